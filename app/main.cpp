@@ -1,0 +1,26 @@
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "run_command.hpp"
+
+int main(int argc, char** argv) {
+    CLI::App app{"kestrune: the native host for a Lua game. Packs content and runs the game."};
+    app.require_subcommand(1);
+    App::RunArguments runArgs;
+    CLI::App* run = App::AddRunCommand(app, runArgs);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "kestrune: %s\n\n", e.what());
+        std::fputs(app.help().c_str(), stderr);
+        return 2;
+    }
+
+    if (run->parsed()) return App::Run(runArgs);
+    return 2;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+namespace App {
+
+struct RunArguments {
+    std::filesystem::path content;
+    bool headless = false;
+    std::optional<std::int64_t> frames;
+    std::optional<double> fixedDt;
+    std::filesystem::path settings;
+    std::filesystem::path resources;
+};
+
+// Adds the "run" subcommand to the command line.
+CLI::App* AddRunCommand(CLI::App& app, RunArguments& args);
+// Starts the host with the start scene (one node with Main) and runs the loop. Returns the exit code.
+int Run(const RunArguments& args);
+
+}  // namespace App

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/settings.hpp"
+
+namespace Engine {
+
+// Facts about the running application and the folders it uses.
+struct Application {
+    static const std::string& ProductName();
+    static const std::string& Identifier();
+    static const std::string& Version();
+    // Name of this platform in content paths.
+    static const char* PlatformName() { return "Linux"; }
+    static bool IsEditor() { return false; }
+    static bool IsDebugBuild();
+    static bool IsHeadless();
+
+    static std::filesystem::path DataPath();              // the folder of the executable
+    static std::filesystem::path PersistentDataPath();    // created on first use
+    static std::filesystem::path StreamingAssetsPath();
+    static std::filesystem::path TemporaryCachePath();    // created on first use
+    static std::filesystem::path ExecutableDir();
+
+    static int TargetFrameRate();
+    static void TargetFrameRate(int fps);
+    static void Quit(int exitCode = 0);
+
+    static const Settings& GetSettings();
+};
+
+// Screen facts that the core needs before the screen backend; the backend extends this.
+struct Screen {
+    static constexpr int NeverSleep = -1;
+    static constexpr int SystemSetting = -2;
+    static int SleepTimeout();
+    static void SleepTimeout(int value);
+};
+
+}  // namespace Engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/delegate.hpp"
+
+namespace Engine {
+
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+const char* LogTypeName(LogType type);
+
+// (condition, stackTrace, type), as raised by the log notifications.
+using LogCallback = Delegate<void(const std::string&, const std::string&, LogType)>;
+
+// The engine log. Every line goes to the sinks (stderr and, once configured, a rotating file), then to
+// the threaded notification on the logging thread, then — only for lines logged on the main thread —
+// to the main-thread notification. Handlers may be added and removed while other threads log.
+class Log {
+public:
+    static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
+    static void Info(std::string_view message) { Write(LogType::Log, message); }
+    static void Warning(std::string_view message) { Write(LogType::Warning, message); }
+    static void Error(std::string_view message) { Write(LogType::Error, message); }
+    // "Unhandled Exception: <type>: <message>", with `where` as the first line of the stack text.
+    static void UnhandledException(const std::exception& e, std::string_view where);
+    static void UnhandledUnknown(std::string_view where);
+
+    static void AddThreadedHandler(const LogCallback& handler);
+    static void RemoveThreadedHandler(const LogCallback& handler);
+    static void AddMainThreadHandler(const LogCallback& handler);
+    static void RemoveMainThreadHandler(const LogCallback& handler);
+
+    // The engine's thread; set by the runtime when it starts.
+    static void SetMainThread();
+    static bool IsMainThread();
+
+    // Sinks: stderr (coloured on a terminal) when `toStderr`, plus a rotating file when `file` is set.
+    static void ConfigureSinks(bool toStderr, const std::filesystem::path& file = {});
+
+    // The native call stack of the caller as text, one frame a line, skipping `skip` frames.
+    static std::string CaptureStackTrace(int skip = 1);
+};
+
+}  // namespace Engine

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/event.hpp"
+#include "engine/platform_backend.hpp"
+#include "engine/runtime_options.hpp"
+#include "engine/scene.hpp"
+
+namespace Engine {
+
+class Component;
+class Node;
+class Object;
+
+// The engine instance: scenes, the component registry, time and the frame loop. One exists at a time;
+// the static facades (Time, Application, Screen, Resources) read the current one.
+//
+// A frame runs, in order: platform events and input -> Update of every active component (Start first,
+// once) -> engine services -> LateUpdate -> render -> end-of-frame clean-up -> pacing.
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static Runtime* CurrentOrNull() noexcept;
+
+    // Runs frames until quit is requested or `maxFrames` have run, then shuts down. Returns the exit code.
+    int Run(std::optional<std::int64_t> maxFrames = std::nullopt);
+    // Runs exactly one frame.
+    void Step();
+    // Asks the loop to stop after the current frame.
+    void Quit(int exitCode = 0);
+    bool QuitRequested() const noexcept { return quitRequested_; }
+    int ExitCode() const noexcept { return exitCode_; }
+    // Quit hooks of every component, then every node destroyed. Runs once; Run calls it.
+    void Shutdown();
+    bool IsShutDown() const noexcept { return shutDown_; }
+
+    // Engine services run in the third phase of every frame, in the order added.
+    using ServiceId = std::uint64_t;
+    ServiceId AddService(std::function<void()> service);
+    void RemoveService(ServiceId id);
+
+    void SetBackend(std::unique_ptr<PlatformBackend> backend);
+    PlatformBackend& Backend() noexcept { return *backend_; }
+    const RuntimeOptions& Options() const noexcept { return options_; }
+
+    // Scenes. The keep-across-loads scene holds the nodes marked to survive scene changes.
+    Scene& ActiveScene() noexcept { return *activeScene_; }
+    void SetActiveScene(Scene& scene);
+    Scene& CreateScene(std::string name);
+    // Destroys every root node of the scene and forgets it (not the active or keep-across scene).
+    void UnloadScene(Scene& scene);
+    Scene& KeepAcrossLoadsScene() noexcept { return *keepScene_; }
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const noexcept { return scenes_; }
+
+    // Time state, read through Engine::Time.
+    struct TimeState {
+        double deltaTime = 0, unscaledDeltaTime = 0, time = 0, unscaledTime = 0, timeScale = 1;
+        std::int64_t frameCount = 0;
+    };
+    const TimeState& GetTime() const noexcept { return time_; }
+    void SetTimeScale(double scale);
+    double RealtimeSinceStartup() const;
+
+    int targetFrameRate = -1;
+    int sleepTimeout = -2;  // the system's setting until the game changes it
+
+    // Internal: used by Node and Component.
+    void Register(Component* component);
+    void Bury(std::shared_ptr<Object> object);
+
+private:
+    void RunUpdatePass();
+    void RunLatePass();
+    void RunServices();
+    void EndOfFrame();
+    void AdvanceTime();
+    void Pace(std::chrono::steady_clock::time_point frameStart);
+
+    RuntimeOptions options_;
+    std::unique_ptr<PlatformBackend> backend_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* keepScene_ = nullptr;
+    std::vector<Component*> components_;
+    std::vector<std::shared_ptr<Object>> graveyard_;
+    struct Service {
+        ServiceId id;
+        std::function<void()> run;
+    };
+    std::vector<Service> services_;
+    ServiceId nextServiceId_ = 1;
+    TimeState time_;
+    std::chrono::steady_clock::time_point startedAt_, lastFrameAt_;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+// A secret setting (a password, a key). It has no text form and no stream output, so it cannot end up in
+// a log line by accident; Reveal() is the one way to the value.
+class Secret {
+public:
+    Secret() = default;
+    explicit Secret(std::string value) : value_(std::move(value)) {}
+    const std::string& Reveal() const noexcept { return value_; }
+    bool Empty() const noexcept { return value_.empty(); }
+
+private:
+    std::string value_;
+};
+
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The deployment settings of a game: read from a JSON settings file, secrets also from the environment
+// (KESTRUNE_AES_PASSWORD, KESTRUNE_HMAC_KEY), which wins over the file.
+struct Settings {
+    std::string productName = "Kestrune";
+    std::string identifier = "com.kestrune.game";
+    std::string version = "1.0.0";
+    std::string gameId;              // game-box SDK game id
+    std::string configServer;        // remote configuration server host
+    int configServerPort = 9902;
+    std::string adAppId;             // advertising application id
+    std::string adPlacementId;       // reward-video placement id
+    std::string adMediationConfig;   // advertising mediation configuration text
+    std::string crashAppId;          // crash-reporting application id
+    std::string crashChannel;        // crash-reporting channel
+    std::string qNumber;             // community group number
+    std::string qLink;               // community group link
+    Secret aesPassword;              // AesUtil default password
+    Secret hmacKey;                  // Sha256Util HMAC key
+
+    // Keys present in the file that no setting knows, in file order.
+    std::vector<std::string> unknownKeys;
+
+    // Parses a settings text; `source` names it in errors. Throws SettingsError for malformed JSON
+    // ("<source>:<line>:<column>: ..."), a value of the wrong type, or a top level that is not an object.
+    static Settings Parse(std::string_view text, std::string_view source);
+    // Reads and parses a settings file; a missing or unreadable file is a SettingsError naming it.
+    static Settings Load(const std::filesystem::path& file);
+    // Overrides the secrets from the environment where set.
+    void ApplyEnvironment();
+};
+
+}  // namespace Engine

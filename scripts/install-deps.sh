@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package the host needs to build, test and run.
+# Idempotent: does nothing when everything is already present.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config clang-format git
+  libluajit2-5.1-dev lua-lpeg-dev lua-cjson-dev
+  libssl-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev ca-certificates
+  libasio-dev libpcre2-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libopenal-dev libsndfile1-dev
+  libprotobuf-dev protobuf-compiler liblz4-dev
+  libfmt-dev libspdlog-dev libcli11-dev
+  fonts-dejavu-core fonts-wqy-microhei
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,31 @@
+#include "core/frame_event_proxy.hpp"
+
+#include "engine/time.hpp"
+
+namespace Core {
+
+void FrameEventProxy::OnInitial() {
+    ComponentSingleton::OnInitial();
+    GetNode()->SetHideFlags(Engine::HideInHierarchy);
+}
+
+void FrameEventProxy::OnDispose() {
+    ComponentSingleton::OnDispose();
+    updateEvent.Clear();
+    lateUpdateEvent.Clear();
+    applicationQuitEvent.Clear();
+}
+
+void FrameEventProxy::Update() {
+    if (updateEvent) updateEvent.Invoke(Engine::Time::DeltaTime());
+}
+
+void FrameEventProxy::LateUpdate() {
+    if (lateUpdateEvent) lateUpdateEvent.Invoke();
+}
+
+void FrameEventProxy::OnApplicationQuit() {
+    if (applicationQuitEvent) applicationQuitEvent.Invoke();
+}
+
+}  // namespace Core

@@ -1,0 +1,25 @@
+#include "core/main_entry.hpp"
+
+#include "core/main_thread_caller.hpp"
+#include "engine/application.hpp"
+#include "engine/runtime.hpp"
+
+void Main::Start() {
+    try {
+        Startup();
+    } catch (...) {
+        Engine::Runtime::Current().Quit(1);
+        throw;
+    }
+}
+
+void Main::Startup() {
+    // 1. The dispatcher's tick on the late event; this creates the frame-event proxy.
+    Core::MainThreadCaller::SetupTicker();
+    // 2. 65 frames per second, not 60.
+    Engine::Application::TargetFrameRate(65);
+    // 3. The screen never dims while the game runs.
+    Engine::Screen::SleepTimeout(Engine::Screen::NeverSleep);
+}
+
+void Main::OnApplicationQuit() {}

@@ -1,0 +1,30 @@
+#include "core/main_thread_caller.hpp"
+
+#include <memory>
+
+#include "core/frame_event_proxy.hpp"
+#include "engine/log.hpp"
+
+namespace Core {
+
+void MainThreadCaller::SetupTicker() {
+    if (isSetupTicker) return;
+    FrameEventProxy::Instance()->LateUpdateEvent().Add(&MainThreadCaller::Tick);
+    isSetupTicker = true;
+}
+
+void MainThreadCaller::Tick() {
+    if (tasks.Count() < 1) return;
+    while (MpscQueue::Link* link = tasks.Pop()) {
+        std::unique_ptr<Box> task(static_cast<Box*>(link));
+        try {
+            task->Invoke();
+        } catch (const std::exception& e) {
+            Engine::Log::Error(std::string("MainThread Call Exception:") + e.what());
+        } catch (...) {
+            Engine::Log::Error("MainThread Call Exception:a value that is not an exception was thrown");
+        }
+    }
+}
+
+}  // namespace Core

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+namespace Core {
+
+// A lazily created plain singleton. GetInstance may be called from any thread: creation happens at most
+// once, under the creation lock. The instance is published before OnInitial runs, so code called from
+// OnInitial already reaches it; a failure in the constructor or OnInitial propagates to the caller.
+template <typename T>
+class Singleton {
+public:
+    static T* Instance() { return GetInstance(); }
+
+    static T* GetInstance() {
+        if (T* existing = instance.load(std::memory_order_acquire)) return existing;
+        std::lock_guard<std::mutex> lock(lockObject);
+        if (T* existing = instance.load(std::memory_order_relaxed)) return existing;
+        T* created = new T();  // lives for the process, as the instance is never replaced
+        instance.store(created, std::memory_order_release);
+        static_cast<Singleton<T>*>(created)->OnInitial();
+        return created;
+    }
+
+    Singleton(const Singleton&) = delete;
+    Singleton& operator=(const Singleton&) = delete;
+
+protected:
+    Singleton() = default;
+    virtual ~Singleton() = default;
+    virtual void OnInitial() {}
+
+private:
+    static inline std::atomic<T*> instance{nullptr};
+    static inline std::mutex lockObject;
+};
+
+}  // namespace Core
