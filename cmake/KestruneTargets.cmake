@@ -1,6 +1,11 @@
 # kestrune_library(<name> SOURCES ... DEPS ...): one static library per folder.
 function(kestrune_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    # A folder whose sources are still to come: an empty library keeps the build configurable.
+    set(ARG_SOURCES ${PROJECT_BINARY_DIR}/empty.cpp)
+    file(TOUCH ${PROJECT_BINARY_DIR}/empty.cpp)
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

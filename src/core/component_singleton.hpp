@@ -12,7 +12,7 @@ namespace Core {
 // makes a fresh node and component. Main thread only.
 template <typename T>
 class ComponentSingleton : public Engine::Component {
-public:
+  public:
     static T* Instance() { return GetInstance(); }
 
     static T* GetInstance() {
@@ -35,18 +35,20 @@ public:
     // Destroys this component (not its node); the destruction hook then runs OnDispose.
     virtual void Dispose() { Engine::Object::Destroy(this); }
 
-protected:
+  protected:
     ComponentSingleton() = default;
     virtual void OnInitial() {}
     virtual void OnDispose() {}
 
     void Awake() final { RegisterSelf(); }
+    // Clears the registration only when it is this component: destroying a stray second component
+    // must not orphan the registered one (the next GetInstance would make a second live instance).
     void OnDestroy() final {
         OnDispose();
-        instance = nullptr;
+        if (!instance || instance.Get() == static_cast<T*>(this)) instance = nullptr;
     }
 
-private:
+  private:
     static inline Engine::Handle<T> instance;
 };
 

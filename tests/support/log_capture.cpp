@@ -10,7 +10,9 @@ LogCapture::LogCapture()
     Engine::Log::AddThreadedHandler(handler_);
 }
 
-LogCapture::~LogCapture() { Engine::Log::RemoveThreadedHandler(handler_); }
+LogCapture::~LogCapture() {
+    Engine::Log::RemoveThreadedHandler(handler_);
+}
 
 std::vector<LogCapture::Line> LogCapture::Lines() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -19,13 +21,15 @@ std::vector<LogCapture::Line> LogCapture::Lines() const {
 
 std::vector<std::string> LogCapture::Messages() const {
     std::vector<std::string> out;
-    for (const auto& line : Lines()) out.push_back(line.message);
+    for (const auto& line : Lines())
+        out.push_back(line.message);
     return out;
 }
 
 std::size_t LogCapture::CountContaining(const std::string& text) const {
     std::size_t n = 0;
-    for (const auto& line : Lines()) n += line.message.find(text) != std::string::npos;
+    for (const auto& line : Lines())
+        n += line.message.find(text) != std::string::npos;
     return n;
 }
 

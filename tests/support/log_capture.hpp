@@ -10,7 +10,7 @@ namespace TestSupport {
 
 // Records every engine log line (from any thread) while it lives.
 class LogCapture {
-public:
+  public:
     struct Line {
         std::string message;
         std::string stackTrace;
@@ -28,7 +28,7 @@ public:
     std::size_t CountContaining(const std::string& text) const;
     void Clear();
 
-private:
+  private:
     Engine::LogCallback handler_;
     mutable std::mutex mutex_;
     std::vector<Line> lines_;

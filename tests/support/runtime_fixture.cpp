@@ -15,12 +15,17 @@ Engine::RuntimeOptions TestRuntimeOptions(const TempDir& dir, double fixedDt) {
     return options;
 }
 
-void RuntimeTest::SetUp() { runtime = std::make_unique<Engine::Runtime>(TestRuntimeOptions(dir)); }
+void RuntimeTest::SetUp() {
+    runtime = std::make_unique<Engine::Runtime>(TestRuntimeOptions(dir));
+}
 
-void RuntimeTest::TearDown() { runtime.reset(); }
+void RuntimeTest::TearDown() {
+    runtime.reset();
+}
 
 void RuntimeTest::Frames(int n) {
-    for (int i = 0; i < n; ++i) runtime->Step();
+    for (int i = 0; i < n; ++i)
+        runtime->Step();
 }
 
 }  // namespace TestSupport

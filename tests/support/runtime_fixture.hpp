@@ -14,7 +14,7 @@ Engine::RuntimeOptions TestRuntimeOptions(const TempDir& dir, double fixedDt = 0
 
 // A headless runtime per test, with a fixed delta and its own data folders.
 class RuntimeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     // Runs `n` frames.

@@ -1,1 +1,66 @@
 #include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/log.hpp"
+#include "support/log_capture.hpp"
+#include "support/runtime_fixture.hpp"
+
+using namespace Engine;
+
+namespace {
+
+using LogTest = TestSupport::RuntimeTest;
+
+TEST_F(LogTest, ThreadedNotificationSeesEveryLineMainThreadOnlyItsOwn) {
+    TestSupport::LogCapture threaded;
+    std::vector<std::string> mainLines;
+    LogCallback onMain([&](const std::string& m, const std::string&, LogType) { mainLines.push_back(m); });
+    Log::AddMainThreadHandler(onMain);
+
+    Log::Info("from main");
+    std::thread worker([] { Log::Warning("from worker"); });
+    worker.join();
+    Log::RemoveMainThreadHandler(onMain);
+    Log::Info("after removal");
+
+    EXPECT_EQ(threaded.Messages(), (std::vector<std::string>{"from main", "from worker", "after removal"}));
+    EXPECT_EQ(mainLines, (std::vector<std::string>{"from main"}));
+    EXPECT_EQ(threaded.Lines()[1].type, LogType::Warning);
+}
+
+TEST_F(LogTest, ErrorsCarryAStackTraceAndHandlersMayLog) {
+    TestSupport::LogCapture capture;
+    int depth = 0;
+    LogCallback recursive([&](const std::string&, const std::string&, LogType) {
+        if (++depth < 100) Log::Info("again");
+    });
+    Log::AddThreadedHandler(recursive);
+    Log::Error("bad thing");
+    Log::RemoveThreadedHandler(recursive);
+    auto lines = capture.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().message, "bad thing");
+    EXPECT_FALSE(lines.front().stackTrace.empty());
+    EXPECT_LT(depth, 10) << "recursive logging is cut off";
+}
+
+TEST_F(LogTest, HandlerThatThrowsDoesNotStopOthers) {
+    TestSupport::LogCapture capture;
+    LogCallback throws(
+        [](const std::string&, const std::string&, LogType) { throw std::runtime_error("x"); });
+    Log::AddThreadedHandler(throws);
+    Log::Info("line");
+    Log::RemoveThreadedHandler(throws);
+    EXPECT_EQ(capture.CountContaining("line"), 1u);
+}
+
+TEST(LogTypeTest, NumberingIsStable) {
+    EXPECT_EQ(static_cast<int>(LogType::Error), 0);
+    EXPECT_EQ(static_cast<int>(LogType::Assert), 1);
+    EXPECT_EQ(static_cast<int>(LogType::Warning), 2);
+    EXPECT_EQ(static_cast<int>(LogType::Log), 3);
+    EXPECT_EQ(static_cast<int>(LogType::Exception), 4);
+}
+
+}  // namespace

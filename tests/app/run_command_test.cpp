@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "process.hpp"
+#include "support/temp_dir.hpp"
+
+using TestSupport::RunKestrune;
+
+namespace {
+
+TEST(RunCommandTest, RunsHeadlessForTheGivenFramesAndExitsZero) {
+    auto r = RunKestrune({"run", "--headless", "--frames", "3", "--fixed-dt", "0.02"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(RunCommandTest, BadArgumentsPrintUsageAndExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"fly"},
+        {"run", "--frames", "zero"},
+        {"run", "--frames", "-1"},
+        {"run", "--fixed-dt", "0"},
+        {"run", "--content", "/no/such/folder"},
+        {"run", "--unknown"},
+    };
+    for (const auto& args : cases) {
+        auto r = RunKestrune(args);
+        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+    }
+    auto help = RunKestrune({"run", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--fixed-dt"), std::string::npos);
+}
+
+TEST(RunCommandTest, SettingsProblemsAreReported) {
+    TestSupport::TempDir dir;
+    auto malformed = dir.Path() / "bad.json", unknown = dir.Path() / "unknown.json";
+    std::ofstream(malformed) << "{\n\"version\": 1.0.0\n}";
+    std::ofstream(unknown) << R"({"productName": "Demo", "colour": "red", "hmacKey": "topsecretkeyvalue"})";
+
+    auto bad = RunKestrune({"run", "--headless", "--frames", "1", "--settings", malformed.string()});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find(malformed.string() + ":2:"), std::string::npos) << bad.err;
+
+    auto missing =
+        RunKestrune({"run", "--headless", "--frames", "1", "--settings", (dir.Path() / "no.json").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("no.json: settings file cannot be read"), std::string::npos) << missing.err;
+
+    auto ok = RunKestrune({"run", "--headless", "--frames", "1", "--settings", unknown.string()},
+                          {"KESTRUNE_AES_PASSWORD=envsecretpassword"});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_NE(ok.err.find("unknown key \"colour\""), std::string::npos) << ok.err;
+    EXPECT_EQ(ok.err.find("topsecretkeyvalue"), std::string::npos);
+    EXPECT_EQ(ok.err.find("envsecretpassword"), std::string::npos);
+}
+
+}  // namespace
