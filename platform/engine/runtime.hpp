@@ -24,7 +24,7 @@ class Object;
 // A frame runs, in order: platform events and input -> Update of every active component (Start first,
 // once) -> engine services -> LateUpdate -> render -> end-of-frame clean-up -> pacing.
 class Runtime {
-public:
+  public:
     explicit Runtime(RuntimeOptions options = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -49,6 +49,9 @@ public:
     using ServiceId = std::uint64_t;
     ServiceId AddService(std::function<void()> service);
     void RemoveService(ServiceId id);
+
+    // Run once at the end of Shutdown, after every quit hook and node destruction, in the order added.
+    void AddShutdownCallback(std::function<void()> callback);
 
     void SetBackend(std::unique_ptr<PlatformBackend> backend);
     PlatformBackend& Backend() noexcept { return *backend_; }
@@ -79,7 +82,7 @@ public:
     void Register(Component* component);
     void Bury(std::shared_ptr<Object> object);
 
-private:
+  private:
     void RunUpdatePass();
     void RunLatePass();
     void RunServices();
@@ -100,6 +103,7 @@ private:
     };
     std::vector<Service> services_;
     ServiceId nextServiceId_ = 1;
+    std::vector<std::function<void()>> shutdownCallbacks_;
     TimeState time_;
     std::chrono::steady_clock::time_point startedAt_, lastFrameAt_;
     bool quitRequested_ = false;
