@@ -14,7 +14,7 @@ void MainThreadCaller::SetupTicker() {
 }
 
 void MainThreadCaller::Tick() {
-    if (tasks.Count() < 1) return;
+    if (tasks.Empty()) return;
     while (MpscQueue::Link* link = tasks.Pop()) {
         std::unique_ptr<Box> task(static_cast<Box*>(link));
         try {

@@ -13,7 +13,7 @@ namespace Core {
 // Hands work from any thread to the main thread: queued tasks run in the late phase of the next frame,
 // first in first out across all producers, through FrameEventProxy's LateUpdateEvent.
 class MainThreadCaller {
-public:
+  public:
     struct IInvokeable {
         virtual ~IInvokeable() = default;
         virtual void Invoke() = 0;
@@ -48,13 +48,13 @@ public:
         Enqueue(ActionTaskOf<T>{std::move(action), std::move(param)});
     }
 
-    // Tasks queued and not yet run.
-    static std::ptrdiff_t PendingCount() { return tasks.Count(); }
+    // Main thread: whether any task waits to run.
+    static bool HasPending() { return !tasks.Empty(); }
 
     // The late-phase drain; public so that tests and benchmarks can drive it without a frame.
     static void Tick();
 
-private:
+  private:
     // One allocation per call: the queue link, the interface and the task value in one box.
     struct Box : MpscQueue::Link, IInvokeable {};
     template <typename Task>

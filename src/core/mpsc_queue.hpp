@@ -10,7 +10,7 @@ namespace Core {
 // took effect, across all threads. Pop runs on the consumer thread only; an item whose producer has not
 // finished linking it yet is reported as not there yet, and is found by a later pop.
 class MpscQueue {
-public:
+  public:
     struct Link {
         std::atomic<Link*> next{nullptr};
     };
@@ -21,7 +21,6 @@ public:
 
     void Push(Link* item) noexcept {
         item->next.store(nullptr, std::memory_order_relaxed);
-        count_.fetch_add(1, std::memory_order_relaxed);
         Link* previous = head_.exchange(item, std::memory_order_acq_rel);
         previous->next.store(item, std::memory_order_release);
     }
@@ -38,32 +37,28 @@ public:
         }
         if (next) {
             tail_ = next;
-            return Taken(tail);
+            return tail;
         }
         if (tail != head_.load(std::memory_order_acquire)) return nullptr;  // a push is half done
         Push(&stub_);
-        count_.fetch_sub(1, std::memory_order_relaxed);  // the stub is not an item
         next = tail->next.load(std::memory_order_acquire);
         if (next) {
             tail_ = next;
-            return Taken(tail);
+            return tail;
         }
         return nullptr;
     }
 
-    // Items pushed and not yet popped; may run ahead of what Pop can see.
-    std::ptrdiff_t Count() const noexcept { return count_.load(std::memory_order_relaxed); }
-
-private:
-    Link* Taken(Link* item) noexcept {
-        count_.fetch_sub(1, std::memory_order_relaxed);
-        return item;
+    // Consumer thread: true when nothing waits. There is no shared counter for producers and the
+    // consumer to fight over; an item whose push is half done counts as not there yet.
+    bool Empty() const noexcept {
+        return tail_ == &stub_ && stub_.next.load(std::memory_order_acquire) == nullptr;
     }
 
+  private:
     alignas(64) std::atomic<Link*> head_;
     alignas(64) Link* tail_;
     Link stub_;
-    alignas(64) std::atomic<std::ptrdiff_t> count_{0};
 };
 
 }  // namespace Core

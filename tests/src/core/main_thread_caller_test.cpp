@@ -72,7 +72,7 @@ TEST(MainThreadCallerTest, TasksQueuedByATaskRunInTheSameDrainAndDuplicatesRunTw
     MainThreadCaller::Call(same);
     Frame();
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(MainThreadCaller::PendingCount(), 0);
+    EXPECT_FALSE(MainThreadCaller::HasPending());
 }
 
 TEST(MainThreadCallerTest, TypedTaskPassesItsParameter) {
