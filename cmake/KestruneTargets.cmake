@@ -1,6 +1,26 @@
+option(KESTRUNE_SKIP_MISSING_SOURCES "Leave out listed sources that do not exist yet (work in progress)" OFF)
+
+# With KESTRUNE_SKIP_MISSING_SOURCES, drops the sources of a list that are not there yet.
+macro(kestrune_existing_sources var)
+  if(KESTRUNE_SKIP_MISSING_SOURCES)
+    set(_kept)
+    foreach(_source IN LISTS ${var})
+      if(IS_ABSOLUTE "${_source}" AND EXISTS "${_source}")
+        list(APPEND _kept "${_source}")
+      elseif(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_source}")
+        list(APPEND _kept "${_source}")
+      else()
+        message(WARNING "leaving out missing source ${_source}")
+      endif()
+    endforeach()
+    set(${var} ${_kept})
+  endif()
+endmacro()
+
 # kestrune_library(<name> SOURCES ... DEPS ...): one static library per folder.
 function(kestrune_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  kestrune_existing_sources(ARG_SOURCES)
   if(NOT ARG_SOURCES)
     # A folder whose sources are still to come: an empty library keeps the build configurable.
     set(ARG_SOURCES ${PROJECT_BINARY_DIR}/empty.cpp)
@@ -14,6 +34,11 @@ endfunction()
 # kestrune_test(<name> LABELS ... SOURCES ... DEPS ...): one GoogleTest program, its cases labelled.
 function(kestrune_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  kestrune_existing_sources(ARG_SOURCES)
+  if(NOT ARG_SOURCES)
+    set(ARG_SOURCES ${PROJECT_BINARY_DIR}/empty.cpp)
+    file(TOUCH ${PROJECT_BINARY_DIR}/empty.cpp)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)

@@ -82,7 +82,18 @@ TEST_F(ComponentSingletonTest, ProxyRaisesItsEventsAndDisposeEmptiesThem) {
     proxy->LateUpdateEvent().Remove(onLate);
     runtime->Shutdown();
     EXPECT_EQ(events, (std::vector<std::string>{"quit"}));
-    EXPECT_TRUE(proxy->UpdateEvent().Empty() && proxy->LateUpdateEvent().Empty());
+}
+
+TEST_F(ComponentSingletonTest, DisposedProxyDropsItsHandlers) {
+    auto* proxy = FrameEventProxy::Instance();
+    proxy->LateUpdateEvent().Add(Delegate<void()>([] {}));
+    proxy->UpdateEvent().Add(Delegate<void(float)>([](float) {}));
+    proxy->Dispose();
+    // Storage lasts until the end of the frame, so the disposed component can still be inspected.
+    EXPECT_TRUE(proxy->UpdateEvent().Empty());
+    EXPECT_TRUE(proxy->LateUpdateEvent().Empty());
+    EXPECT_TRUE(proxy->ApplicationQuitEvent().Empty());
+    EXPECT_NE(FrameEventProxy::Instance(), proxy);
 }
 
 }  // namespace
