@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format git
+  build-essential cmake ninja-build pkg-config clang clang-format git
   libluajit2-5.1-dev lua-lpeg-dev lua-cjson-dev
   libssl-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev ca-certificates
   libasio-dev libpcre2-dev
