@@ -18,7 +18,8 @@ build: configure
 	@cmake --build --preset dev -j $(JOBS)
 
 run: build
-	$(KESTRUNE) run --headless --frames 120 --fixed-dt 0.016
+	$(KESTRUNE) pack samples/demo $(DEMO_CONTENT)
+	$(KESTRUNE) run --content $(DEMO_CONTENT) --headless --frames 120 --fixed-dt 0.016
 
 test: test-dev test-asan test-tsan
 
@@ -28,12 +29,12 @@ test-dev: build
 # Sanitizer builds run the unit and integration tests, and the tests that use threads.
 test-asan: deps
 	@cmake --preset asan-ubsan > /dev/null
-	@cmake --build --preset asan-ubsan -j $(JOBS)
+	@cmake --build --preset asan-ubsan -j $(JOBS) --target tests_unit tests_integration
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan-ubsan -j $(JOBS) -L 'unit|integration'
 
 test-tsan: deps
 	@cmake --preset tsan > /dev/null
-	@cmake --build --preset tsan -j $(JOBS)
+	@cmake --build --preset tsan -j $(JOBS) --target tests_threads
 	TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j $(JOBS) -L threads
 
 bench: deps

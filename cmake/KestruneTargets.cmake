@@ -43,6 +43,12 @@ function(kestrune_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
+  # tests/CMakeLists.txt makes one build target per label (tests_unit, tests_threads, ...), so that a
+  # sanitizer build compiles only the programs it runs.
+  foreach(label IN LISTS ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY KESTRUNE_TESTS_${label} ${name})
+    set_property(GLOBAL APPEND PROPERTY KESTRUNE_TEST_LABELS ${label})
+  endforeach()
 endfunction()
 
 # kestrune_bench(<name> SOURCES ... DEPS ...): one Google Benchmark program in build/<preset>/bench.
