@@ -9,6 +9,11 @@ namespace Core::Hex {
 std::string Encode(std::string_view bytes, bool upperCase);
 
 // The value of one hex digit (either case), or -1.
-int DigitValue(char c) noexcept;
+inline int DigitValue(char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 }  // namespace Core::Hex

@@ -16,35 +16,39 @@ bool Unreserved(unsigned char c) {
 
 std::string UrlCoderUtil::Encode(std::string_view value) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size() * 3);
+    std::string out(value.size() * 3, '\0');
+    char* dest = out.data();
     for (char ch : value) {
         auto c = static_cast<unsigned char>(ch);
         if (Unreserved(c)) {
-            out.push_back(ch);
+            *dest++ = ch;
         } else {
-            out.push_back('%');
-            out.push_back(digits[c >> 4]);
-            out.push_back(digits[c & 0xf]);
+            dest[0] = '%';
+            dest[1] = digits[c >> 4];
+            dest[2] = digits[c & 0xf];
+            dest += 3;
         }
     }
+    out.resize(static_cast<std::size_t>(dest - out.data()));
     return out;
 }
 
 std::string UrlCoderUtil::Decode(std::string_view value) {
-    std::string bytes;
-    bytes.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
+    std::string bytes(value.size(), '\0');
+    char* dest = bytes.data();
+    const std::size_t size = value.size();
+    for (std::size_t i = 0; i < size; ++i) {
         int high, low;
-        if (value[i] == '%' && i + 2 < value.size() && (high = Hex::DigitValue(value[i + 1])) >= 0 &&
+        if (value[i] == '%' && i + 2 < size && (high = Hex::DigitValue(value[i + 1])) >= 0 &&
             (low = Hex::DigitValue(value[i + 2])) >= 0) {
-            bytes.push_back(static_cast<char>(high << 4 | low));
+            *dest++ = static_cast<char>(high << 4 | low);
             i += 2;
         } else {
             // Raw bytes are kept as they are, so unencoded UTF-8 text survives.
-            bytes.push_back(value[i]);
+            *dest++ = value[i];
         }
     }
+    bytes.resize(static_cast<std::size_t>(dest - bytes.data()));
     return Utf8::Sanitize(bytes);
 }
 

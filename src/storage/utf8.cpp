@@ -70,9 +70,15 @@ void Append(std::string& out, std::uint32_t cp) {
 }
 
 std::string Sanitize(std::string_view s) {
+    // Most text is ASCII: copy the leading ASCII run in one go.
+    std::size_t ascii = 0;
+    while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == s.size()) return std::string(s);
     std::string out;
     out.reserve(s.size());
-    std::size_t i = 0;
+    out.append(s.substr(0, ascii));
+    std::size_t i = ascii;
     while (i < s.size()) {
         std::uint8_t b = At(s, i);
         if (b < 0x80) {
