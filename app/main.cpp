@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "pack_command.hpp"
 #include "run_command.hpp"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     App::RunArguments runArgs;
     CLI::App* run = App::AddRunCommand(app, runArgs);
+    App::PackArguments packArgs;
+    CLI::App* pack = App::AddPackCommand(app, packArgs);
 
     try {
         app.parse(argc, argv);
@@ -22,5 +25,6 @@ int main(int argc, char** argv) {
     }
 
     if (run->parsed()) return App::Run(runArgs);
+    if (pack->parsed()) return App::Pack(packArgs);
     return 2;
 }

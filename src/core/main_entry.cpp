@@ -1,5 +1,6 @@
 #include "core/main_entry.hpp"
 
+#include "assets/resources_manager.hpp"
 #include "core/main_thread_caller.hpp"
 #include "engine/application.hpp"
 #include "engine/runtime.hpp"
@@ -20,6 +21,8 @@ void Main::Startup() {
     Engine::Application::TargetFrameRate(65);
     // 3. The screen never dims while the game runs.
     Engine::Screen::SleepTimeout(Engine::Screen::NeverSleep);
+    // 5. The content groups' managers, created as the subsystems ask for their groups.
+    Core::FS::ResourcesManager::GetInstance();
 }
 
 void Main::OnApplicationQuit() {}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace Engine {
+
+// A read-only view of a whole file: memory-mapped, or held in memory for bytes that did not come from a
+// file. The bytes stay valid while the object lives.
+class BundleFile {
+  public:
+    // Nothing, with `error` set to the system's reason, when the file cannot be opened or mapped.
+    static std::unique_ptr<BundleFile> Open(const std::filesystem::path& path, std::string& error);
+    static std::unique_ptr<BundleFile> FromBytes(std::string bytes);
+    ~BundleFile();
+    BundleFile(const BundleFile&) = delete;
+    BundleFile& operator=(const BundleFile&) = delete;
+
+    std::span<const std::uint8_t> Bytes() const noexcept { return {data_, size_}; }
+
+  private:
+    BundleFile() = default;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    void* mapping_ = nullptr;  // set when mapped
+    std::string owned_;        // used when not mapped
+};
+
+}  // namespace Engine

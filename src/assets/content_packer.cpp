@@ -1,0 +1,290 @@
+#include "assets/content_packer.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "assets/asset_manifest.hpp"
+#include "assets/path_util.hpp"
+#include "engine/asset_loaders.hpp"
+#include "engine/bundle_format.hpp"
+#include "engine/node_tree.hpp"
+
+namespace Core::FS {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Asset {
+    std::string path;  // "Assets/..."
+    fs::path file;
+};
+
+struct Group {
+    std::string name;
+    std::vector<Asset> assets;
+};
+
+struct Bundle {
+    std::string group, assetPath, name, bytes;
+};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw PackException(file.string() + ": cannot read the file");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw PackException(file.string() + ": read error");
+    return std::move(ss).str();
+}
+
+bool SafeRelative(const std::string& text) {
+    if (text.empty() || text.front() == '/' || text.find('\\') != std::string::npos) return false;
+    for (const auto& part : fs::path(text)) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+bool ValidGroupName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\,") == std::string::npos;
+}
+
+std::vector<Group> ReadContentList(const fs::path& source) {
+    const fs::path listFile = source / "content.json";
+    std::error_code ec;
+    if (!fs::is_directory(source, ec)) throw PackException(source.string() + ": no such source folder");
+    if (!fs::is_regular_file(listFile, ec)) throw PackException(listFile.string() + ": not found");
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(ReadFile(listFile));
+    } catch (const nlohmann::json::parse_error& e) {
+        throw PackException(listFile.string() + ": malformed JSON: " + e.what());
+    }
+    const std::string where = listFile.string();
+    if (!json.is_object()) throw PackException(where + ": the top level must be an object with \"groups\"");
+    for (const auto& [key, value] : json.items()) {
+        if (key != "groups") throw PackException(where + ": unknown key \"" + key + "\"");
+    }
+    auto groups = json.find("groups");
+    if (groups == json.end() || !groups->is_object()) {
+        throw PackException(where + ": \"groups\" must be an object of group name to folder list");
+    }
+
+    const fs::path root = fs::weakly_canonical(source);
+    std::map<std::string, std::string> owner;  // asset path -> group
+    std::vector<Group> result;
+    for (const auto& [name, folders] : groups->items()) {
+        if (!ValidGroupName(name)) throw PackException(where + ": invalid group name \"" + name + "\"");
+        if (!folders.is_array())
+            throw PackException(where + ": group \"" + name + "\" must list folders in an array");
+        Group group{name, {}};
+        std::set<std::string> seen;
+        for (const auto& folderJson : folders) {
+            if (!folderJson.is_string())
+                throw PackException(where + ": group \"" + name + "\": folders must be strings");
+            const std::string folder = folderJson.get<std::string>();
+            if (!SafeRelative(folder) || !(folder == "Assets" || folder.starts_with("Assets/"))) {
+                throw PackException(where + ": group \"" + name + "\": folder \"" + folder +
+                                    "\" must be a relative path under Assets/ without \"..\"");
+            }
+            const fs::path dir = source / folder;
+            if (!fs::is_directory(dir, ec)) {
+                throw PackException(dir.string() + ": folder of group \"" + name + "\" does not exist");
+            }
+            // A symbolic link must not lead the build outside the source tree.
+            const auto real = fs::weakly_canonical(dir).lexically_relative(root);
+            if (real.empty() || *real.begin() == "..") {
+                throw PackException(dir.string() + ": folder of group \"" + name + "\" lies outside " +
+                                    source.string());
+            }
+            for (auto it = fs::recursive_directory_iterator(dir, ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+                // Hidden files (.keep, editor droppings) are not content.
+                if (it->path().filename().string().starts_with(".")) {
+                    if (it->is_directory(ec)) it.disable_recursion_pending();
+                    continue;
+                }
+                if (!it->is_regular_file(ec)) continue;
+                std::string assetPath = it->path().lexically_relative(source).generic_string();
+                if (assetPath.find_first_of("|\n\r") != std::string::npos) {
+                    throw PackException(it->path().string() +
+                                        ": asset paths must not contain '|' or line breaks");
+                }
+                if (!seen.insert(assetPath).second) continue;  // two folders of one group overlap
+                auto [claimed, fresh] = owner.emplace(assetPath, name);
+                if (!fresh) {
+                    throw PackException(it->path().string() + ": claimed by both group \"" + claimed->second +
+                                        "\" and group \"" + name + "\"");
+                }
+                group.assets.push_back({assetPath, it->path()});
+            }
+            if (ec) throw PackException(dir.string() + ": cannot list the folder: " + ec.message());
+        }
+        std::sort(group.assets.begin(), group.assets.end(),
+                  [](const Asset& a, const Asset& b) { return a.path < b.path; });
+        result.push_back(std::move(group));
+    }
+    return result;
+}
+
+// Checks the file's bytes for its type, so bad content fails the build rather than a load on the device.
+void CheckAsset(Engine::AssetType type, const Asset& asset, const std::string& bytes) {
+    try {
+        switch (type) {
+            case Engine::AssetType::Prefab:
+                Engine::ParseNodeTree(nlohmann::json::parse(bytes), false);
+                break;
+            case Engine::AssetType::Scene:
+                Engine::ParseSceneRoots(nlohmann::json::parse(bytes), false);
+                break;
+            case Engine::AssetType::Texture: {
+                std::string error;
+                if (!Engine::DecodeImage(bytes, error))
+                    throw std::runtime_error("not a readable image: " + error);
+                break;
+            }
+            case Engine::AssetType::AudioClip:
+                if (!(bytes.starts_with("RIFF") && bytes.size() >= 12 && bytes.compare(8, 4, "WAVE") == 0) &&
+                    !bytes.starts_with("OggS")) {
+                    throw std::runtime_error("not a WAV or OGG file");
+                }
+                break;
+            default:
+                break;
+        }
+    } catch (const nlohmann::json::exception& e) {
+        throw PackException(asset.file.string() + ": malformed JSON: " + e.what());
+    } catch (const std::exception& e) {
+        throw PackException(asset.file.string() + ": " + e.what());
+    }
+}
+
+bool Compressible(Engine::AssetType type) {
+    return type != Engine::AssetType::Texture && type != Engine::AssetType::AudioClip;
+}
+
+bool SameBytes(const fs::path& file, const std::string& bytes) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) != bytes.size()) return false;
+    try {
+        return ReadFile(file) == bytes;
+    } catch (const PackException&) {
+        return false;
+    }
+}
+
+void WriteAtomically(const fs::path& file, const std::string& bytes) {
+    fs::path temp = file;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            throw PackException(file.string() + ": cannot write the bundle");
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw PackException(file.string() + ": cannot move the bundle into place: " + ec.message());
+    }
+}
+
+}  // namespace
+
+PackSummary PackContent(const PackOptions& options,
+                        const std::function<void(const PackProgress&)>& progress) {
+    if (!ValidGroupName(options.platform))
+        throw PackException("invalid platform name \"" + options.platform + "\"");
+    const auto groups = ReadContentList(options.source);
+
+    // Everything is built in memory first; nothing touches the output until the whole input is good.
+    PackSummary summary;
+    std::vector<Bundle> bundles;
+    for (const auto& group : groups) {
+        AssetManifest manifest(group.name);
+        std::map<std::string, const Asset*> names;
+        const std::string manifestName = group.name + "_Manifest.txt";
+        const std::string manifestBundle = PathUtil::GetAssetBundleName(group.name, manifestName);
+        for (const auto& asset : group.assets) {
+            const std::string abName = PathUtil::GetAssetBundleName(group.name, asset.path);
+            auto [clash, fresh] = names.emplace(abName, &asset);
+            if (!fresh || abName == manifestBundle) {
+                throw PackException(asset.file.string() + ": its bundle name " + abName + " in group \"" +
+                                    group.name + "\" is also that of " +
+                                    (fresh ? manifestName : clash->second->path) + "; rename one of them");
+            }
+            std::string bytes = ReadFile(asset.file);
+            summary.bytesRead += bytes.size();
+            const std::string fileName = fs::path(asset.path).filename().string();
+            const auto type = Engine::AssetTypeForFile(fileName);
+            CheckAsset(type, asset, bytes);
+            Engine::BundleWriter writer;
+            writer.Add(fileName, type, bytes, Compressible(type));
+            bundles.push_back({group.name, asset.path, abName, writer.Finish()});
+            manifest.AddInfo(AssetManifestInfo(asset.path, abName));
+        }
+        Engine::BundleWriter writer;
+        writer.Add(manifestName, Engine::AssetType::Text, manifest.ToString(), true);
+        bundles.push_back({group.name, manifestName, manifestBundle, writer.Finish()});
+        summary.assets += group.assets.size();
+    }
+    summary.groups = groups.size();
+
+    std::map<std::string, std::set<std::string>> keep;  // group -> bundle names
+    for (const auto& b : bundles)
+        keep[b.group].insert(b.name);
+    for (const auto& group : groups)
+        keep[group.name];
+
+    const fs::path platformDir = options.out / options.platform;
+    std::size_t done = 0;
+    for (const auto& b : bundles) {
+        const fs::path dir = platformDir / b.group;
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) throw PackException(dir.string() + ": cannot create the folder: " + ec.message());
+        const fs::path file = dir / b.name;
+        const bool written = !SameBytes(file, b.bytes);
+        if (written) {
+            WriteAtomically(file, b.bytes);
+            ++summary.written;
+            summary.bytesWritten += b.bytes.size();
+        } else {
+            ++summary.unchanged;
+        }
+        if (progress) progress({++done, bundles.size(), b.group, b.assetPath, b.name, written});
+    }
+
+    // Bundles of removed assets, and temporary files a killed build left behind.
+    for (const auto& [group, names] : keep) {
+        const fs::path dir = platformDir / group;
+        std::error_code ec;
+        std::vector<fs::path> stale;
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const bool bundleFile = name.ends_with(".ab") || name.ends_with(".ab.tmp");
+            if (bundleFile && it->is_regular_file(ec) && !names.count(name)) stale.push_back(it->path());
+        }
+        for (const auto& file : stale) {
+            if (fs::remove(file, ec) && file.extension() == ".ab") ++summary.removed;
+        }
+    }
+    return summary;
+}
+
+}  // namespace Core::FS

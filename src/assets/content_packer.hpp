@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace Core::FS {
+
+// Bad content for the content build; the message names the file (and the group or key) at fault.
+class PackException : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PackOptions {
+    std::filesystem::path source;  // holds content.json
+    std::filesystem::path out;     // the streaming-assets folder to write
+    std::string platform = "Linux";
+};
+
+struct PackProgress {
+    std::size_t done = 0, total = 0;
+    const std::string& group;
+    const std::string& assetPath;  // the manifest's name for the group's manifest bundle
+    const std::string& bundleName;
+    bool written = false;  // false: the bundle on disk already had these bytes
+};
+
+struct PackSummary {
+    std::size_t groups = 0, assets = 0, written = 0, unchanged = 0, removed = 0;
+    std::uint64_t bytesRead = 0, bytesWritten = 0;
+};
+
+// Builds the content of `options.source` into `options.out`/<platform>/<group>/: one bundle per file of
+// each group's folders, named by PathUtil::GetAssetBundleName, plus the group's manifest bundle.
+// The output is a function of the input bytes alone. Bundles whose bytes are unchanged are not
+// rewritten; bundles of assets that are gone are deleted. Everything is read and checked before the
+// first write, and each bundle is written under a temporary name and renamed, so a failure leaves no
+// half-written file. Throws PackException.
+PackSummary PackContent(const PackOptions& options,
+                        const std::function<void(const PackProgress&)>& progress = {});
+
+}  // namespace Core::FS

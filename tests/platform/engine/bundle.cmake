@@ -1,0 +1,4 @@
+# Asset bundles: the file format, assets loaded from bundles, scenes made known by bundles.
+kestrune_test(test_engine_bundle LABELS unit
+  SOURCES bundle_format_test.cpp bundle_asset_test.cpp bundle_scene_test.cpp bundle_test_util.cpp
+  DEPS kestrune_engine kestrune_test_support SDL2_image::SDL2_image)

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "assets/asset_manager.hpp"
+#include "assets/path_util.hpp"
+#include "assets/scene_object.hpp"
+#include "engine/node.hpp"
+#include "support/runtime_fixture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode;
+    std::string output;  // standard output and standard error
+};
+
+Result RunKestrune(const std::string& args) {
+    const std::string command = std::string(KESTRUNE_EXE) + " " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every file below `root`: relative path -> bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(root)) return files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = Read(e.path());
+    }
+    return files;
+}
+
+// A 1x1 PNG, written out byte for byte.
+const std::string kPng(
+    "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89\0\0\0\rIDATx\x9c"
+    "c\xf8\xcf\xc0\xf0\x1f\0\x05\0\x01\xff\x89\x99=\x1d\0\0\0\0IEND\xae\x42`\x82",
+    70);
+
+class PackToolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Write(src / "content.json", R"({"groups": {"Lua": ["Assets/Game/Lua"], "UI": ["Assets/Game/UI"],
+                                        "Sound": ["Assets/Game/Sounds"]}})");
+        Write(src / "Assets/Game/Lua/Core/Common/Main.lua", "return {start = function() print('hi') end}");
+        Write(src / "Assets/Game/Lua/Util.lua", std::string(5000, '-') + "\nreturn {}");
+        Write(src / "Assets/Game/UI/Login_fui.bytes", std::string("\0\1binary\xff", 10));
+        Write(src / "Assets/Game/UI/atlas.png", kPng);
+        Write(src / "Assets/Game/UI/font.ttf", std::string("\0\1\0\0glyphs", 10));
+        Write(src / "Assets/Game/UI/Panel.prefab", R"({"name": "Panel", "children": [{"name": "Button"}]})");
+        Write(src / "Assets/Game/UI/Menu.scene", R"({"roots": [{"name": "MenuRoot"}]})");
+        Write(src / "Assets/Game/Sounds/click.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+        Write(src / "Assets/Game/Sounds/.keep", "");
+    }
+
+    Result Pack(const fs::path& out, const std::string& extra = "") {
+        return RunKestrune("pack " + src.string() + " " + out.string() + extra);
+    }
+
+    TestSupport::TempDir tmp;
+    fs::path src = tmp.Path() / "src";
+    fs::path out = tmp.Path() / "out";
+};
+
+TEST_F(PackToolTest, PackedContentLoadsBackForEveryAssetType) {
+    auto r = Pack(out);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Packed 8 assets in 3 groups"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(".keep"), std::string::npos) << "hidden files are no content";
+
+    auto options = TestSupport::TestRuntimeOptions(tmp);
+    options.streamingAssetsDir = out;
+    Engine::Runtime runtime(options);
+    Core::FS::AssetManager lua("Lua"), ui("UI"), sound("Sound");
+
+    auto main = lua.Load<Engine::TextAsset>("Assets/Game/Lua/Core/Common/Main.lua");
+    ASSERT_TRUE(main && main->Get<Engine::TextAsset>());
+    EXPECT_EQ(main->Get<Engine::TextAsset>()->Bytes(), Read(src / "Assets/Game/Lua/Core/Common/Main.lua"));
+    auto util = lua.Load<Engine::TextAsset>("Assets/Game/Lua/Util.lua");
+    EXPECT_EQ(util->Get<Engine::TextAsset>()->Bytes(), Read(src / "Assets/Game/Lua/Util.lua"));
+
+    auto fui = ui.Load<Engine::TextAsset>("Assets/Game/UI/Login_fui.bytes");
+    EXPECT_EQ(fui->Get<Engine::TextAsset>()->Bytes(), std::string("\0\1binary\xff", 10));
+    auto atlas = ui.Load<Engine::Texture2D>("Assets/Game/UI/atlas.png")->Get<Engine::Texture2D>();
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->Width(), 1);
+    auto font = ui.Load<Engine::Font>("Assets/Game/UI/font.ttf")->Get<Engine::Font>();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->Bytes(), std::string("\0\1\0\0glyphs", 10));
+    auto panel = ui.Load<Engine::Node>("Assets/Game/UI/Panel.prefab");
+    ASSERT_TRUE(panel->Get<Engine::Node>());
+    EXPECT_NE(panel->Get<Engine::Node>()->FindChild("Button"), nullptr);
+    auto menu = ui.Load<Core::FS::SceneObject>("Assets/Game/UI/Menu.scene")->Get<Core::FS::SceneObject>();
+    menu->Load(true);
+    EXPECT_EQ(runtime.ActiveScene().Name(), "Menu");
+    EXPECT_NE(Engine::Node::Find("MenuRoot"), nullptr);
+
+    auto click = sound.Load<Engine::AudioData>("Assets/Game/Sounds/click.wav")->Get<Engine::AudioData>();
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->Bytes(), Read(src / "Assets/Game/Sounds/click.wav"));
+    EXPECT_FALSE(sound.CheckValidAssetPath("Assets/Game/Sounds/.keep"));
+}
+
+TEST_F(PackToolTest, SameInputGivesTheSameBytes) {
+    ASSERT_EQ(Pack(out).exitCode, 0);
+    ASSERT_EQ(Pack(tmp.Path() / "again").exitCode, 0);
+    const auto first = Snapshot(out), second = Snapshot(tmp.Path() / "again");
+    EXPECT_EQ(first.size(), 11u) << "eight assets and three manifests";
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(first.count("Linux/Lua/" + Core::PathUtil::GetAssetBundleName("Lua", "Lua_Manifest.txt")));
+    ASSERT_EQ(Pack(tmp.Path() / "android", " --platform Android").exitCode, 0);
+    EXPECT_TRUE(fs::is_directory(tmp.Path() / "android/Android/UI"));
+}
+
+TEST_F(PackToolTest, RebuildRewritesOnlyWhatChangedAndDeletesWhatWasRemoved) {
+    ASSERT_EQ(Pack(out).exitCode, 0);
+    struct stat before {};
+    const auto stamp = [](const fs::path& f) {
+        struct stat st {};
+        ::stat(f.c_str(), &st);
+        return std::pair(st.st_ino, st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1000000000LL);
+    };
+    (void)before;
+    const fs::path luaDir = out / "Linux/Lua";
+    const auto bundleOf = [&](const std::string& p) {
+        return luaDir / Core::PathUtil::GetAssetBundleName("Lua", p);
+    };
+    const fs::path mainBundle = bundleOf("Assets/Game/Lua/Core/Common/Main.lua");
+    const fs::path utilBundle = bundleOf("Assets/Game/Lua/Util.lua");
+    const fs::path uiDir = out / "Linux/UI";
+    std::map<std::string, std::pair<ino_t, long long>> uiStamps;
+    for (const auto& e : fs::directory_iterator(uiDir))
+        uiStamps[e.path().string()] = stamp(e.path());
+    const auto utilStamp = stamp(utilBundle);
+
+    Write(src / "Assets/Game/Lua/Util.lua", "return {changed = true}");
+    fs::remove(src / "Assets/Game/Lua/Core/Common/Main.lua");
+    auto r = Pack(out);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("1 removed"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(mainBundle));
+    EXPECT_NE(stamp(utilBundle), utilStamp);
+    for (const auto& [file, s] : uiStamps)
+        EXPECT_EQ(stamp(file), s) << file << " was rewritten";
+
+    auto options = TestSupport::TestRuntimeOptions(tmp);
+    options.streamingAssetsDir = out;
+    Engine::Runtime runtime(options);
+    Core::FS::AssetManager lua("Lua");
+    EXPECT_FALSE(lua.CheckValidAssetPath("Assets/Game/Lua/Core/Common/Main.lua"));
+    EXPECT_EQ(lua.Load("Assets/Game/Lua/Util.lua")->Get<Engine::TextAsset>()->Bytes(),
+              "return {changed = true}");
+}
+
+// Bad content fails with the file named, and the output of an earlier good build is left exactly as it was.
+TEST_F(PackToolTest, BadContentFailsNamingTheFileAndWritesNothing) {
+    ASSERT_EQ(Pack(out).exitCode, 0);
+    const auto good = Snapshot(out);
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+        std::string named;
+        const char* message;
+    } cases[] = {
+        {"no content.json", [](const fs::path& s) { fs::remove(s / "content.json"); }, "content.json",
+         "not found"},
+        {"unknown key",
+         [](const fs::path& s) { Write(s / "content.json", R"({"groups": {}, "grups": {}})"); },
+         "content.json", "unknown key \"grups\""},
+        {"malformed JSON",
+         [](const fs::path& s) { Write(s / "content.json", "{\"groups\": {\n  \"Lua\": [}"); },
+         "content.json", "line 2"},
+        {"missing folder",
+         [](const fs::path& s) { Write(s / "content.json", R"({"groups": {"Lua": ["Assets/Nope"]}})"); },
+         "Assets/Nope", "does not exist"},
+        {"folder outside",
+         [](const fs::path& s) { Write(s / "content.json", R"({"groups": {"Lua": ["Assets/../.."]}})"); },
+         "content.json", "without \"..\""},
+        {"claimed twice",
+         [](const fs::path& s) {
+             Write(s / "content.json", R"({"groups": {"Lua": ["Assets/Game"], "UI": ["Assets/Game/UI"]}})");
+         },
+         "Assets/Game/UI/", "claimed by both group"},
+        {"bad prefab", [](const fs::path& s) { Write(s / "Assets/Game/UI/Panel.prefab", "{\"name\": 3}"); },
+         "Panel.prefab", "\"name\" must be a string"},
+        {"bad image", [](const fs::path& s) { Write(s / "Assets/Game/UI/atlas.png", "not a png"); },
+         "atlas.png", "not a readable image"},
+    };
+    for (const auto& c : cases) {
+        SetUp();  // restore the good source tree
+        c.change(src);
+        auto r = Pack(out);
+        EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.output;
+        EXPECT_NE(r.output.find(c.named), std::string::npos) << c.what << ": " << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << ": " << r.output;
+        EXPECT_EQ(Snapshot(out), good) << c.what << " changed the output";
+        fs::remove_all(src);
+    }
+}
+
+TEST(PackToolArguments, MissingArgumentsExitTwoWithUsage) {
+    for (const char* args : {"pack", "pack only-source", "pack a b --platform", "pack a b --bogus"}) {
+        auto r = RunKestrune(args);
+        EXPECT_EQ(r.exitCode, 2) << args << ": " << r.output;
+        EXPECT_NE(r.output.find("pack"), std::string::npos) << args;
+        EXPECT_NE(r.output.find("Usage"), std::string::npos) << args << ": " << r.output;
+    }
+}
+
+}  // namespace
