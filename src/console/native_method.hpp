@@ -93,7 +93,7 @@ template <typename A>
 constexpr bool IsPassable = !std::is_lvalue_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>;
 
 template <typename... A, typename Call, std::size_t... I>
-void CallWith(Call&& call, std::span<const Value> args, std::index_sequence<I...>) {
+void CallWith(Call&& call, [[maybe_unused]] std::span<const Value> args, std::index_sequence<I...>) {
     static_assert((IsPassable<A> && ...), "console handler parameters are taken by value or const reference");
     call(ArgumentOf<std::remove_cvref_t<A>>::From(args[I])...);
 }
