@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "core/main_entry.hpp"
+#include "engine/headless_backend.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
+#include "engine/sdl_backend.hpp"
 
 namespace App {
 
@@ -22,6 +24,11 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
     run->add_option("--settings", args.settings, "Settings file (JSON)");
     run->add_option("--resources", args.resources, "Built-in resources folder (default: resources/ beside the executable)")
         ->check(CLI::ExistingDirectory);
+    run->add_option("--screenshot", args.screenshot, "Write a PNG of one frame to this file");
+    run->add_option("--screenshot-frame", args.screenshotFrame,
+                    "The frame to capture (the first frame is 1; default: the last frame)")
+        ->check(CLI::PositiveNumber)
+        ->needs("--screenshot");
     return run;
 }
 
@@ -46,13 +53,34 @@ int Run(const RunArguments& args) {
     for (const auto& key : runtime.Options().settings.unknownKeys) {
         Engine::Log::Warning(fmt::format("Settings: unknown key \"{}\" in {}", key, args.settings.string()));
     }
-    if (!args.headless) {
-        Engine::Log::Warning("No window backend in this build yet; running headless.");
+    try {
+        if (args.headless) {
+            runtime.SetBackend(std::make_unique<Engine::HeadlessBackend>());
+        } else {
+            Engine::SdlWindowOptions window;
+            window.title = runtime.Options().settings.productName;
+            runtime.SetBackend(std::make_unique<Engine::SdlBackend>(window));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrune: %s (use --headless to run without a window)\n", e.what());
+        return 1;
+    }
+    Engine::Renderer* renderer = nullptr;
+    if (!args.screenshot.empty()) {
+        renderer = runtime.Backend().GetRenderer();
+        renderer->RequestScreenshot(args.screenshot, args.screenshotFrame ? args.screenshotFrame : args.frames);
     }
 
     Engine::Node* start = Engine::Node::Create("Main");
     start->AddComponent<Main>();
-    return runtime.Run(args.frames);
+    int exitCode = runtime.Run(args.frames);
+    if (renderer && renderer->GetScreenshotStatus() != Engine::Renderer::ScreenshotStatus::Written) {
+        std::string reason = renderer->ScreenshotError();
+        if (reason.empty()) reason = "the frame to capture was never drawn";
+        std::fprintf(stderr, "kestrune: no screenshot written to %s: %s\n", args.screenshot.c_str(), reason.c_str());
+        if (exitCode == 0) exitCode = 1;
+    }
+    return exitCode;
 }
 
 }  // namespace App

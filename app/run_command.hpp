@@ -15,6 +15,8 @@ struct RunArguments {
     std::optional<double> fixedDt;
     std::filesystem::path settings;
     std::filesystem::path resources;
+    std::filesystem::path screenshot;
+    std::optional<std::int64_t> screenshotFrame;
 };
 
 // Adds the "run" subcommand to the command line.

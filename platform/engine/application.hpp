@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/screen.hpp"
 #include "engine/settings.hpp"
 
 namespace Engine {
@@ -29,14 +30,6 @@ struct Application {
     static void Quit(int exitCode = 0);
 
     static const Settings& GetSettings();
-};
-
-// Screen facts that the core needs before the screen backend; the backend extends this.
-struct Screen {
-    static constexpr int NeverSleep = -1;
-    static constexpr int SystemSetting = -2;
-    static int SleepTimeout();
-    static void SleepTimeout(int value);
 };
 
 }  // namespace Engine

@@ -8,6 +8,8 @@
 
 namespace Engine {
 
+class Node;
+
 // The built-in resources folder: files addressed by their path below the folder, without extension.
 struct Resources {
     static std::filesystem::path Root();
@@ -17,6 +19,13 @@ struct Resources {
     static std::optional<std::string> LoadText(std::string_view path);
     // Every file in the folder `path`, as resource paths without extension, in name order.
     static std::vector<std::string> List(std::string_view folder);
+
+    // Node templates, addressed by resource path like the files. Registering moves the node under a
+    // hidden, inactive holder kept across scene loads, where it stays until the engine shuts down; the
+    // first registration of a path wins (false for a later one, an empty path or no node).
+    static bool RegisterTemplate(std::string_view path, Node* node);
+    // The registered template for `path`, or nullptr. Callers copy it (Node::Instantiate).
+    static Node* LoadTemplate(std::string_view path);
 };
 
 }  // namespace Engine

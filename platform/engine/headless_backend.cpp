@@ -1,0 +1,53 @@
+#include "engine/headless_backend.hpp"
+
+#include <algorithm>
+
+#include "engine/runtime.hpp"
+
+namespace Engine {
+
+HeadlessBackend::HeadlessBackend(int width, int height, float dpi) {
+    SetScreenSize(width, height);
+    screen_.dpi = dpi;
+}
+
+HeadlessBackend& HeadlessBackend::Install(Runtime& runtime, int width, int height, float dpi) {
+    auto backend = std::make_unique<HeadlessBackend>(width, height, dpi);
+    HeadlessBackend& ref = *backend;
+    runtime.SetBackend(std::move(backend));
+    return ref;
+}
+
+void HeadlessBackend::SetScreenSize(int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    screen_.width = width;
+    screen_.height = height;
+    screen_.safeArea = Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
+    screen_.resolutions = {{width, height, screen_.refreshRate}};
+    if (renderer_) renderer_->ResizeTarget(width, height);
+}
+
+void HeadlessBackend::TapKey(KeyCode key) {
+    KeyDown(key);
+    KeyUp(key);
+}
+
+void HeadlessBackend::PumpEvents(Runtime& runtime) {
+    PlatformBackend::PumpEvents(runtime);
+    auto events = std::move(queued_);
+    queued_.clear();
+    for (const auto& e : events)
+        input_.Apply(e);
+}
+
+void HeadlessBackend::Render(Runtime& runtime) {
+    if (renderer_) renderer_->Frame(runtime);
+}
+
+Renderer* HeadlessBackend::GetRenderer() {
+    if (!renderer_) renderer_ = Renderer::CreateSoftware(screen_.width, screen_.height);
+    return renderer_.get();
+}
+
+}  // namespace Engine

@@ -1,0 +1,200 @@
+#include "engine/input.hpp"
+
+#include "engine/exceptions.hpp"
+#include "engine/runtime.hpp"
+
+namespace Engine {
+
+namespace {
+const InputState& S() {
+    return Runtime::Current().Backend().Input();
+}
+}  // namespace
+
+const char* TouchPhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        default:
+            return "Canceled";
+    }
+}
+
+const char* CursorLockModeName(CursorLockMode mode) {
+    switch (mode) {
+        case CursorLockMode::Locked:
+            return "Locked";
+        case CursorLockMode::Confined:
+            return "Confined";
+        default:
+            return "None";
+    }
+}
+
+bool Input::GetKey(KeyCode key) {
+    return S().GetKey(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return S().GetKeyDown(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return S().GetKeyUp(key);
+}
+bool Input::AnyKey() {
+    return S().AnyKey();
+}
+bool Input::AnyKeyDown() {
+    return S().AnyKeyDown();
+}
+int Input::Modifiers() {
+    return S().Modifiers();
+}
+const std::vector<KeyPress>& Input::KeyPresses() {
+    return S().KeyPresses();
+}
+const std::string& Input::InputString() {
+    return S().InputString();
+}
+bool Input::GetMouseButton(int button) {
+    return S().GetMouseButton(button);
+}
+bool Input::GetMouseButtonDown(int button) {
+    return S().GetMouseButtonDown(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return S().GetMouseButtonUp(button);
+}
+Vector3 Input::MousePosition() {
+    return Vector3(S().MousePosition());
+}
+Vector2 Input::MouseScrollDelta() {
+    return S().MouseScrollDelta();
+}
+bool Input::MousePresent() {
+    return S().mousePresent;
+}
+bool Input::TouchSupported() {
+    return S().touchSupported;
+}
+int Input::TouchCount() {
+    return static_cast<int>(S().Touches().size());
+}
+const std::vector<Touch>& Input::Touches() {
+    return S().Touches();
+}
+const InputState& Input::State() {
+    return S();
+}
+
+Touch Input::GetTouch(int index) {
+    const auto& touches = S().Touches();
+    if (index < 0 || index >= static_cast<int>(touches.size())) {
+        throw ArgumentOutOfRangeException("index", "Index out of bounds.");
+    }
+    return touches[static_cast<std::size_t>(index)];
+}
+
+bool Cursor::Visible() {
+    return Runtime::Current().Backend().CursorVisible();
+}
+void Cursor::Visible(bool visible) {
+    Runtime::Current().Backend().SetCursorVisible(visible);
+}
+CursorLockMode Cursor::LockState() {
+    return static_cast<CursorLockMode>(Runtime::Current().Backend().CursorLockState());
+}
+void Cursor::LockState(CursorLockMode mode) {
+    Runtime::Current().Backend().SetCursorLockState(static_cast<int>(mode));
+}
+
+InputEvent InputEvent::KeyDown(KeyCode key, bool repeat) {
+    InputEvent e;
+    e.type = Type::KeyDown;
+    e.key = key;
+    e.repeat = repeat;
+    return e;
+}
+
+InputEvent InputEvent::KeyUp(KeyCode key) {
+    InputEvent e;
+    e.type = Type::KeyUp;
+    e.key = key;
+    return e;
+}
+
+InputEvent InputEvent::TextInput(std::string text) {
+    InputEvent e;
+    e.type = Type::Text;
+    e.text = std::move(text);
+    return e;
+}
+
+InputEvent InputEvent::MouseMove(Vector2 position) {
+    InputEvent e;
+    e.type = Type::MouseMove;
+    e.position = position;
+    return e;
+}
+
+InputEvent InputEvent::MouseDown(int button, Vector2 position) {
+    InputEvent e;
+    e.type = Type::MouseDown;
+    e.button = button;
+    e.position = position;
+    return e;
+}
+
+InputEvent InputEvent::MouseUp(int button, Vector2 position) {
+    InputEvent e = MouseDown(button, position);
+    e.type = Type::MouseUp;
+    return e;
+}
+
+InputEvent InputEvent::Scroll(Vector2 delta) {
+    InputEvent e;
+    e.type = Type::Scroll;
+    e.delta = delta;
+    return e;
+}
+
+InputEvent InputEvent::TouchDown(std::int64_t finger, Vector2 position, float pressure) {
+    InputEvent e;
+    e.type = Type::TouchDown;
+    e.finger = finger;
+    e.position = position;
+    e.pressure = pressure;
+    return e;
+}
+
+InputEvent InputEvent::TouchMove(std::int64_t finger, Vector2 position, float pressure) {
+    InputEvent e = TouchDown(finger, position, pressure);
+    e.type = Type::TouchMove;
+    return e;
+}
+
+InputEvent InputEvent::TouchUp(std::int64_t finger, Vector2 position) {
+    InputEvent e = TouchDown(finger, position);
+    e.type = Type::TouchUp;
+    return e;
+}
+
+InputEvent InputEvent::TouchCancel(std::int64_t finger) {
+    InputEvent e;
+    e.type = Type::TouchCancel;
+    e.finger = finger;
+    return e;
+}
+
+InputEvent InputEvent::Release() {
+    InputEvent e;
+    e.type = Type::ReleaseAll;
+    return e;
+}
+
+}  // namespace Engine

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/value_types.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace Engine {
+
+class Runtime;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const noexcept;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Draws the frame through SDL's 2D renderer: accelerated in a window, software on a surface of its
+// own when headless (no video device needed). Each frame it clears to the clear colour, runs the draw
+// hooks in order (lowest order first, then the order added), writes a requested screenshot and
+// presents.
+//
+// Drawing coordinates are output pixels with the origin at the top-left corner, as SDL has them;
+// screen and input coordinates have it at the bottom-left: renderY = Screen::Height() - screenY.
+//
+// Textures belong to one SDL renderer. When the backend has to recreate it (a headless screen
+// resized), Generation() changes and cached textures must be made again.
+class Renderer {
+  public:
+    using DrawHook = std::function<void(Renderer&)>;
+    using HookId = std::uint64_t;
+
+    // A software renderer drawing into a surface of its own. Sizes below 1 are drawn as 1.
+    static std::unique_ptr<Renderer> CreateSoftware(int width, int height);
+    // A renderer for the window: accelerated when possible, else software.
+    static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* Native() const noexcept { return renderer_; }
+    bool IsSoftware() const noexcept { return software_; }
+    std::uint64_t Generation() const noexcept { return generation_; }
+    // Output size in pixels.
+    int Width() const;
+    int Height() const;
+    // Software renderers only: a new target of that size (and a new generation).
+    void ResizeTarget(int width, int height);
+
+    Color ClearColor() const noexcept { return clearColor_; }
+    void ClearColor(Color color) { clearColor_ = color; }
+
+    // A hook draws on every frame until removed; hooks may add or remove hooks while they run (the
+    // change counts from the next frame). An exception from a hook is logged and the frame goes on.
+    HookId AddDrawHook(DrawHook hook, int order = 0);
+    void RemoveDrawHook(HookId id);
+    std::size_t DrawHookCount() const noexcept { return hooks_.size(); }
+
+    // Small helpers over the SDL renderer, in drawing coordinates.
+    void FillRect(const Rect& rect, Color color);
+    void SetClipRect(const std::optional<Rect>& rect);
+
+    // One frame: clear, hooks, screenshot, present.
+    void Frame(const Runtime& runtime);
+
+    // The pixels drawn so far in this frame as an RGBA32 surface (null on failure, with the SDL error
+    // logged). Call it from a draw hook or after Frame of a software renderer.
+    SurfacePtr ReadPixels() const;
+    // Writes the current pixels as PNG; false with `error` set on failure.
+    bool SavePng(const std::filesystem::path& file, std::string* error = nullptr) const;
+
+    // Writes a PNG of frame `frame` (the engine's frame count, the first frame is 1), or with no
+    // frame, of the frame in which the engine is asked to quit.
+    void RequestScreenshot(std::filesystem::path file, std::optional<std::int64_t> frame = std::nullopt);
+    enum class ScreenshotStatus { None, Pending, Written, Failed };
+    ScreenshotStatus GetScreenshotStatus() const noexcept { return screenshotStatus_; }
+    const std::string& ScreenshotError() const noexcept { return screenshotError_; }
+
+  private:
+    Renderer() = default;
+    void CaptureScreenshot(const Runtime& runtime);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* target_ = nullptr;  // software renderers only
+    bool software_ = false;
+    std::uint64_t generation_ = 1;
+    Color clearColor_ = Color::Black();
+    struct Hook {
+        HookId id;
+        int order;
+        DrawHook draw;
+    };
+    std::vector<Hook> hooks_;
+    HookId nextHookId_ = 1;
+    std::filesystem::path screenshotFile_;
+    std::optional<std::int64_t> screenshotFrame_;
+    ScreenshotStatus screenshotStatus_ = ScreenshotStatus::None;
+    std::string screenshotError_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/platform_backend.hpp"
+#include "engine/renderer.hpp"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace Engine {
+
+struct SdlWindowOptions {
+    std::string title = "Kestrune";
+    int width = 1334;
+    int height = 750;
+    bool resizable = true;
+    bool hidden = false;
+};
+
+// A window through SDL2: events and input, screen facts of the window's display, the system clipboard
+// and an SDL renderer (accelerated when the driver has one). Works under the offscreen and dummy video
+// drivers too, which tests use.
+class SdlBackend : public PlatformBackend {
+  public:
+    // Throws InvalidOperationException, with SDL's reason, when no window can be opened.
+    explicit SdlBackend(SdlWindowOptions options = {});
+    ~SdlBackend() override;
+
+    bool IsHeadless() const override { return false; }
+    void PumpEvents(Runtime& runtime) override;
+    void Render(Runtime& runtime) override;
+    Renderer* GetRenderer() override { return renderer_.get(); }
+
+    void SetFullScreen(bool fullScreen, FullScreenMode mode) override;
+    void SetBrightness(float brightness) override;
+    void SetCursorVisible(bool visible) override;
+    void SetCursorLockState(int mode) override;
+    std::string GetClipboardText() override;
+    void SetClipboardText(std::string_view text) override;
+    void OpenUrl(std::string_view url) override;
+
+    SDL_Window* Window() const noexcept { return window_; }
+    // Translates one SDL event into the input state (used by PumpEvents; public for tests).
+    void HandleEvent(const SDL_Event& event, Runtime& runtime);
+
+  private:
+    void RefreshScreen();
+    Vector2 ToScreen(float windowX, float windowY) const;
+    void ApplySleepTimeout(int timeout);
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::unordered_map<std::int64_t, bool> fingers_;
+    int appliedSleepTimeout_ = 0;
+    float pixelScaleX_ = 1, pixelScaleY_ = 1;
+};
+
+// The engine key for an SDL key code; KeyCode::None for keys the engine does not name.
+KeyCode KeyCodeFromSdl(std::int32_t sdlKey);
+
+}  // namespace Engine

@@ -1,0 +1,124 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "engine/headless_backend.hpp"
+#include "engine/renderer.hpp"
+#include "support/log_capture.hpp"
+#include "support/runtime_fixture.hpp"
+
+using namespace Engine;
+
+namespace {
+
+Color32 PixelAt(SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};  // RGBA32 is byte order R, G, B, A
+}
+
+class RendererTest : public TestSupport::RuntimeTest {
+  protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        backend = &HeadlessBackend::Install(*runtime, 64, 48);
+        renderer = backend->GetRenderer();
+        ASSERT_NE(renderer, nullptr);
+    }
+    HeadlessBackend* backend = nullptr;
+    Renderer* renderer = nullptr;
+};
+
+TEST_F(RendererTest, HooksDrawInOrderOverTheClearColour) {
+    EXPECT_TRUE(renderer->IsSoftware());
+    EXPECT_EQ(renderer->Width(), 64);
+    EXPECT_EQ(renderer->Height(), 48);
+    renderer->ClearColor(Color(0, 0, 1, 1));
+    // Added in reverse of their order: red must end up under green where they overlap.
+    renderer->AddDrawHook([](Renderer& r) { r.FillRect(Rect(20, 0, 20, 10), Color(0, 1, 0, 1)); }, 10);
+    renderer->AddDrawHook([](Renderer& r) { r.FillRect(Rect(0, 0, 30, 10), Color(1, 0, 0, 1)); }, -5);
+    Frames(1);
+    auto pixels = renderer->ReadPixels();
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(PixelAt(pixels.get(), 5, 5), Color32(255, 0, 0, 255));
+    EXPECT_EQ(PixelAt(pixels.get(), 25, 5), Color32(0, 255, 0, 255));
+    EXPECT_EQ(PixelAt(pixels.get(), 25, 10), Color32(0, 0, 255, 255));  // first row below the rects
+    EXPECT_EQ(PixelAt(pixels.get(), 63, 47), Color32(0, 0, 255, 255));
+}
+
+TEST_F(RendererTest, AFailingHookIsLoggedAndTheOthersStillDraw) {
+    TestSupport::LogCapture log;
+    Renderer::HookId self = 0;
+    int runs = 0;
+    renderer->AddDrawHook([](Renderer&) { throw std::runtime_error("broken widget"); });
+    self = renderer->AddDrawHook([&](Renderer& r) {
+        ++runs;
+        r.RemoveDrawHook(self);  // removing itself while the frame is drawn
+    });
+    renderer->AddDrawHook([](Renderer& r) { r.FillRect(Rect(0, 0, 64, 48), Color::White()); });
+    Frames(2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(renderer->DrawHookCount(), 2u);
+    EXPECT_EQ(log.CountContaining("broken widget"), 2u);
+    auto pixels = renderer->ReadPixels();
+    EXPECT_EQ(PixelAt(pixels.get(), 10, 10), Color32(255, 255, 255, 255));
+}
+
+TEST_F(RendererTest, ClipRectLimitsDrawing) {
+    renderer->AddDrawHook([](Renderer& r) {
+        r.SetClipRect(Rect(10, 10, 10, 10));
+        r.FillRect(Rect(0, 0, 64, 48), Color(1, 1, 0, 1));
+    });
+    Frames(1);
+    auto pixels = renderer->ReadPixels();
+    EXPECT_EQ(PixelAt(pixels.get(), 10, 10), Color32(255, 255, 0, 255));
+    EXPECT_EQ(PixelAt(pixels.get(), 19, 19), Color32(255, 255, 0, 255));
+    EXPECT_EQ(PixelAt(pixels.get(), 20, 19), Color32(0, 0, 0, 255));
+    EXPECT_EQ(PixelAt(pixels.get(), 9, 10), Color32(0, 0, 0, 255));
+}
+
+TEST_F(RendererTest, ScreenshotOfTheRequestedFrameIsAPng) {
+    auto file = dir.Path() / "shot.png";
+    renderer->RequestScreenshot(file, 2);
+    // Frame 1 red, frame 2 green, frame 3 blue: the picture must be the green one.
+    renderer->AddDrawHook([this](Renderer& r) {
+        static const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+        r.FillRect(Rect(0, 0, 64, 48), colours[(runtime->GetTime().frameCount - 1) % 3]);
+    });
+    Frames(1);
+    EXPECT_EQ(renderer->GetScreenshotStatus(), Renderer::ScreenshotStatus::Pending);
+    Frames(2);
+    ASSERT_EQ(renderer->GetScreenshotStatus(), Renderer::ScreenshotStatus::Written);
+    SurfacePtr png(IMG_Load(file.c_str()));
+    ASSERT_TRUE(png) << IMG_GetError();
+    EXPECT_EQ(png->w, 64);
+    EXPECT_EQ(png->h, 48);
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    EXPECT_EQ(PixelAt(rgba.get(), 32, 24), Color32(0, 255, 0, 255));
+}
+
+TEST_F(RendererTest, ScreenshotFailuresAreReported) {
+    renderer->RequestScreenshot(dir.Path() / "later.png", 10);
+    Frames(2);
+    runtime->Quit();
+    Frames(1);
+    EXPECT_EQ(renderer->GetScreenshotStatus(), Renderer::ScreenshotStatus::Failed);
+    EXPECT_NE(renderer->ScreenshotError().find("frame 10 was never drawn"), std::string::npos);
+
+    renderer->RequestScreenshot(dir.Path() / "no-such-folder" / "x.png");  // no frame: the quitting one
+    Frames(1);
+    EXPECT_EQ(renderer->GetScreenshotStatus(), Renderer::ScreenshotStatus::Failed);
+    EXPECT_FALSE(renderer->ScreenshotError().empty());
+}
+
+TEST_F(RendererTest, ResizingTheScreenMakesANewTarget) {
+    auto generation = renderer->Generation();
+    backend->SetScreenSize(100, 30);
+    EXPECT_EQ(renderer->Width(), 100);
+    EXPECT_EQ(renderer->Height(), 30);
+    EXPECT_NE(renderer->Generation(), generation);
+    backend->SetScreenSize(0, 0);  // minimised: still something to draw on
+    EXPECT_EQ(renderer->Width(), 1);
+    Frames(1);
+}
+
+}  // namespace

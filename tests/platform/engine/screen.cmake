@@ -1,0 +1,17 @@
+# Screen, input and clipboard behind the headless backend; drawing through SDL's renderers.
+kestrune_test(test_engine_screen LABELS unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/input_state_test.cpp ${CMAKE_CURRENT_LIST_DIR}/headless_backend_test.cpp
+  DEPS kestrune_engine kestrune_test_support)
+kestrune_test(test_engine_render LABELS ui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/renderer_test.cpp ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp
+  DEPS kestrune_engine kestrune_test_support)
+# The command line's screenshot, headless and in a window on the offscreen driver.
+add_test(NAME kestrune_run_screenshot_headless
+  COMMAND kestrune run --headless --frames 3 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/run_headless.png)
+add_test(NAME kestrune_run_screenshot_window
+  COMMAND kestrune run --frames 3 --screenshot-frame 2 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/run_window.png)
+add_test(NAME kestrune_run_screenshot_missing_frame
+  COMMAND kestrune run --headless --frames 2 --screenshot-frame 5 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/never.png)
+set_tests_properties(kestrune_run_screenshot_headless kestrune_run_screenshot_window
+  kestrune_run_screenshot_missing_frame PROPERTIES LABELS ui ENVIRONMENT SDL_VIDEODRIVER=offscreen)
+set_tests_properties(kestrune_run_screenshot_missing_frame PROPERTIES WILL_FAIL TRUE)
