@@ -100,8 +100,9 @@ std::optional<std::vector<ItemInfo>> PreferenceKeysUtil::ParseLocalDataText(std:
     JsonData json;
     try {
         json = JsonData::parse(text);
-    } catch (const JsonData::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix; the rest says where.
+    } catch (const JsonData::exception& e) {
+        // Syntax errors and numbers out of range; drop the library's "[json.exception.parse_error.101] "
+        // prefix, the rest says what and where.
         std::string message = e.what();
         if (auto close = message.find("] "); close != std::string::npos) message.erase(0, close + 2);
         Malformed("not valid JSON: " + message);

@@ -133,6 +133,8 @@ TEST_F(LocalStorageTest, MalformedLocalDataTextWritesNothing) {
     const Case cases[] = {
         {R"([{"type": 3, "key": "a", "value": "1"}, {"type": 3, "key": "b", "value": )",
          "not valid JSON: parse error at line 1, column 74"},
+        {R"([{"type": 3, "key": "a", "value": "1", "n": 1e999}])",
+         "not valid JSON: number overflow parsing '1e999'"},
         {R"({"type": 3})", "must be a JSON array of entries, but is object"},
         {R"([{"type": 3, "key": "a", "value": "1"}, 5])",
          "entry 1: an entry must be an object, but is number"},
