@@ -1,0 +1,229 @@
+#include "web/web_request.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "engine/exceptions.hpp"
+#include "web/web_request_async_operation.hpp"
+#include "web/web_request_pump.hpp"
+#include "web/web_status_text.hpp"
+
+namespace Engine {
+
+namespace {
+
+constexpr long kMaxRedirects = 32;
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// Header names are HTTP tokens: visible ASCII without ':'.
+bool IsValidHeaderName(std::string_view name) {
+    if (name.empty()) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return c > 0x20 && c < 0x7f && c != ':'; });
+}
+
+bool IsValidHeaderValue(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+std::string Escape(const std::string& text) {
+    std::unique_ptr<char, decltype(&curl_free)> escaped(
+        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
+    if (!escaped) throw std::bad_alloc();
+    return escaped.get();
+}
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+struct WebRequest::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    curl_mime* mime = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_mime_free(mime);
+        curl_slist_free_all(headers);
+    }
+};
+
+WebRequest::WebRequest(std::string method, std::string url)
+    : method_(std::move(method)), url_(std::move(url)) {}
+
+WebRequest::~WebRequest() = default;
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body) {
+    std::shared_ptr<WebRequest> request(new WebRequest("POST", std::move(url)));
+    request->upload_ = std::move(body);
+    request->SetRequestHeader("Content-Type", kFormUrlEncoded);
+    return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url,
+                                             const std::map<std::string, std::string>& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += '&';
+        body += Escape(name);
+        body += '=';
+        body += Escape(value);
+    }
+    return Post(std::move(url), std::move(body));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, const WebForm& form) {
+    std::shared_ptr<WebRequest> request(new WebRequest("POST", std::move(url)));
+    request->form_ = form;
+    return request;
+}
+
+void WebRequest::RequireNotSent(const char* what) const {
+    if (sent_)
+        throw InvalidOperationException(fmt::format("Cannot {} after the web request was sent.", what));
+}
+
+void WebRequest::SetUploadData(std::string bytes) {
+    RequireNotSent("change the upload data");
+    upload_ = std::move(bytes);
+    form_.reset();
+}
+
+void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
+    RequireNotSent("set a request header");
+    if (!IsValidHeaderName(name)) {
+        throw ArgumentException("name", fmt::format("Invalid request header name \"{}\".", name));
+    }
+    // The value is not quoted back: it may be a credential.
+    if (!IsValidHeaderValue(value)) {
+        throw ArgumentException(
+            "value", fmt::format("The value of request header \"{}\" contains a line break.", name));
+    }
+    for (auto& [existing, existingValue] : headers_) {
+        if (EqualsIgnoreCase(existing, name)) {
+            existingValue = value;
+            return;
+        }
+    }
+    headers_.emplace_back(name, value);
+}
+
+std::optional<std::string> WebRequest::GetRequestHeader(std::string_view name) const {
+    for (const auto& [existing, value] : headers_) {
+        if (EqualsIgnoreCase(existing, name)) return value;
+    }
+    return std::nullopt;
+}
+
+void WebRequest::Timeout(int seconds) {
+    RequireNotSent("change the time-out");
+    if (seconds < 0) {
+        throw ArgumentOutOfRangeException(
+            "seconds", fmt::format("The time-out must not be negative (got {}).", seconds));
+    }
+    timeout_ = seconds;
+}
+
+std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
+    RequireNotSent("send");
+    WebRequestPump& pump = WebRequestPump::ForCurrentRuntime();
+    sent_ = true;
+    auto operation = std::make_shared<WebRequestAsyncOperation>(shared_from_this());
+    transfer_ = std::make_unique<Transfer>();
+
+    // libcurl reads the URL as a C string; an embedded NUL would silently send a different one.
+    if (url_.find('\0') != std::string::npos) {
+        pump.Fail(operation, CURLE_URL_MALFORMAT);
+        return operation;
+    }
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        pump.Fail(operation, CURLE_OUT_OF_MEMORY);
+        return operation;
+    }
+    transfer_->easy = easy;
+
+    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Kestrune");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+
+    if (method_ == "POST") {
+        if (form_) {
+            transfer_->mime = curl_mime_init(easy);
+            for (const WebForm::Part& part : form_->Parts()) {
+                curl_mimepart* mimePart = curl_mime_addpart(transfer_->mime);
+                curl_mime_name(mimePart, part.name.c_str());
+                curl_mime_data(mimePart, part.data.data(), part.data.size());
+                if (!part.fileName.empty()) curl_mime_filename(mimePart, part.fileName.c_str());
+                if (!part.mimeType.empty()) curl_mime_type(mimePart, part.mimeType.c_str());
+            }
+            curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer_->mime);
+        } else {
+            const std::string& body = upload_ ? *upload_ : (upload_ = std::string()).value();
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+        }
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+
+    for (const auto& [name, value] : headers_) {
+        // "Name;" is libcurl's form for a header sent with an empty value.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        transfer_->headers = curl_slist_append(transfer_->headers, line.c_str());
+    }
+    // No "Expect: 100-continue" round trip before larger bodies unless the caller asks for one.
+    if (!GetRequestHeader("Expect")) transfer_->headers = curl_slist_append(transfer_->headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer_->headers);
+
+    pump.Start(operation, easy);
+    return operation;
+}
+
+void WebRequest::Finish(int curlCode) {
+    done_ = true;
+    long httpVersion = 0;
+    if (transfer_ && transfer_->easy) {
+        curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &responseCode_);
+        curl_easy_getinfo(transfer_->easy, CURLINFO_HTTP_VERSION, &httpVersion);
+    }
+    const auto code = static_cast<CURLcode>(curlCode);
+    if (code != CURLE_OK) {
+        networkError_ = true;
+        const bool detailed = transfer_ && transfer_->errorBuffer[0] != '\0';
+        error_ = detailed ? transfer_->errorBuffer : curl_easy_strerror(code);
+    } else if (responseCode_ >= 400) {
+        httpError_ = true;
+        error_ = WebStatusText(httpVersion, responseCode_);
+    }
+    transfer_.reset();
+}
+
+}  // namespace Engine

@@ -1,0 +1,92 @@
+#include "web/web_request_pump.hpp"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "engine/log.hpp"
+#include "engine/runtime.hpp"
+#include "web/web_request.hpp"
+#include "web/web_request_async_operation.hpp"
+
+namespace Engine {
+
+namespace {
+// The running runtime's pump. Its engine service holds the only strong reference.
+std::weak_ptr<WebRequestPump> currentPump;
+}  // namespace
+
+WebRequestPump& WebRequestPump::ForCurrentRuntime() {
+    Runtime& runtime = Runtime::Current();
+    if (auto pump = currentPump.lock(); pump && pump->runtime_ == &runtime) return *pump;
+    auto pump = std::make_shared<WebRequestPump>(runtime);
+    runtime.AddService([pump] { pump->Perform(); });
+    currentPump = pump;
+    return *pump;
+}
+
+WebRequestPump::WebRequestPump(Runtime& runtime) : runtime_(&runtime) {
+    static std::once_flag globalInit;
+    std::call_once(globalInit, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            throw std::runtime_error("libcurl could not be initialised.");
+        }
+    });
+    multi_ = curl_multi_init();
+    if (!multi_) throw std::runtime_error("libcurl could not create a multi handle.");
+}
+
+WebRequestPump::~WebRequestPump() {
+    for (const auto& [easy, operation] : running_)
+        curl_multi_remove_handle(multi_, easy);
+    curl_multi_cleanup(multi_);
+    // The operations (and the requests' easy handles with them) go after the multi handle is gone.
+    running_.clear();
+    failed_.clear();
+}
+
+void WebRequestPump::Start(std::shared_ptr<WebRequestAsyncOperation> operation, CURL* easy) {
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+        Fail(std::move(operation), CURLE_FAILED_INIT);
+        return;
+    }
+    running_.emplace(easy, std::move(operation));
+}
+
+void WebRequestPump::Fail(std::shared_ptr<WebRequestAsyncOperation> operation, CURLcode code) {
+    failed_.emplace_back(std::move(operation), code);
+}
+
+void WebRequestPump::Perform() {
+    if (running_.empty() && failed_.empty()) return;
+    auto finished = std::move(failed_);
+    failed_.clear();
+    if (!running_.empty()) {
+        int stillRunning = 0;
+        curl_multi_perform(multi_, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* easy = message->easy_handle;
+            const CURLcode result = message->data.result;
+            curl_multi_remove_handle(multi_, easy);
+            auto it = running_.find(easy);
+            if (it == running_.end()) continue;
+            finished.emplace_back(std::move(it->second), result);
+            running_.erase(it);
+        }
+    }
+    // Handlers run after the multi handle is left alone, so they may start new requests.
+    for (auto& [operation, result] : finished) {
+        operation->GetWebRequest()->Finish(result);
+        try {
+            operation->completed.Invoke(*operation);
+        } catch (const std::exception& e) {
+            Log::UnhandledException(e, "web request completion");
+        } catch (...) {
+            Log::UnhandledUnknown("web request completion");
+        }
+        operation->completed.Clear();
+    }
+}
+
+}  // namespace Engine
