@@ -114,87 +114,40 @@ void Cursor::LockState(CursorLockMode mode) {
 }
 
 InputEvent InputEvent::KeyDown(KeyCode key, bool repeat) {
-    InputEvent e;
-    e.type = Type::KeyDown;
-    e.key = key;
-    e.repeat = repeat;
-    return e;
+    return {.type = Type::KeyDown, .key = key, .repeat = repeat};
 }
-
 InputEvent InputEvent::KeyUp(KeyCode key) {
-    InputEvent e;
-    e.type = Type::KeyUp;
-    e.key = key;
-    return e;
+    return {.type = Type::KeyUp, .key = key};
 }
-
 InputEvent InputEvent::TextInput(std::string text) {
-    InputEvent e;
-    e.type = Type::Text;
-    e.text = std::move(text);
-    return e;
+    return {.type = Type::Text, .text = std::move(text)};
 }
-
 InputEvent InputEvent::MouseMove(Vector2 position) {
-    InputEvent e;
-    e.type = Type::MouseMove;
-    e.position = position;
-    return e;
+    return {.type = Type::MouseMove, .position = position};
 }
-
 InputEvent InputEvent::MouseDown(int button, Vector2 position) {
-    InputEvent e;
-    e.type = Type::MouseDown;
-    e.button = button;
-    e.position = position;
-    return e;
+    return {.type = Type::MouseDown, .button = button, .position = position};
 }
-
 InputEvent InputEvent::MouseUp(int button, Vector2 position) {
-    InputEvent e = MouseDown(button, position);
-    e.type = Type::MouseUp;
-    return e;
+    return {.type = Type::MouseUp, .button = button, .position = position};
 }
-
 InputEvent InputEvent::Scroll(Vector2 delta) {
-    InputEvent e;
-    e.type = Type::Scroll;
-    e.delta = delta;
-    return e;
+    return {.type = Type::Scroll, .delta = delta};
 }
-
 InputEvent InputEvent::TouchDown(std::int64_t finger, Vector2 position, float pressure) {
-    InputEvent e;
-    e.type = Type::TouchDown;
-    e.finger = finger;
-    e.position = position;
-    e.pressure = pressure;
-    return e;
+    return {.type = Type::TouchDown, .position = position, .finger = finger, .pressure = pressure};
 }
-
 InputEvent InputEvent::TouchMove(std::int64_t finger, Vector2 position, float pressure) {
-    InputEvent e = TouchDown(finger, position, pressure);
-    e.type = Type::TouchMove;
-    return e;
+    return {.type = Type::TouchMove, .position = position, .finger = finger, .pressure = pressure};
 }
-
 InputEvent InputEvent::TouchUp(std::int64_t finger, Vector2 position) {
-    InputEvent e = TouchDown(finger, position);
-    e.type = Type::TouchUp;
-    return e;
+    return {.type = Type::TouchUp, .position = position, .finger = finger};
 }
-
 InputEvent InputEvent::TouchCancel(std::int64_t finger) {
-    InputEvent e;
-    e.type = Type::TouchCancel;
-    e.finger = finger;
-    return e;
+    return {.type = Type::TouchCancel, .finger = finger};
 }
-
 InputEvent InputEvent::Release() {
-    InputEvent e;
-    e.type = Type::ReleaseAll;
-    return e;
+    return {.type = Type::ReleaseAll};
 }
 
 }  // namespace Engine

@@ -165,11 +165,11 @@ struct InputEvent {
     KeyCode key = KeyCode::None;
     bool repeat = false;
     int button = 0;
-    Vector2 position;         // mouse or touch position, screen pixels, origin bottom-left
-    Vector2 delta;            // scroll amount
+    Vector2 position{};       // mouse or touch position, screen pixels, origin bottom-left
+    Vector2 delta{};          // scroll amount
     std::int64_t finger = 0;  // the platform's finger id
     float pressure = 1;
-    std::string text;
+    std::string text{};
 
     static InputEvent KeyDown(KeyCode key, bool repeat = false);
     static InputEvent KeyUp(KeyCode key);
