@@ -1,5 +1,6 @@
 #include "storage/aes_util.hpp"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -35,11 +36,18 @@ const unsigned char* Bytes(std::string_view s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
-std::string DeriveKey(std::string_view password, std::string_view salt) {
-    std::string key(kKeySize, '\0');
+// The derived key, wiped from memory when it goes.
+struct Key {
+    std::string bytes = std::string(kKeySize, '\0');
+    ~Key() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+};
+
+Key DeriveKey(std::string_view password, std::string_view salt) {
+    Key key;
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), Bytes(salt),
                           static_cast<int>(salt.size()), AesUtil::ITERATIONS, Sha1(),
-                          static_cast<int>(kKeySize), reinterpret_cast<unsigned char*>(key.data())) != 1) {
+                          static_cast<int>(kKeySize),
+                          reinterpret_cast<unsigned char*>(key.bytes.data())) != 1) {
         throw CryptographicException("The key could not be derived from the password.");
     }
     return key;
@@ -86,7 +94,7 @@ std::string AesUtil::EncryptString(std::string_view plainText, std::string_view 
     plain.reserve(kByteOrderMark.size() + plainText.size());
     plain.append(kByteOrderMark).append(plainText);
     std::string cipher;
-    if (!Crypt(true, DeriveKey(password, salt), iv, plain, cipher)) {
+    if (!Crypt(true, DeriveKey(password, salt).bytes, iv, plain, cipher)) {
         throw CryptographicException("The AES cipher failed.");
     }
     return Base64::Encode(saltAndIv + cipher);
@@ -102,7 +110,7 @@ std::string AesUtil::DecryptString(std::string_view cipherText, std::string_view
         throw CryptographicException("The encrypted data is not a whole number of 16-byte blocks.");
     }
     std::string plain;
-    if (!Crypt(false, DeriveKey(password, salt), iv, cipher, plain)) {
+    if (!Crypt(false, DeriveKey(password, salt).bytes, iv, cipher, plain)) {
         throw CryptographicException(
             "Padding is invalid and cannot be removed (wrong password or damaged data).");
     }
