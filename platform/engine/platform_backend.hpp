@@ -27,7 +27,10 @@ class PlatformBackend {
     virtual void Render(Runtime&) {}
 
     const ScreenState& Screen() const noexcept { return screen_; }
-    virtual void SetOrientation(ScreenOrientation orientation) { screen_.orientation = orientation; }
+    // AutoRotation is a request, not a way the screen can be held: the orientation stays.
+    virtual void SetOrientation(ScreenOrientation orientation) {
+        if (orientation != ScreenOrientation::AutoRotation) screen_.orientation = orientation;
+    }
     virtual void SetFullScreen(bool fullScreen, FullScreenMode mode) {
         screen_.fullScreen = fullScreen;
         screen_.fullScreenMode = mode;

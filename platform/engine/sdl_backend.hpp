@@ -35,6 +35,8 @@ class SdlBackend : public PlatformBackend {
     void Render(Runtime& runtime) override;
     Renderer* GetRenderer() override { return renderer_.get(); }
 
+    // A desktop window does not rotate; its display's orientation is reported as it is.
+    void SetOrientation(ScreenOrientation) override {}
     void SetFullScreen(bool fullScreen, FullScreenMode mode) override;
     void SetBrightness(float brightness) override;
     void SetCursorVisible(bool visible) override;

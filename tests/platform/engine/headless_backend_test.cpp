@@ -35,6 +35,8 @@ TEST_F(HeadlessBackendTest, ScreenFactsAreWhatTheTestSet) {
     EXPECT_EQ(Screen::SafeArea(), Rect(0, 80, 1080, 1840));
     EXPECT_EQ(Screen::Orientation(), ScreenOrientation::Portrait);
     EXPECT_STREQ(ScreenOrientationName(Screen::Orientation()), "Portrait");
+    Screen::Orientation(ScreenOrientation::AutoRotation);
+    EXPECT_EQ(Screen::Orientation(), ScreenOrientation::Portrait);
     ASSERT_EQ(Screen::Resolutions().size(), 1u);
     EXPECT_EQ(Screen::Resolutions()[0].width, 1080);
 

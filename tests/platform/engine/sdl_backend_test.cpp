@@ -150,6 +150,15 @@ TEST_F(SdlBackendTest, FingersBecomeTouchesAndSyntheticMouseEventsAreDropped) {
     EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
+TEST_F(SdlBackendTest, NeverSleepKeepsTheScreenSaverOff) {
+    Screen::SleepTimeout(Screen::NeverSleep);
+    Frames(1);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    Screen::SleepTimeout(Screen::SystemSetting);
+    Frames(1);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
 TEST_F(SdlBackendTest, ClipboardRoundTripsAndQuitEventStopsTheRun) {
     Clipboard::SetText("from the console");
     EXPECT_EQ(Clipboard::GetText(), "from the console");
