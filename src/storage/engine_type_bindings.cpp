@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 #include "engine/type_name.hpp"
 
@@ -22,6 +24,14 @@ std::map<std::string, const std::type_info*, std::less<>>& KnownTypes() {
         return m;
     }();
     return known;
+}
+
+// An object of float members, written in the order given.
+JsonData Members(std::initializer_list<std::pair<const char*, float>> members) {
+    JsonData j = JsonData::object();
+    for (const auto& [name, value] : members)
+        EngineTypeBindings::WriteProperty(j, name, value);
+    return j;
 }
 
 }  // namespace
@@ -60,67 +70,38 @@ void EngineTypeBindings::WriteProperty(JsonData& object, std::string_view name, 
 }
 
 JsonData EngineTypeBindings::ToJson(const Engine::Vector2& v) {
-    JsonData j = JsonData::object();
-    WriteProperty(j, "x", v.x);
-    WriteProperty(j, "y", v.y);
-    return j;
+    return Members({{"x", v.x}, {"y", v.y}});
 }
 
 JsonData EngineTypeBindings::ToJson(const Engine::Vector3& v) {
-    JsonData j = JsonData::object();
-    WriteProperty(j, "x", v.x);
-    WriteProperty(j, "y", v.y);
-    WriteProperty(j, "z", v.z);
-    return j;
+    return Members({{"x", v.x}, {"y", v.y}, {"z", v.z}});
 }
 
 JsonData EngineTypeBindings::ToJson(const Engine::Vector4& v) {
-    JsonData j = JsonData::object();
-    WriteProperty(j, "x", v.x);
-    WriteProperty(j, "y", v.y);
-    WriteProperty(j, "z", v.z);
-    WriteProperty(j, "w", v.w);
-    return j;
+    return Members({{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}});
 }
 
 JsonData EngineTypeBindings::ToJson(const Engine::Quaternion& q) {
-    return ToJson(Engine::Vector4(q.x, q.y, q.z, q.w));
+    return Members({{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}});
 }
 
 JsonData EngineTypeBindings::ToJson(const Engine::Color& c) {
-    JsonData j = JsonData::object();
-    WriteProperty(j, "r", c.r);
-    WriteProperty(j, "g", c.g);
-    WriteProperty(j, "b", c.b);
-    WriteProperty(j, "a", c.a);
-    return j;
+    return Members({{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}});
 }
 
 JsonData EngineTypeBindings::ToJson(const Engine::Color32& c) {
-    JsonData j = JsonData::object();
-    WriteProperty(j, "r", c.r);
-    WriteProperty(j, "g", c.g);
-    WriteProperty(j, "b", c.b);
-    WriteProperty(j, "a", c.a);
-    return j;
+    return Members({{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}});
 }
 
 JsonData EngineTypeBindings::ToJson(const Engine::Rect& r) {
-    JsonData j = JsonData::object();
-    WriteProperty(j, "x", r.x);
-    WriteProperty(j, "y", r.y);
-    WriteProperty(j, "width", r.width);
-    WriteProperty(j, "height", r.height);
-    return j;
+    return Members({{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
 }
 
 JsonData EngineTypeBindings::ToJson(const Engine::RectOffset& o) {
-    JsonData j = JsonData::object();
-    WriteProperty(j, "top", static_cast<float>(o.top));
-    WriteProperty(j, "left", static_cast<float>(o.left));
-    WriteProperty(j, "bottom", static_cast<float>(o.bottom));
-    WriteProperty(j, "right", static_cast<float>(o.right));
-    return j;
+    return Members({{"top", static_cast<float>(o.top)},
+                    {"left", static_cast<float>(o.left)},
+                    {"bottom", static_cast<float>(o.bottom)},
+                    {"right", static_cast<float>(o.right)}});
 }
 
 JsonData EngineTypeBindings::ToJson(const Engine::Bounds& b) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/exceptions.hpp"
 #include "storage/aes_util.hpp"
 #include "storage/base64.hpp"
@@ -77,19 +79,24 @@ TEST_F(AesTest, WrongPasswordNeverYieldsTheText) {
 TEST(AesWithoutSecrets, NamesTheMissingSetting) {
     TestSupport::TempDir dir;
     Engine::Runtime runtime(TestSupport::TestRuntimeOptions(dir));
-    try {
-        AesUtil::EncryptString("x");
-        FAIL();
-    } catch (const Engine::InvalidOperationException& e) {
-        EXPECT_THAT(e.what(), HasSubstr("\"aesPassword\""));
-        EXPECT_THAT(e.what(), HasSubstr("KESTRUNE_AES_PASSWORD"));
-    }
-    try {
-        Sha256Util::Compute("x");
-        FAIL();
-    } catch (const Engine::InvalidOperationException& e) {
-        EXPECT_THAT(e.what(), HasSubstr("\"hmacKey\""));
-        EXPECT_THAT(e.what(), HasSubstr("KESTRUNE_HMAC_KEY"));
+    struct Case {
+        std::function<void()> call;
+        const char* setting;
+        const char* variable;
+    };
+    const Case cases[] = {
+        {[] { AesUtil::EncryptString("x"); }, "\"aesPassword\"", "KESTRUNE_AES_PASSWORD"},
+        {[] { AesUtil::DecryptString("x"); }, "\"aesPassword\"", "KESTRUNE_AES_PASSWORD"},
+        {[] { Sha256Util::Compute("x"); }, "\"hmacKey\"", "KESTRUNE_HMAC_KEY"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << "no error for " << c.setting;
+        } catch (const Engine::InvalidOperationException& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.setting));
+            EXPECT_THAT(e.what(), HasSubstr(c.variable));
+        }
     }
     // An explicit password needs no setting.
     EXPECT_EQ(AesUtil::DecryptString(AesUtil::EncryptString("x", "p"), "p"), "x");
