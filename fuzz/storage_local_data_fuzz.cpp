@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -14,11 +16,18 @@
 
 namespace {
 std::unique_ptr<Engine::Runtime> runtime;
+char folder[] = "/tmp/kestrune-fuzz-XXXXXX";
+
+void CleanUp() {
+    runtime.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/kestrune-fuzz-XXXXXX";
     if (!mkdtemp(folder)) abort();
+    std::atexit(CleanUp);
     Engine::RuntimeOptions options;
     options.persistentDataDir = folder;
     options.temporaryCacheDir = folder;
