@@ -14,6 +14,7 @@ packages=(
   libfmt-dev libspdlog-dev libcli11-dev
   fonts-dejavu-core fonts-wqy-microhei
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  openssl python3
 )
 
 missing=()
