@@ -307,17 +307,21 @@ void PreferenceStore::Save() {
             auto it = values_.find(key);
             sqlite3_stmt* stmt = it == values_.end() ? remove.get() : upsert.get();
             sqlite3_reset(stmt);
-            sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            // A value that cannot be bound (too big) must fail the save, not be stored as NULL.
+            auto bound = [&](int rc) {
+                if (rc != SQLITE_OK) Fail(fmt::format("cannot save \"{}\": {}", key, sqlite3_errstr(rc)));
+            };
+            bound(sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8));
             if (it != values_.end()) {
                 const Value& value = it->second;
-                sqlite3_bind_int(stmt, 2, static_cast<int>(value.index() + 1));
+                bound(sqlite3_bind_int(stmt, 2, static_cast<int>(value.index() + 1)));
                 if (auto* i = std::get_if<int>(&value)) {
-                    sqlite3_bind_int(stmt, 3, *i);
+                    bound(sqlite3_bind_int(stmt, 3, *i));
                 } else if (auto* f = std::get_if<float>(&value)) {
-                    sqlite3_bind_double(stmt, 3, *f);
+                    bound(sqlite3_bind_double(stmt, 3, *f));
                 } else {
-                    const auto& s = std::get<std::string>(value);
-                    sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+                    const auto& text = std::get<std::string>(value);
+                    bound(sqlite3_bind_text64(stmt, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
                 }
             }
             if (sqlite3_step(stmt) != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
