@@ -1,0 +1,16 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <string_view>
+
+#include "pb/pb_registry.hpp"
+
+namespace LuaPb {
+
+// Decodes `bytes` as `type` into the table at stack index `index` (`fresh` when the caller just
+// created it). Every read is bounds-checked; throws PbError naming the field path on bad input.
+void Decode(lua_State* L, Registry& registry, const Type& type, std::string_view bytes, int index,
+            bool fresh);
+
+}  // namespace LuaPb

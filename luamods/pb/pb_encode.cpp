@@ -1,0 +1,342 @@
+#include "pb/pb_encode.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "pb/pb_error.hpp"
+#include "pb/pb_values.hpp"
+#include "pb/pb_wire.hpp"
+
+namespace LuaPb {
+
+namespace {
+
+constexpr int kMaxDepth = 100;
+
+std::string NumberText(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", d);
+    return text;
+}
+
+std::string IndexSegment(lua_State* L, int index) {
+    if (lua_type(L, index) == LUA_TSTRING) {
+        std::size_t n;
+        const char* s = lua_tolstring(L, index, &n);
+        return "[\"" + std::string(s, n) + "\"]";
+    }
+    if (lua_type(L, index) == LUA_TNUMBER) return "[" + NumberText(lua_tonumber(L, index)) + "]";
+    return std::string("[") + luaL_typename(L, index) + "]";
+}
+
+class Encoder {
+  public:
+    Encoder(lua_State* L, Registry& r) : L_(L), out_(r.buffer) {}
+
+    void Message(const Type& t, int table) {
+        if (!t.defined) throw PbError("", "type '" + t.fullName + "' is not loaded");
+        if (++depth_ > kMaxDepth) throw PbError("", "nesting deeper than 100 levels (a cyclic table?)");
+        if (!lua_checkstack(L_, 8)) throw PbError("", "Lua stack exhausted");
+        for (const Field& f : t.fields) {
+            lua_pushlstring(L_, f.name.data(), f.name.size());
+            lua_rawget(L_, table);
+            if (lua_isnil(L_, -1)) {
+                lua_pop(L_, 1);
+                if (f.required) throw PbError("." + f.name, "required field missing");
+                continue;
+            }
+            try {
+                Field_(f, lua_gettop(L_));
+            } catch (PbError& e) {
+                e.Prepend("." + f.name);
+                throw;
+            }
+            lua_pop(L_, 1);
+        }
+        --depth_;
+    }
+
+  private:
+    void Field_(const Field& f, int value) {
+        if (!f.repeated) {
+            Single(f, value, !f.presence);
+            return;
+        }
+        if (!lua_istable(L_, value))
+            throw PbError("", std::string("table expected, got ") + luaL_typename(L_, value));
+        if (f.map) {
+            Map(f, value);
+            return;
+        }
+        int n = static_cast<int>(lua_objlen(L_, value));
+        if (n == 0) return;
+        if (f.packed) {
+            Append(f.lenTag, f.lenTagLen);
+            std::size_t start = BeginLength();
+            for (int i = 1; i <= n; ++i) {
+                lua_rawgeti(L_, value, i);
+                try {
+                    Scalar(f, lua_gettop(L_), false);
+                } catch (PbError& e) {
+                    e.Prepend("[" + std::to_string(i) + "]");
+                    throw;
+                }
+                lua_pop(L_, 1);
+            }
+            EndLength(start);
+            return;
+        }
+        for (int i = 1; i <= n; ++i) {
+            lua_rawgeti(L_, value, i);
+            try {
+                Single(f, lua_gettop(L_), false);
+            } catch (PbError& e) {
+                e.Prepend("[" + std::to_string(i) + "]");
+                throw;
+            }
+            lua_pop(L_, 1);
+        }
+    }
+
+    void Map(const Field& f, int table) {
+        const Type& entry = *f.message;
+        if (!entry.defined || entry.fields.size() != 2) throw PbError("", "map entry type is not loaded");
+        const Field& key = entry.fields[0];
+        const Field& val = entry.fields[1];
+        lua_pushnil(L_);
+        while (lua_next(L_, table)) {
+            int k = lua_gettop(L_) - 1;
+            try {
+                Append(f.lenTag, f.lenTagLen);
+                std::size_t start = BeginLength();
+                Single(key, k, false);
+                Single(val, k + 1, false);
+                EndLength(start);
+            } catch (PbError& e) {
+                e.Prepend(IndexSegment(L_, k));
+                throw;
+            }
+            lua_pop(L_, 1);
+        }
+    }
+
+    // One tagged value; with `skipZero` (proto3 implicit presence) a zero value writes nothing.
+    void Single(const Field& f, int value, bool skipZero) {
+        if (f.kind == Kind::Message || f.kind == Kind::Group) {
+            if (!lua_istable(L_, value)) {
+                throw PbError("", std::string("table expected, got ") + luaL_typename(L_, value));
+            }
+            if (f.kind == Kind::Group) {
+                Append(f.tag, f.tagLen);
+                Message(*f.message, value);
+                WireOut::Varint(out_, (std::uint64_t{f.number} << 3) | EndGroup);
+                return;
+            }
+            Append(f.lenTag, f.lenTagLen);
+            std::size_t start = BeginLength();
+            Message(*f.message, value);
+            EndLength(start);
+            return;
+        }
+        std::size_t mark = out_.size();
+        Append(f.tag, f.tagLen);
+        if (!Scalar(f, value, skipZero)) out_.resize(mark);
+    }
+
+    // Writes the bare value; returns false when it is zero and `skipZero` asked to leave it out.
+    bool Scalar(const Field& f, int value, bool skipZero) {
+        switch (f.kind) {
+            case Kind::Double: {
+                double d = Number(value);
+                if (skipZero && IsZeroBits(d)) return false;
+                std::uint64_t bits;
+                std::memcpy(&bits, &d, 8);
+                WireOut::Fixed64(out_, bits);
+                return true;
+            }
+            case Kind::Float: {
+                float d = static_cast<float>(Number(value));
+                if (skipZero && IsZeroBits(d)) return false;
+                std::uint32_t bits;
+                std::memcpy(&bits, &d, 4);
+                WireOut::Fixed32(out_, bits);
+                return true;
+            }
+            case Kind::Int32:
+            case Kind::SInt32:
+            case Kind::SFixed32:
+            case Kind::UInt32:
+            case Kind::Fixed32: {
+                bool isSigned = f.kind == Kind::Int32 || f.kind == Kind::SInt32 || f.kind == Kind::SFixed32;
+                std::int64_t v = Int32(f, value, isSigned);
+                if (skipZero && v == 0) return false;
+                if (f.kind == Kind::Int32) {
+                    WireOut::Varint(out_, static_cast<std::uint64_t>(v));  // negatives take 10 bytes
+                } else if (f.kind == Kind::SInt32) {
+                    WireOut::Varint(out_, WireOut::ZigZag32(static_cast<std::int32_t>(v)));
+                } else if (f.kind == Kind::UInt32) {
+                    WireOut::Varint(out_, static_cast<std::uint64_t>(v));
+                } else {
+                    WireOut::Fixed32(out_, static_cast<std::uint32_t>(v));
+                }
+                return true;
+            }
+            case Kind::Int64:
+            case Kind::SInt64:
+            case Kind::SFixed64:
+            case Kind::UInt64:
+            case Kind::Fixed64: {
+                bool isSigned = f.kind == Kind::Int64 || f.kind == Kind::SInt64 || f.kind == Kind::SFixed64;
+                std::uint64_t bits = Int64(f, value, isSigned);
+                if (skipZero && bits == 0) return false;
+                if (f.kind == Kind::SInt64) {
+                    WireOut::Varint(out_, WireOut::ZigZag64(static_cast<std::int64_t>(bits)));
+                } else if (f.kind == Kind::SFixed64 || f.kind == Kind::Fixed64) {
+                    WireOut::Fixed64(out_, bits);
+                } else {
+                    WireOut::Varint(out_, bits);
+                }
+                return true;
+            }
+            case Kind::Bool: {
+                bool b;
+                if (lua_isboolean(L_, value)) {
+                    b = lua_toboolean(L_, value);
+                } else if (lua_type(L_, value) == LUA_TNUMBER) {
+                    b = lua_tonumber(L_, value) != 0;
+                } else {
+                    throw PbError("", std::string("boolean expected, got ") + luaL_typename(L_, value));
+                }
+                if (skipZero && !b) return false;
+                out_.push_back(b ? 1 : 0);
+                return true;
+            }
+            case Kind::Enum: {
+                std::int64_t v = EnumValue(f, value);
+                if (skipZero && v == 0) return false;
+                WireOut::Varint(out_, static_cast<std::uint64_t>(v));
+                return true;
+            }
+            case Kind::String:
+            case Kind::Bytes: {
+                if (lua_type(L_, value) != LUA_TSTRING) {
+                    throw PbError("", std::string("string expected, got ") + luaL_typename(L_, value));
+                }
+                std::size_t n;
+                const char* s = lua_tolstring(L_, value, &n);
+                if (skipZero && n == 0) return false;
+                WireOut::Varint(out_, n);
+                out_.append(s, n);
+                return true;
+            }
+            case Kind::Message:
+            case Kind::Group:
+                break;
+        }
+        return false;
+    }
+
+    template <class F>
+    static bool IsZeroBits(F v) {
+        F zero = 0;
+        return std::memcmp(&v, &zero, sizeof v) == 0;  // -0.0 is written, as libprotobuf does
+    }
+
+    double Number(int value) {
+        if (lua_type(L_, value) != LUA_TNUMBER) {
+            throw PbError("", std::string("number expected, got ") + luaL_typename(L_, value));
+        }
+        return lua_tonumber(L_, value);
+    }
+
+    std::int64_t Int32(const Field& f, int value, bool isSigned) {
+        double d = Number(value);
+        if (d != std::floor(d)) throw PbError("", "integer expected, got " + NumberText(d));
+        double lo = isSigned ? -2147483648.0 : 0.0, hi = isSigned ? 2147483647.0 : 4294967295.0;
+        if (!(d >= lo && d <= hi)) {
+            throw PbError("", "value " + NumberText(d) + " out of range for " + KindName(f.kind));
+        }
+        return static_cast<std::int64_t>(d);
+    }
+
+    std::uint64_t Int64(const Field& f, int value, bool isSigned) {
+        if (lua_type(L_, value) == LUA_TSTRING) {
+            std::size_t n;
+            const char* s = lua_tolstring(L_, value, &n);
+            std::uint64_t bits;
+            if (!ParseInteger({s, n}, isSigned, bits)) {
+                throw PbError("", "integer text out of range for " + std::string(KindName(f.kind)) + ": '" +
+                                      std::string(s, n) + "'");
+            }
+            return bits;
+        }
+        if (lua_type(L_, value) != LUA_TNUMBER) {
+            throw PbError("",
+                          std::string("number or integer string expected, got ") + luaL_typename(L_, value));
+        }
+        double d = lua_tonumber(L_, value);
+        if (d != std::floor(d)) throw PbError("", "integer expected, got " + NumberText(d));
+        // 2^63 and 2^64 are exact doubles: the ranges are half-open.
+        if (isSigned ? !(d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+                     : !(d >= 0 && d < 18446744073709551616.0)) {
+            throw PbError("", "value " + NumberText(d) + " out of range for " + KindName(f.kind));
+        }
+        return isSigned ? static_cast<std::uint64_t>(static_cast<std::int64_t>(d))
+                        : static_cast<std::uint64_t>(d);
+    }
+
+    std::int64_t EnumValue(const Field& f, int value) {
+        if (lua_type(L_, value) == LUA_TSTRING) {
+            std::size_t n;
+            const char* s = lua_tolstring(L_, value, &n);
+            std::string_view name(s, n);
+            if (f.enumType && f.enumType->defined) {
+                auto it = f.enumType->byName.find(name);
+                if (it != f.enumType->byName.end()) return it->second;
+            }
+            throw PbError("", "unknown value '" + std::string(name) + "' of enum " + f.typeName);
+        }
+        if (lua_type(L_, value) != LUA_TNUMBER) {
+            throw PbError("", std::string("enum name or number expected, got ") + luaL_typename(L_, value));
+        }
+        return Int32(f, value, true);
+    }
+
+    void Append(const std::uint8_t* bytes, std::uint8_t n) {
+        out_.append(reinterpret_cast<const char*>(bytes), n);
+    }
+
+    // A one-byte length placeholder, widened in EndLength when the content turns out longer.
+    std::size_t BeginLength() {
+        out_.push_back(0);
+        return out_.size();
+    }
+    void EndLength(std::size_t start) {
+        std::size_t len = out_.size() - start;
+        if (len < 0x80) {
+            out_[start - 1] = static_cast<char>(len);
+            return;
+        }
+        int n = WireOut::VarintSize(len);
+        out_.insert(start, static_cast<std::size_t>(n - 1), '\0');
+        std::size_t pos = start - 1;
+        for (std::uint64_t v = len; v >= 0x80; v >>= 7)
+            out_[pos++] = static_cast<char>(v | 0x80);
+        out_[pos] = static_cast<char>(len >> (7 * (n - 1)));
+    }
+
+    lua_State* L_;
+    std::string& out_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+void Encode(lua_State* L, Registry& registry, const Type& type, int index) {
+    registry.buffer.clear();
+    Encoder(L, registry).Message(type, index);
+}
+
+}  // namespace LuaPb
