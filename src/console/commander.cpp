@@ -142,7 +142,8 @@ bool Commander::ExecuteCommand(std::string_view text) {
     }
     // Held here so that a handler that removes the command cannot free the list being walked.
     std::shared_ptr<HandlerList> list = it->second->list;
-    const std::vector<Type> parameterTypes = list->handlers.front().parameterTypes();
+    // Valid until the first handler runs: nothing changes the list before.
+    const std::vector<Type>& parameterTypes = list->handlers.front().parameterTypes();
     const std::size_t argumentCount = tokens.size() - 1;
     if (argumentCount != parameterTypes.size()) {
         if (print) {

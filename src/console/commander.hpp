@@ -70,8 +70,8 @@ class Commander {
     void RemoveCommand(const std::string& command, F&& callback) {
         if constexpr (std::is_member_function_pointer_v<std::decay_t<F>>) {
             RemoveMethod(command, *MakeMemberMethod(callback));
-        } else {
-            RemoveMethod(command, *MakeMethod(std::forward<F>(callback)).method);
+        } else if (MethodPtr method = MakeMethod(std::forward<F>(callback)).method) {
+            RemoveMethod(command, *method);
         }
     }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/method_descriptor.hpp"
+#include "engine/delegate.hpp"
 
 namespace Core::Log {
 
@@ -251,6 +252,40 @@ class ClosureMethod final : public NativeMethod {
     std::shared_ptr<F> stateless_;
 };
 
+// An engine delegate: its own identity (the bound object and method, or the function) is the
+// method's, so the same delegate registers once and an equal one removes it.
+template <typename R, typename... A>
+class DelegateMethod final : public NativeMethod {
+  public:
+    DelegateMethod(Engine::Delegate<R(A...)> d, std::vector<std::string> names)
+        : NativeMethod(MakeParameters({Type::Of<A>()...}, std::move(names)), true, "<delegate>"),
+          d_(std::move(d)) {}
+
+    void Invoke(const Instance&, std::span<const Value> args) const override {
+        CheckCount(args);
+        CallWith<A...>(d_, args, std::index_sequence_for<A...>());
+    }
+    bool Equals(const MethodDescriptor& other) const override {
+        auto* o = dynamic_cast<const DelegateMethod*>(&other);
+        return o && o->d_ == d_;
+    }
+    std::size_t Hash() const override { return d_.Hash(); }
+
+  private:
+    Engine::Delegate<R(A...)> d_;
+};
+
+template <typename T>
+struct IsDelegate : std::false_type {};
+template <typename Signature>
+struct IsDelegate<Engine::Delegate<Signature>> : std::true_type {};
+
+template <typename R, typename... A>
+MethodPtr MakeDelegateMethod(Engine::Delegate<R(A...)> d, std::vector<std::string> names) {
+    if (!d) return nullptr;
+    return std::make_shared<const DelegateMethod<R, A...>>(std::move(d), std::move(names));
+}
+
 }  // namespace Detail
 
 // A descriptor and the object it runs on, as made from a callable.
@@ -265,13 +300,17 @@ MethodPtr MakeFunction(R (*fn)(A...), std::vector<std::string> names = {}, std::
     return std::make_shared<const Detail::FunctionMethod<R, A...>>(fn, std::move(names), std::move(name));
 }
 
-// A descriptor for a free function, a static member function or a function object (a lambda), with
-// parameter names (the missing ones are "arg0", "arg1", ...).
+// A descriptor for a free function, a static member function, an engine delegate or a function
+// object (a lambda), with parameter names (the missing ones are "arg0", "arg1", ...). A function
+// object's class is its method, so all std::function objects of one signature count as one method
+// for removal; use a delegate where handlers must be told apart. An empty delegate gives no method.
 template <typename F>
 BoundMethod MakeMethod(F&& callable, std::vector<std::string> names = {}, std::string name = {}) {
     using D = std::decay_t<F>;
     if constexpr (std::is_pointer_v<D> && std::is_function_v<std::remove_pointer_t<D>>) {
         return {MakeFunction(static_cast<D>(callable), std::move(names), std::move(name)), Instance()};
+    } else if constexpr (Detail::IsDelegate<D>::value) {
+        return {Detail::MakeDelegateMethod(D(std::forward<F>(callable)), std::move(names)), Instance()};
     } else {
         static_assert(!std::is_member_function_pointer_v<D>,
                       "a member function needs its object: use MakeMemberMethod");

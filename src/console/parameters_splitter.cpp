@@ -6,6 +6,7 @@ bool ParametersSplitter::TrySplitParameters(std::string_view text, std::vector<s
     args.clear();
     if (text.empty()) return false;
     const std::size_t length = text.size();
+    args.reserve(8);
     const std::size_t lastSpace = text.rfind(' ');
     for (std::size_t i = 0; i < length; ++i) {
         const char ch = text[i];

@@ -82,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Decimal: no exponent.
         ParseCase{Type::Of<Decimal>(), "12.50", true, Value::Of(Dec("12.5"))},
         ParseCase{Type::Of<Decimal>(), "-0.001", true, Value::Of(Dec("-0.001"))},
-        ParseCase{Type::Of<Decimal>(), "1e3", false, {}},
+        ParseCase{Type::Of<Decimal>(), "1e3", false, {}}, ParseCase{Type::Of<Decimal>(), ".", false, {}},
+        // Digits beyond the 28-digit scale round half to even.
+        ParseCase{Type::Of<Decimal>(), "0.12345678901234567890123456789", true,
+                  Value::Of(Dec("0.1234567890123456789012345679"))},
+        ParseCase{Type::Of<Decimal>(), "0.00000000000000000000000000025", true,
+                  Value::Of(Dec("0.0000000000000000000000000002"))},
         ParseCase{Type::Of<Decimal>(), "79228162514264337593543950335", true,
                   Value::Of(Dec("79228162514264337593543950335"))},
         ParseCase{Type::Of<Decimal>(), "79228162514264337593543950336", false, {}},

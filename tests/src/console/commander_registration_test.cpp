@@ -37,6 +37,24 @@ TEST(CommanderRegistration, MemberFunctionsRunOnTheirInstance) {
     EXPECT_EQ(p.commander.FindInfo("hp"), nullptr);
 }
 
+TEST(CommanderRegistration, DelegatesRegisterOnceAndAnEqualDelegateRemovesThem) {
+    using SetAction = Engine::Delegate<void(int)>;
+    Printed p;
+    Player a, b;
+    p.commander.AddCommand("d", "", SetAction::Bind(&a, &Player::SetHp));
+    p.commander.AddCommand("d", "", SetAction::Bind(&a, &Player::SetHp));
+    p.commander.AddCommand("d", "", SetAction::Bind(&b, &Player::Add));
+    p.commander.AddCommand("d", "", SetAction());  // empty: nothing to register
+    ASSERT_TRUE(p.commander.ExecuteCommand("d 3"));
+    EXPECT_EQ(a.hp, 3);
+    EXPECT_EQ(b.hp, 3);
+    p.commander.RemoveCommand("d", SetAction::Bind(&a, &Player::SetHp));
+    p.commander.RemoveCommand("d", SetAction());
+    ASSERT_TRUE(p.commander.ExecuteCommand("d 1"));
+    EXPECT_EQ(a.hp, 3);
+    EXPECT_EQ(b.hp, 4);
+}
+
 int hits = 0;
 void Hit() {
     ++hits;
