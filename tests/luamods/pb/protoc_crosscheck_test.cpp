@@ -1,18 +1,21 @@
 // protoc as the independent reference: what we encode, `protoc --decode` reads as the expected text;
 // what `protoc --encode` writes, we decode to the expected table.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "pb_fixture.hpp"
-#include "support/temp_dir.hpp"
 
 namespace PbTest {
 namespace {
 
 // Runs protoc on the fixture folder with `args`, `input` on its standard input; returns its output.
 std::string Protoc(const std::string& args, const std::string& input) {
-    TestSupport::TempDir dir;
-    auto in = dir.Path() / "in.bin";
+    static int calls = 0;
+    auto in = std::filesystem::temp_directory_path() /
+              ("kestrune_pb_" + std::to_string(getpid()) + "_" + std::to_string(++calls) + ".bin");
     std::ofstream(in, std::ios::binary) << input;
     std::string command = std::string("'") + PB_PROTOC + "' -I '" + PB_FIXTURE_DIR + "' " + args + " < '" +
                           in.string() + "' 2>&1";
@@ -26,6 +29,7 @@ std::string Protoc(const std::string& args, const std::string& input) {
     for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
         output.append(chunk, n);
     EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
+    std::filesystem::remove(in);
     return output;
 }
 
