@@ -15,3 +15,8 @@ add_test(NAME kestrune_run_screenshot_missing_frame
 set_tests_properties(kestrune_run_screenshot_headless kestrune_run_screenshot_window
   kestrune_run_screenshot_missing_frame PROPERTIES LABELS ui ENVIRONMENT SDL_VIDEODRIVER=offscreen)
 set_tests_properties(kestrune_run_screenshot_missing_frame PROPERTIES WILL_FAIL TRUE)
+# Without a usable video driver a windowed run fails at once and says how to run without a window.
+add_test(NAME kestrune_run_without_video
+  COMMAND kestrune run --frames 1)
+set_tests_properties(kestrune_run_without_video PROPERTIES LABELS ui ENVIRONMENT SDL_VIDEODRIVER=nosuchdriver
+  PASS_REGULAR_EXPRESSION "use --headless to run without a window")
