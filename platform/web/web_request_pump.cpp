@@ -61,8 +61,17 @@ void WebRequestPump::Perform() {
     auto finished = std::move(failed_);
     failed_.clear();
     if (!running_.empty()) {
-        int stillRunning = 0;
-        curl_multi_perform(multi_, &stillRunning);
+        // One poll over every socket first: a frame in which no socket is ready and no libcurl timer is
+        // due (time-outs, new transfers, TLS data already buffered) costs one system call, not one per
+        // transfer.
+        long dueInMs = -1;
+        curl_multi_timeout(multi_, &dueInMs);
+        int ready = 0;
+        if (dueInMs != 0) curl_multi_wait(multi_, nullptr, 0, 0, &ready);
+        if (dueInMs == 0 || ready > 0) {
+            int stillRunning = 0;
+            curl_multi_perform(multi_, &stillRunning);
+        }
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
