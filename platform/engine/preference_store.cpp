@@ -132,21 +132,20 @@ void PreferenceStore::Open() {
             }
         }
         Statement check(db_, "PRAGMA quick_check");
-        if (!check || sqlite3_step(check.get()) != SQLITE_ROW ||
-            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))) != "ok") {
-            OpenFailure failure{SQLITE_CORRUPT, "integrity check failed"};
-            Close();
-            return failure;
-        }
-        try {
-            Load();
-        } catch (const PreferenceStoreError& e) {
-            OpenFailure failure{SQLITE_CORRUPT, e.what()};
+        rc = check ? sqlite3_step(check.get()) : sqlite3_errcode(db_);
+        std::optional<OpenFailure> failure;
+        if (rc != SQLITE_ROW) {
+            failure = OpenFailure{rc, sqlite3_errmsg(db_)};
+        } else if (auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+                   !result || std::string_view(result) != "ok") {
+            failure = OpenFailure{SQLITE_CORRUPT,
+                                  std::string("integrity check: ") + (result ? result : "no result")};
+        } else if (rc = Load(); rc != SQLITE_DONE) {
+            failure = OpenFailure{rc, sqlite3_errmsg(db_)};
             values_.clear();
-            Close();
-            return failure;
         }
-        return std::nullopt;
+        if (failure) Close();
+        return failure;
     };
 
     auto failure = attempt();
@@ -165,9 +164,9 @@ void PreferenceStore::Open() {
                            file_, failure->message));
 }
 
-void PreferenceStore::Load() {
+int PreferenceStore::Load() {
     Statement select(db_, "SELECT key, type, value FROM prefs");
-    if (!select) Fail("cannot read");
+    if (!select) return sqlite3_errcode(db_);
     int rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = select.get();
@@ -193,7 +192,7 @@ void PreferenceStore::Load() {
                 break;
         }
     }
-    if (rc != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
+    return rc;
 }
 
 bool PreferenceStore::MoveAside(const std::string& reason) {

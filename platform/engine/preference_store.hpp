@@ -70,7 +70,8 @@ class PreferenceStore {
 
   private:
     void Open();
-    void Load();
+    // Reads every row into memory; SQLITE_DONE when all went well.
+    int Load();
     bool MoveAside(const std::string& reason);
     void Close() noexcept;
     [[noreturn]] void Fail(const std::string& what) const;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,26 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         store->Save();
         EXPECT_EQ(Open()->GetInt("fresh", 0), 1);
     }
+}
+
+TEST_F(PreferenceStoreTest, ADatabaseLockedByAnotherProcessIsLeftInPlace) {
+    {
+        auto store = Open();
+        store->SetInt("kept", 1);
+        store->Save();
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        TestSupport::LogCapture log;
+        auto store = Open();  // waits out its busy time-out, then gives up
+        EXPECT_EQ(log.CountContaining("cannot open"), 1u);
+        EXPECT_TRUE(MovedAside().empty());
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(Open()->GetInt("kept", 0), 1);
 }
 
 TEST_F(PreferenceStoreTest, AnUnwritableFolderKeepsValuesInMemoryAndSaveFails) {
