@@ -12,8 +12,8 @@ namespace App {
 
 namespace {
 
-std::string Megabytes(std::uint64_t bytes) {
-    return fmt::format("{:.2f} MB", bytes / 1e6);
+std::string Size(std::uint64_t bytes) {
+    return bytes < 100000 ? fmt::format("{:.1f} KB", bytes / 1e3) : fmt::format("{:.2f} MB", bytes / 1e6);
 }
 
 void DrawBar(const Core::FS::PackProgress& p) {
@@ -62,13 +62,15 @@ int Pack(const PackArguments& args) {
     }
     if (terminal) std::fputs("\n", stdout);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(
-        stdout, "%s\n",
-        fmt::format("Packed {} assets in {} groups for {}: {} bundles written, {} unchanged, {} removed; "
-                    "{} read, {} written in {:.2f} s",
-                    summary.assets, summary.groups, args.platform, summary.written, summary.unchanged,
-                    summary.removed, Megabytes(summary.bytesRead), Megabytes(summary.bytesWritten), seconds)
-            .c_str());
+    const auto count = [](std::size_t n, const char* word) {
+        return fmt::format("{} {}{}", n, word, n == 1 ? "" : "s");
+    };
+    const std::string line = fmt::format(
+        "Packed {} in {} for {}: {} written, {} unchanged, {} removed; {} read, {} written in {:.2f} s",
+        count(summary.assets, "asset"), count(summary.groups, "group"), args.platform,
+        count(summary.written, "bundle"), summary.unchanged, summary.removed, Size(summary.bytesRead),
+        Size(summary.bytesWritten), seconds);
+    std::fprintf(stdout, "%s\n", line.c_str());
     return 0;
 }
 

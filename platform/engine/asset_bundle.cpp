@@ -5,15 +5,14 @@
 
 namespace Engine {
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path,
-                                                       std::string& error) {
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string& error) {
     std::string reason;
     auto file = BundleFile::Open(path, reason);
     if (!file) {
-        error = "Bundle " + path.string() + ": cannot open the file: " + reason;
+        error = "Bundle " + path + ": cannot open the file: " + reason;
         return nullptr;
     }
-    return Open(std::move(file), path.string(), error);
+    return Open(std::move(file), path, error);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, const std::string& name,

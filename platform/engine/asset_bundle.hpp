@@ -19,7 +19,7 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   public:
     // Nothing, with `error` naming the file and what was wrong (missing, truncated, corrupted, wrong
     // version, not a bundle), when the file cannot serve as a bundle.
-    static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path, std::string& error);
+    static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string& error);
     // The same over bytes in memory; `name` stands for the file in messages.
     static std::shared_ptr<AssetBundle> LoadFromMemory(std::string bytes, const std::string& name,
                                                        std::string& error);

@@ -10,7 +10,11 @@
 
 namespace Engine {
 
-std::unique_ptr<BundleFile> BundleFile::Open(const std::filesystem::path& path, std::string& error) {
+namespace {
+constexpr off_t kMapThreshold = 64 * 1024;
+}  // namespace
+
+std::unique_ptr<BundleFile> BundleFile::Open(const std::string& path, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
@@ -23,7 +27,20 @@ std::unique_ptr<BundleFile> BundleFile::Open(const std::filesystem::path& path, 
         return nullptr;
     }
     std::unique_ptr<BundleFile> file(new BundleFile());
-    if (st.st_size > 0) {
+    if (st.st_size > 0 && st.st_size < kMapThreshold) {
+        // Mapping and unmapping a small file costs more than one read into memory.
+        file->owned_.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < file->owned_.size()) {
+            const ssize_t n = ::read(fd, file->owned_.data() + got, file->owned_.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        file->owned_.resize(got);  // a file that shrank meanwhile reads as truncated
+        file->data_ = reinterpret_cast<const std::uint8_t*>(file->owned_.data());
+        file->size_ = got;
+    } else if (st.st_size > 0) {
         void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (p == MAP_FAILED) {
             error = std::strerror(errno);

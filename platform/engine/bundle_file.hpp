@@ -8,12 +8,12 @@
 
 namespace Engine {
 
-// A read-only view of a whole file: memory-mapped, or held in memory for bytes that did not come from a
-// file. The bytes stay valid while the object lives.
+// A read-only view of a whole file: memory-mapped (files from 64 KiB up), or held in memory (smaller
+// files, and bytes that did not come from a file). The bytes stay valid while the object lives.
 class BundleFile {
   public:
     // Nothing, with `error` set to the system's reason, when the file cannot be opened or mapped.
-    static std::unique_ptr<BundleFile> Open(const std::filesystem::path& path, std::string& error);
+    static std::unique_ptr<BundleFile> Open(const std::string& path, std::string& error);
     static std::unique_ptr<BundleFile> FromBytes(std::string bytes);
     ~BundleFile();
     BundleFile(const BundleFile&) = delete;

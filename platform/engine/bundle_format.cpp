@@ -13,17 +13,22 @@ namespace Engine {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
+// CRC-32 (IEEE), eight bytes a step ("slicing by 8"): table[k][b] is the CRC of byte b followed by k zeros.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrcTables() {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        for (int k = 1; k < 8; ++k)
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    }
+    return t;
 }
-constexpr auto kCrcTable = MakeCrcTable();
+constexpr auto kCrc = MakeCrcTables();
 
 std::uint64_t ReadLe(const std::uint8_t* p, int bytes) {
     std::uint64_t v = 0;
@@ -67,8 +72,17 @@ const char* AssetTypeName(AssetType type) {
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
     crc = ~crc;
-    for (std::uint8_t b : bytes)
-        crc = kCrcTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint32_t lo = crc ^ static_cast<std::uint32_t>(ReadLe(p, 4));
+        const auto hi = static_cast<std::uint32_t>(ReadLe(p + 4, 4));
+        crc = kCrc[7][lo & 0xFF] ^ kCrc[6][(lo >> 8) & 0xFF] ^ kCrc[5][(lo >> 16) & 0xFF] ^
+              kCrc[4][lo >> 24] ^ kCrc[3][hi & 0xFF] ^ kCrc[2][(hi >> 8) & 0xFF] ^
+              kCrc[1][(hi >> 16) & 0xFF] ^ kCrc[0][hi >> 24];
+    }
+    for (; n > 0; --n, ++p)
+        crc = kCrc[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -161,10 +175,19 @@ std::optional<BundleTable> ParseBundleTable(std::span<const std::uint8_t> bytes,
         }
         result.entries.push_back(std::move(entry));
     }
-    // Names are checked once every entry is stored, so the views stay valid.
-    for (const auto& entry : result.entries) {
-        if (!names.insert(entry.name).second) {
-            error = "corrupted: entry name '" + entry.name + "' appears twice";
+    // Names are checked once every entry is stored, so the views stay valid. Asset bundles hold one
+    // entry, so the set is only built for larger tables.
+    const auto& entries = result.entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        bool repeated = false;
+        if (entries.size() <= 16) {
+            for (std::size_t j = 0; j < i && !repeated; ++j)
+                repeated = entries[j].name == entries[i].name;
+        } else {
+            repeated = !names.insert(entries[i].name).second;
+        }
+        if (repeated) {
+            error = "corrupted: entry name '" + entries[i].name + "' appears twice";
             return std::nullopt;
         }
     }

@@ -1,5 +1,7 @@
 #include "assets/asset_manifest.hpp"
 
+#include <algorithm>
+
 #include "engine/asset_bundle.hpp"
 
 namespace Core::FS {
@@ -39,6 +41,7 @@ std::string AssetManifest::ToString() const {
 }
 
 void AssetManifest::Read(std::string_view text) {
+    assetMap.reserve(assetMap.size() + std::count(text.begin(), text.end(), '\n') + 1);
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);

@@ -1,0 +1,38 @@
+// Opens arbitrary bytes as a bundle and reads every entry. Half the inputs are first wrapped into a
+// well-formed bundle (checksums right), so that the entry loaders see arbitrary content too.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/asset_bundle.hpp"
+#include "engine/bundle_format.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (data[0] & 1) {
+        // Entries from the input: a type byte, then text up to a 0xFF separator.
+        Engine::BundleWriter writer;
+        std::size_t pos = 0;
+        for (int i = 0; pos < bytes.size() && i < 8; ++i) {
+            const auto type = static_cast<Engine::AssetType>(1 + static_cast<std::uint8_t>(bytes[pos]) % 6);
+            const std::size_t end = std::min(bytes.find('\xff', pos + 1), bytes.size());
+            writer.Add("e" + std::to_string(i), type, std::string_view(bytes).substr(pos + 1, end - pos - 1),
+                       (data[0] & 2) != 0);
+            pos = end + 1;
+        }
+        bytes = writer.Finish();
+        if (data[0] & 4) bytes[bytes.size() / 2] ^= static_cast<char>(data[0]);
+    }
+    std::string error;
+    auto bundle = Engine::AssetBundle::LoadFromMemory(std::move(bytes), "fuzz.ab", error);
+    if (!bundle) return 0;
+    for (const auto& entry : bundle->Entries()) {
+        bundle->ReadEntry(entry.name, error);
+        // Image decoding belongs to SDL_image; everything else is loaded through our own loaders.
+        if (entry.type != Engine::AssetType::Texture)
+            bundle->LoadAsset(entry.name, Engine::TypeOf<Engine::Object>(), error);
+    }
+    bundle->Unload(true);
+    return 0;
+}
