@@ -24,7 +24,8 @@ struct Resources {
     // hidden, inactive holder kept across scene loads, where it stays until the engine shuts down; the
     // first registration of a path wins (false for a later one, an empty path or no node).
     static bool RegisterTemplate(std::string_view path, Node* node);
-    // The registered template for `path`, or nullptr. Callers copy it (Node::Instantiate).
+    // The template for `path`, or nullptr: a registered one, else the ".prefab" file of that path (a
+    // JSON node tree), read once. Callers copy it (Node::Instantiate).
     static Node* LoadTemplate(std::string_view path);
 };
 

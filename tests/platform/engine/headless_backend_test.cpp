@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/application.hpp"
 #include "engine/clipboard.hpp"
 #include "engine/headless_backend.hpp"
 #include "engine/input.hpp"
 #include "engine/node.hpp"
 #include "engine/resources.hpp"
+#include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
 
 using namespace Engine;
@@ -100,6 +103,29 @@ TEST_F(HeadlessBackendTest, NodeTemplatesAreRegisteredOnceAndStayHidden) {
     EXPECT_FALSE(templ->ActiveInHierarchy());
     EXPECT_EQ(Node::Find("Row"), nullptr);  // templates are not part of the game's scene
     EXPECT_TRUE(templ->KeepAcrossSceneLoads());
+}
+
+TEST_F(HeadlessBackendTest, PrefabFilesOfTheResourcesFolderAreTemplates) {
+    std::filesystem::create_directories(dir.Path() / "resources" / "UI");
+    std::ofstream(dir.Path() / "resources" / "UI" / "Row.prefab")
+        << R"({"name": "Row", "layer": "UI", "children": [{"name": "Label"}]})";
+    std::ofstream(dir.Path() / "resources" / "UI" / "Broken.prefab") << R"({"name": "Broken", "children": 3)";
+    std::ofstream(dir.Path() / "resources" / "UI" / "Notes.txt") << "not a template";
+
+    Node* row = Resources::LoadTemplate("UI/Row");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Resources::LoadTemplate("UI/Row"), row);  // read once
+    EXPECT_NE(row->FindChild("Label"), nullptr);
+    EXPECT_EQ(row->Layer(), Layers::NameToLayer("UI"));
+    EXPECT_FALSE(row->ActiveInHierarchy());
+
+    TestSupport::LogCapture log;
+    EXPECT_EQ(Resources::LoadTemplate("UI/Broken"), nullptr);
+    EXPECT_EQ(Resources::LoadTemplate("UI/Broken"), nullptr);
+    EXPECT_EQ(log.CountContaining("Broken.prefab cannot be read"), 1u);
+    EXPECT_EQ(Resources::LoadTemplate("UI/Notes"), nullptr);
+    EXPECT_EQ(Resources::LoadTemplate("../UI/Row"), nullptr);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST(HeadlessBackendRunsTest, TemplatesOfAnEarlierRunAreGone) {
