@@ -172,6 +172,7 @@ TEST_F(WebRequestTest, TransferFailuresAreNetworkErrors) {
         {"not a URL", "not a url at all", 0},
         {"unclosed IPv6 literal", "http://[::1/", 0},
         {"other protocol", "ftp://127.0.0.1/file", 0},
+        {"unresolvable host", "http://kestrune-test.invalid/", 10},
         {"embedded NUL", std::string("http://127.0.0.1/\0evil", 22), 0},
     };
     for (const Case& c : cases) {
