@@ -11,18 +11,23 @@ namespace Core::Log {
 
 namespace {
 
+// A parse result as the function's output: the value, or the type's zero value on failure.
+template <typename T>
+bool Store(const std::optional<T>& v, Value& output) {
+    output = Value::Of<T>(v.value_or(T{}));
+    return v.has_value();
+}
+
 template <typename T>
 bool ParseSignedAs(std::string_view input, Value& output) {
     auto v = NumberText::ParseSigned(input, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
-    output = Value::Of<T>(v ? static_cast<T>(*v) : T{});
-    return v.has_value();
+    return Store(v ? std::optional<T>(static_cast<T>(*v)) : std::nullopt, output);
 }
 
 template <typename T>
 bool ParseUnsignedAs(std::string_view input, Value& output) {
     auto v = NumberText::ParseUnsigned(input, std::numeric_limits<T>::max());
-    output = Value::Of<T>(v ? static_cast<T>(*v) : T{});
-    return v.has_value();
+    return Store(v ? std::optional<T>(static_cast<T>(*v)) : std::nullopt, output);
 }
 
 // The one UTF-16 code unit a UTF-8 text stands for: a single code point of the basic plane.
@@ -167,27 +172,19 @@ bool ArgumentsParser::ParseSByte(std::string_view input, Value& output) {
 }
 
 bool ArgumentsParser::ParseFloat(std::string_view input, Value& output) {
-    auto v = NumberText::ParseFloat(input);
-    output = Value::Of<float>(v.value_or(0.0f));
-    return v.has_value();
+    return Store(NumberText::ParseFloat(input), output);
 }
 
 bool ArgumentsParser::ParseDouble(std::string_view input, Value& output) {
-    auto v = NumberText::ParseDouble(input);
-    output = Value::Of<double>(v.value_or(0.0));
-    return v.has_value();
+    return Store(NumberText::ParseDouble(input), output);
 }
 
 bool ArgumentsParser::ParseDecimal(std::string_view input, Value& output) {
-    auto v = Decimal::Parse(input);
-    output = Value::Of<Decimal>(v.value_or(Decimal{}));
-    return v.has_value();
+    return Store(Decimal::Parse(input), output);
 }
 
 bool ArgumentsParser::ParseChar(std::string_view input, Value& output) {
-    auto v = SingleCodeUnit(input);
-    output = Value::Of<char16_t>(v.value_or(u'\0'));
-    return v.has_value();
+    return Store(SingleCodeUnit(input), output);
 }
 
 bool ArgumentsParser::ParseString(std::string_view input, Value& output) {

@@ -143,6 +143,9 @@ class Commander {
     bool ContainsType(Type type);
     bool ParseType(std::string_view input, Type type, Value& output);
     bool ParseFloatArray(std::string_view input, std::vector<float>& values) const;
+    // ParseFloatArray, then the value that `build` makes of the numbers.
+    template <typename Build>
+    bool ParseNumbers(std::string_view input, Value& output, Build build) const;
     bool ParseVector2(std::string_view input, Value& output);
     bool ParseVector3(std::string_view input, Value& output);
     bool ParseVector4(std::string_view input, Value& output);

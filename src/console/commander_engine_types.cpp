@@ -37,6 +37,14 @@ void Fill(const std::vector<float>& numbers, float* const (&components)[N], cons
 
 }  // namespace
 
+template <typename Build>
+bool Commander::ParseNumbers(std::string_view input, Value& output, Build build) const {
+    std::vector<float> numbers;
+    if (!ParseFloatArray(input, numbers)) return false;
+    output = build(numbers);
+    return true;
+}
+
 void Commander::RegisterEngineTypes() {
     parser.AddContainsFallback(ArgumentsParser::ContainsFallback::Bind(this, &Commander::ContainsType));
     parser.AddParseFallback(ArgumentsParser::ParseFallback::Bind(this, &Commander::ParseType));
@@ -81,87 +89,78 @@ bool Commander::ParseFloatArray(std::string_view input, std::vector<float>& valu
 }
 
 bool Commander::ParseVector2(std::string_view input, Value& output) {
-    std::vector<float> n;
-    if (!ParseFloatArray(input, n)) return false;
-    Engine::Vector2 v;
-    Fill(n, {&v.x, &v.y}, "Invalid Vector2 index!");
-    output = Value::Of(v);
-    return true;
+    return ParseNumbers(input, output, [](const std::vector<float>& n) {
+        Engine::Vector2 v;
+        Fill(n, {&v.x, &v.y}, "Invalid Vector2 index!");
+        return Value::Of(v);
+    });
 }
 
 bool Commander::ParseVector3(std::string_view input, Value& output) {
-    std::vector<float> n;
-    if (!ParseFloatArray(input, n)) return false;
-    Engine::Vector3 v;
-    Fill(n, {&v.x, &v.y, &v.z}, "Invalid Vector3 index!");
-    output = Value::Of(v);
-    return true;
+    return ParseNumbers(input, output, [](const std::vector<float>& n) {
+        Engine::Vector3 v;
+        Fill(n, {&v.x, &v.y, &v.z}, "Invalid Vector3 index!");
+        return Value::Of(v);
+    });
 }
 
 bool Commander::ParseVector4(std::string_view input, Value& output) {
-    std::vector<float> n;
-    if (!ParseFloatArray(input, n)) return false;
-    Engine::Vector4 v;
-    Fill(n, {&v.x, &v.y, &v.z, &v.w}, "Invalid Vector4 index!");
-    output = Value::Of(v);
-    return true;
+    return ParseNumbers(input, output, [](const std::vector<float>& n) {
+        Engine::Vector4 v;
+        Fill(n, {&v.x, &v.y, &v.z, &v.w}, "Invalid Vector4 index!");
+        return Value::Of(v);
+    });
 }
 
 bool Commander::ParseQuaternion(std::string_view input, Value& output) {
-    std::vector<float> n;
-    if (!ParseFloatArray(input, n)) return false;
-    Engine::Quaternion q = Engine::Quaternion::Identity();
-    Fill(n, {&q.x, &q.y, &q.z, &q.w}, "Invalid Quaternion index!");
-    output = Value::Of(q);
-    return true;
+    return ParseNumbers(input, output, [](const std::vector<float>& n) {
+        Engine::Quaternion q = Engine::Quaternion::Identity();
+        Fill(n, {&q.x, &q.y, &q.z, &q.w}, "Invalid Quaternion index!");
+        return Value::Of(q);
+    });
 }
 
 bool Commander::ParseColor(std::string_view input, Value& output) {
-    std::vector<float> n;
-    if (!ParseFloatArray(input, n)) return false;
-    Engine::Color c = Engine::Color::Black();
-    if (n.size() > 4) throw std::out_of_range("Invalid Color index(4)!");
-    Fill(n, {&c.r, &c.g, &c.b, &c.a}, nullptr);
-    output = Value::Of(c);
-    return true;
+    return ParseNumbers(input, output, [](const std::vector<float>& n) {
+        Engine::Color c = Engine::Color::Black();
+        if (n.size() > 4) throw std::out_of_range("Invalid Color index(4)!");
+        Fill(n, {&c.r, &c.g, &c.b, &c.a}, nullptr);
+        return Value::Of(c);
+    });
 }
 
 bool Commander::ParseColor32(std::string_view input, Value& output) {
-    std::vector<float> n;
-    if (!ParseFloatArray(input, n)) return false;
-    float channels[4] = {0, 0, 0, 255};
-    Fill(n, {&channels[0], &channels[1], &channels[2], &channels[3]}, nullptr);
-    output = Value::Of(Engine::Color32(LowByte(channels[0]), LowByte(channels[1]), LowByte(channels[2]),
-                                       LowByte(channels[3])));
-    return true;
+    return ParseNumbers(input, output, [](const std::vector<float>& n) {
+        float channels[4] = {0, 0, 0, 255};
+        Fill(n, {&channels[0], &channels[1], &channels[2], &channels[3]}, nullptr);
+        return Value::Of(Engine::Color32(LowByte(channels[0]), LowByte(channels[1]), LowByte(channels[2]),
+                                         LowByte(channels[3])));
+    });
 }
 
 bool Commander::ParseRect(std::string_view input, Value& output) {
-    std::vector<float> n;
-    if (!ParseFloatArray(input, n)) return false;
-    Engine::Rect r;
-    Fill(n, {&r.x, &r.y, &r.width, &r.height}, nullptr);
-    output = Value::Of(r);
-    return true;
+    return ParseNumbers(input, output, [](const std::vector<float>& n) {
+        Engine::Rect r;
+        Fill(n, {&r.x, &r.y, &r.width, &r.height}, nullptr);
+        return Value::Of(r);
+    });
 }
 
 bool Commander::ParseRectOffset(std::string_view input, Value& output) {
-    std::vector<float> n;
-    if (!ParseFloatArray(input, n)) return false;
-    float edges[4] = {0, 0, 0, 0};
-    Fill(n, {&edges[0], &edges[1], &edges[2], &edges[3]}, nullptr);
-    output = Value::Of(Engine::RectOffset(RoundToInt(edges[0]), RoundToInt(edges[1]), RoundToInt(edges[2]),
-                                          RoundToInt(edges[3])));
-    return true;
+    return ParseNumbers(input, output, [](const std::vector<float>& n) {
+        float edges[4] = {0, 0, 0, 0};
+        Fill(n, {&edges[0], &edges[1], &edges[2], &edges[3]}, nullptr);
+        return Value::Of(Engine::RectOffset(RoundToInt(edges[0]), RoundToInt(edges[1]), RoundToInt(edges[2]),
+                                            RoundToInt(edges[3])));
+    });
 }
 
 bool Commander::ParseBounds(std::string_view input, Value& output) {
-    std::vector<float> n;
-    if (!ParseFloatArray(input, n)) return false;
-    Engine::Vector3 center, size;
-    Fill(n, {&center.x, &center.y, &center.z, &size.x, &size.y, &size.z}, nullptr);
-    output = Value::Of(Engine::Bounds(center, size));
-    return true;
+    return ParseNumbers(input, output, [](const std::vector<float>& n) {
+        Engine::Vector3 center, size;
+        Fill(n, {&center.x, &center.y, &center.z, &size.x, &size.y, &size.z}, nullptr);
+        return Value::Of(Engine::Bounds(center, size));
+    });
 }
 
 bool Commander::ParseSceneNode(std::string_view input, Value& output) {
