@@ -33,6 +33,26 @@ const Byte* ReadVarint(const Byte* p, const Byte* end, std::uint64_t& v) {
     throw PbError("", "malformed varint (longer than 10 bytes)");
 }
 
+struct Tag {
+    std::uint32_t number;
+    unsigned wire;
+};
+
+const Byte* ReadTag(const Byte* p, const Byte* end, Tag& tag) {
+    std::uint64_t v;
+    p = ReadVarint(p, end, v);
+    std::uint64_t number = v >> 3;
+    if (number == 0 || number > kMaxFieldNumber)
+        throw PbError("", "invalid field number " + std::to_string(number));
+    tag = {static_cast<std::uint32_t>(number), static_cast<unsigned>(v & 7)};
+    return p;
+}
+
+// An end-group tag must close the group being read.
+void CheckGroupEnd(const Tag& tag, std::uint32_t group) {
+    if (tag.number != group) throw PbError("", "unexpected end-group tag " + std::to_string(tag.number));
+}
+
 // Reads a length prefix and checks the bytes it announces are all there.
 const Byte* ReadLength(const Byte* p, const Byte* end, const Byte*& contentEnd) {
     std::uint64_t len;
@@ -86,25 +106,20 @@ class Decoder {
         SeenSet seen(fill ? t.fields.size() : 0);
         bool closed = false;
         while (p < end) {
-            std::uint64_t tag;
-            p = ReadVarint(p, end, tag);
-            std::uint64_t number = tag >> 3;
-            auto wire = static_cast<unsigned>(tag & 7);
-            if (number == 0 || number > kMaxFieldNumber) {
-                throw PbError("", "invalid field number " + std::to_string(number));
-            }
-            if (wire == EndGroup) {
-                if (group != number) throw PbError("", "unexpected end-group tag " + std::to_string(number));
+            Tag tag;
+            p = ReadTag(p, end, tag);
+            if (tag.wire == EndGroup) {
+                CheckGroupEnd(tag, group);
                 closed = true;
                 break;
             }
-            const Field* f = t.FindByNumber(static_cast<std::uint32_t>(number));
+            const Field* f = t.FindByNumber(tag.number);
             if (!f) {
-                p = Skip(wire, static_cast<std::uint32_t>(number), p, end);
+                p = Skip(tag.wire, tag.number, p, end);
                 continue;
             }
             if (fill) seen.Set(static_cast<std::size_t>(f - t.fields.data()));
-            p = FieldValue(t, *f, wire, p, end, table);
+            p = FieldValue(t, *f, tag.wire, p, end, table);
         }
         if (group != 0 && !closed) throw PbError("", "group without its end tag");
         if (fill) FillDefaults(t, seen, table, fresh);
@@ -290,19 +305,17 @@ class Decoder {
         lua_pushnil(L_);
         int keySlot = lua_gettop(L_) - 1, valueSlot = keySlot + 1;
         while (p < stop) {
-            std::uint64_t tag;
-            p = ReadVarint(p, stop, tag);
-            std::uint64_t number = tag >> 3;
-            auto wire = static_cast<unsigned>(tag & 7);
-            if (number == 0 || wire == EndGroup) throw PbError("", "malformed map entry");
-            if (number == 1 && wire == kf.wire) {
+            Tag tag;
+            p = ReadTag(p, stop, tag);
+            if (tag.wire == EndGroup) CheckGroupEnd(tag, 0);
+            if (tag.number == 1 && tag.wire == kf.wire) {
                 p = Scalar(kf, p, stop);
                 lua_replace(L_, keySlot);
-            } else if (number == 2 && wire == vf.wire) {
+            } else if (tag.number == 2 && tag.wire == vf.wire) {
                 p = Value(vf, p, stop, lua_istable(L_, valueSlot) ? valueSlot : 0);
                 lua_replace(L_, valueSlot);
             } else {
-                p = Skip(wire, static_cast<std::uint32_t>(number), p, stop);
+                p = Skip(tag.wire, tag.number, p, stop);
             }
         }
         if (lua_isnil(L_, keySlot)) {
@@ -348,19 +361,14 @@ class Decoder {
         if (++depth_ > kMaxDepth) throw PbError("", "nesting deeper than 100 levels");
         for (;;) {
             if (p >= end) throw PbError("", "group without its end tag");
-            std::uint64_t tag;
-            p = ReadVarint(p, end, tag);
-            std::uint64_t inner = tag >> 3;
-            auto wire = static_cast<unsigned>(tag & 7);
-            if (inner == 0 || inner > kMaxFieldNumber) {
-                throw PbError("", "invalid field number " + std::to_string(inner));
-            }
-            if (wire == EndGroup) {
-                if (inner != number) throw PbError("", "unexpected end-group tag " + std::to_string(inner));
+            Tag tag;
+            p = ReadTag(p, end, tag);
+            if (tag.wire == EndGroup) {
+                CheckGroupEnd(tag, number);
                 --depth_;
                 return p;
             }
-            p = Skip(wire, static_cast<std::uint32_t>(inner), p, end);
+            p = Skip(tag.wire, tag.number, p, end);
         }
     }
 

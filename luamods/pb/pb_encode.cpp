@@ -72,32 +72,26 @@ class Encoder {
         }
         int n = static_cast<int>(lua_objlen(L_, value));
         if (n == 0) return;
+        std::size_t start = 0;
         if (f.packed) {
             Append(f.lenTag, f.lenTagLen);
-            std::size_t start = BeginLength();
-            for (int i = 1; i <= n; ++i) {
-                lua_rawgeti(L_, value, i);
-                try {
-                    Scalar(f, lua_gettop(L_), false);
-                } catch (PbError& e) {
-                    e.Prepend("[" + std::to_string(i) + "]");
-                    throw;
-                }
-                lua_pop(L_, 1);
-            }
-            EndLength(start);
-            return;
+            start = BeginLength();
         }
         for (int i = 1; i <= n; ++i) {
             lua_rawgeti(L_, value, i);
             try {
-                Single(f, lua_gettop(L_), false);
+                if (f.packed) {
+                    Scalar(f, lua_gettop(L_), false);
+                } else {
+                    Single(f, lua_gettop(L_), false);
+                }
             } catch (PbError& e) {
                 e.Prepend("[" + std::to_string(i) + "]");
                 throw;
             }
             lua_pop(L_, 1);
         }
+        if (f.packed) EndLength(start);
     }
 
     void Map(const Field& f, int table) {

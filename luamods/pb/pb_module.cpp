@@ -17,6 +17,9 @@ namespace LuaPb {
 
 namespace {
 
+// The encoder's buffer is kept between calls up to this size; one huge message does not pin memory.
+constexpr std::size_t kKeptBufferBytes = 1 << 20;
+
 Registry& Reg(lua_State* L) {
     return *static_cast<Registry*>(lua_touserdata(L, lua_upvalueindex(1)));
 }
@@ -113,6 +116,7 @@ int Encode(lua_State* L) {
     return Guarded(L, t.fullName, [&] {
         LuaPb::Encode(L, r, t, 2);
         lua_pushlstring(L, r.buffer.data(), r.buffer.size());
+        if (r.buffer.capacity() > kKeptBufferBytes) std::string().swap(r.buffer);
         return 1;
     });
 }
@@ -305,32 +309,32 @@ int Defaults(lua_State* L) {
     return 1;
 }
 
+struct OptionSetting {
+    const char* name;
+    void (*apply)(Options&);
+};
+
+const OptionSetting kOptions[] = {
+    {"enum_as_name", [](Options& o) { o.enumAsName = true; }},
+    {"enum_as_value", [](Options& o) { o.enumAsName = false; }},
+    {"int64_as_number", [](Options& o) { o.int64 = Int64Mode::Number; }},
+    {"int64_as_string", [](Options& o) { o.int64 = Int64Mode::String; }},
+    {"int64_as_hexstring", [](Options& o) { o.int64 = Int64Mode::HexString; }},
+    {"auto_default_values", [](Options& o) { o.defaults = DefaultsMode::Auto; }},
+    {"no_default_values", [](Options& o) { o.defaults = DefaultsMode::None; }},
+    {"use_default_values", [](Options& o) { o.defaults = DefaultsMode::Values; }},
+    {"use_default_metatable", [](Options& o) { o.defaults = DefaultsMode::Metatable; }},
+};
+
 int Option(lua_State* L) {
     std::string_view name = CheckName(L, 1, "option");
-    Options& o = Reg(L).options;
-    if (name == "enum_as_name") {
-        o.enumAsName = true;
-    } else if (name == "enum_as_value") {
-        o.enumAsName = false;
-    } else if (name == "int64_as_number") {
-        o.int64 = Int64Mode::Number;
-    } else if (name == "int64_as_string") {
-        o.int64 = Int64Mode::String;
-    } else if (name == "int64_as_hexstring") {
-        o.int64 = Int64Mode::HexString;
-    } else if (name == "auto_default_values") {
-        o.defaults = DefaultsMode::Auto;
-    } else if (name == "no_default_values") {
-        o.defaults = DefaultsMode::None;
-    } else if (name == "use_default_values") {
-        o.defaults = DefaultsMode::Values;
-    } else if (name == "use_default_metatable") {
-        o.defaults = DefaultsMode::Metatable;
-    } else {
-        return luaL_error(L, "pb.option: unknown option '%s'", std::string(name).c_str());
+    for (const OptionSetting& setting : kOptions) {
+        if (name != setting.name) continue;
+        setting.apply(Reg(L).options);
+        ++Reg(L).generation;  // cached defaults tables hold values in the old form
+        return 0;
     }
-    ++Reg(L).generation;  // cached defaults tables hold values in the old form
-    return 0;
+    return luaL_error(L, "pb.option: unknown option '%s'", std::string(name).c_str());
 }
 
 const luaL_Reg kFunctions[] = {

@@ -253,6 +253,10 @@ class Compiler {
 
 bool Registry::Load(std::string_view bytes, std::string& error) {
     gp::FileDescriptorSet set;
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        error = "descriptor set larger than 2 GB";
+        return false;
+    }
     if (!set.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
         error = "malformed FileDescriptorSet";
         return false;
