@@ -4,6 +4,7 @@
 #include "core/main_thread_caller.hpp"
 #include "engine/application.hpp"
 #include "engine/runtime.hpp"
+#include "net/remote_manager.hpp"
 
 void Main::Start() {
     try {
@@ -23,6 +24,8 @@ void Main::Startup() {
     Engine::Screen::SleepTimeout(Engine::Screen::NeverSleep);
     // 5. The content groups' managers, created as the subsystems ask for their groups.
     Core::FS::ResourcesManager::GetInstance();
+    // 8. The registry of named remotes.
+    Core::Net::RemoteManager::GetInstance();
 }
 
 void Main::OnApplicationQuit() {}
