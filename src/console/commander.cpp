@@ -225,8 +225,12 @@ bool Commander::TryParseEnum(std::string_view input, Type type, Value& output) c
     output = Value();
     std::int64_t accumulated = 0;
     char pending = '=';
+    // The next of each delimiter, searched again only once passed, so long expressions stay linear.
+    std::size_t nextOr = input.find('|'), nextAnd = input.find('&');
     for (std::size_t pos = 0; pos < input.size();) {
-        const std::size_t end = std::min(std::min(input.find('|', pos), input.find('&', pos)), input.size());
+        if (nextOr < pos) nextOr = input.find('|', pos);
+        if (nextAnd < pos) nextAnd = input.find('&', pos);
+        const std::size_t end = std::min(std::min(nextOr, nextAnd), input.size());
         const std::string_view operand = input.substr(pos, end - pos);
         std::int64_t value;
         if (auto number = NumberText::ParseSigned(operand, INT32_MIN, INT32_MAX)) {

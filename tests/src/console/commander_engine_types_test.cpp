@@ -111,6 +111,11 @@ TEST(CommanderEngineTypes, EnumerationExpressionsReadLeftToRight) {
         EXPECT_EQ(message, "probe->console method argument:" + std::string(bad) +
                                " parse type:" + Type::Of<Layer>().FullName() + " fail");
     }
+    std::string longExpression = "Ground";
+    for (int i = 0; i < 50000; ++i)
+        longExpression += "|Water&Water";
+    EXPECT_EQ(Probe<Layer>(longExpression), Layer::Water);
+
     RegisterEnum<Plain>({{"PlainBig", PlainBig}});
     std::string message;
     EXPECT_FALSE(Probe<Plain>("PlainBig", &message));
