@@ -1,0 +1,35 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "luabind/state_data.hpp"
+#include "luabind/type_info.hpp"
+
+namespace LuaBind {
+
+// The Lua side of class registration. A class is a table of its module (static functions, `New`,
+// static properties through its metatable); its instances share a metatable whose __index and
+// __newindex (small Lua functions, so that LuaJIT compiles member access) look up methods, getters
+// and setters. A base class is reached through metatables on each of those tables.
+
+// Compiles the makers of the __index / __newindex functions into the state.
+void InstallClassTables(lua_State* L, StateData& data);
+
+// Pushes the module table for a dotted path ("Core.Net"), creating the tables on the way from the
+// globals; the empty path is the globals table.
+void PushModule(lua_State* L, std::string_view path);
+
+// The tables of class `name` in `module`; with a type, the instance tables too (recorded in the state).
+ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view name, TypeInfo* type,
+                         ClassRecord* untyped);
+
+// Makes `base`'s members reachable through `derived`.
+void LinkBase(lua_State* L, const ClassRecord& derived, const ClassRecord& base);
+
+// table[name] = C closure of `f` with the upvalue `fullName` (used in its error messages).
+void SetFunction(lua_State* L, int tableRef, const char* name, lua_CFunction f, const std::string& fullName);
+
+}  // namespace LuaBind

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace LuaBind {
+
+// The source of Lua script text. Creating one makes it the binding layer's single script source (the
+// last one created wins; destroying it unregisters it). `require` asks it for the module name with
+// every "." turned into "/", a file run by name asks for that name. Main thread only.
+class ScriptLoader {
+  public:
+    ScriptLoader();
+    virtual ~ScriptLoader();
+    ScriptLoader(const ScriptLoader&) = delete;
+    ScriptLoader& operator=(const ScriptLoader&) = delete;
+
+    static ScriptLoader* Current() noexcept;
+
+    // The bytes of a script, or empty when there is none. The base reads "<folder>/<fileName>" (".lua"
+    // appended when missing) from its search folders on disk, in order.
+    virtual std::vector<std::uint8_t> ReadFile(const std::string& fileName);
+
+    void AddSearchFolder(std::filesystem::path folder);
+    const std::vector<std::filesystem::path>& SearchFolders() const noexcept { return folders_; }
+
+  private:
+    std::vector<std::filesystem::path> folders_;
+};
+
+// "name" -> "name.lua"; a name already ending in ".lua" is kept.
+std::string WithLuaSuffix(const std::string& fileName);
+
+// Installs the searcher that asks the script source for modules, at the front of package.loaders
+// (after the preload searcher).
+void InstallScriptSearcher(lua_State* L);
+
+// Loads a script's bytes as a chunk named after the file; throws LuaScriptException on a syntax error.
+void LoadScript(lua_State* L, const std::vector<std::uint8_t>& bytes, const std::string& fileName);
+
+}  // namespace LuaBind

@@ -1,0 +1,165 @@
+#include "luabind/state.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/log.hpp"
+#include "luabind/call.hpp"
+#include "luabind/class_tables.hpp"
+#include "luabind/object_box.hpp"
+#include "luabind/runtime_script.hpp"
+#include "luabind/script_exception.hpp"
+#include "luabind/script_loader.hpp"
+#include "luabind/state_data.hpp"
+#include "luabind/value_types.hpp"
+
+namespace LuaBind {
+
+namespace {
+
+const char kStateKey = 0;
+
+// Message handler of protected calls: the error as text plus the Lua traceback.
+int Traceback(lua_State* L) {
+    const char* message = lua_tostring(L, 1);
+    if (!message) {
+        if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1)) {
+            message = lua_tostring(L, -1);
+        } else {
+            message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+        }
+    }
+    luaL_traceback(L, L, message, 1);
+    return 1;
+}
+
+// LuaBind.ReportError(message): logs an error caught by the runtime script (per-frame handlers).
+int ReportError(lua_State* L) {
+    std::size_t len = 0;
+    const char* s = lua_tolstring(L, 1, &len);
+    Engine::Log::Error("LuaScriptException: " + (s ? std::string(s, len) : std::string(luaL_typename(L, 1))));
+    return 0;
+}
+
+int RegistryRef(lua_State* L, lua_CFunction f) {
+    lua_pushcfunction(L, f);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace
+
+LuaState::LuaState() : L_(luaL_newstate()), data_(std::make_unique<StateData>()) {
+    if (!L_) throw std::runtime_error("cannot create a Lua state (out of memory)");
+    luaL_openlibs(L_);
+    data_->owner = this;
+    data_->link = std::make_shared<StateLink>(L_);
+    lua_pushlightuserdata(L_, const_cast<char*>(&kStateKey));
+    lua_pushlightuserdata(L_, this);
+    lua_rawset(L_, LUA_REGISTRYINDEX);
+
+    data_->traceback = RegistryRef(L_, Traceback);
+    data_->sharedEq = RegistryRef(L_, SharedEqFunction);
+    InstallClassTables(L_, *data_);
+    RegisterValueTypes(L_, *data_);
+    InstallScriptSearcher(L_);
+
+    lua_newtable(L_);
+    lua_pushcfunction(L_, ReportError);
+    lua_setfield(L_, -2, "ReportError");
+    lua_setglobal(L_, "LuaBind");
+}
+
+LuaState::~LuaState() {
+    data_->link->Close();
+    lua_close(L_);
+}
+
+LuaState& LuaState::From(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kStateKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    auto* state = static_cast<LuaState*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (!state) throw std::logic_error("this Lua state was not created by the binding layer");
+    return *state;
+}
+
+const std::shared_ptr<StateLink>& LuaState::Link() const noexcept {
+    return data_->link;
+}
+
+void LuaState::OpenLib(lua_CFunction open) {
+    lua_pushcfunction(L_, open);
+    ProtectedCall(L_, 0, 1);
+}
+
+bool LuaState::Started() const noexcept {
+    return data_->started;
+}
+
+void LuaState::Start() {
+    if (data_->started) return;
+    DoFile(kRuntimeScriptName);
+    data_->started = true;
+}
+
+LuaRef LuaState::DoFile(const std::string& fileName) {
+    ScriptLoader* loader = ScriptLoader::Current();
+    if (!loader) throw LuaScriptException("no script source to read '" + fileName + "' from");
+    std::vector<std::uint8_t> bytes = loader->ReadFile(fileName);
+    if (bytes.empty()) throw LuaScriptException("cannot read the script '" + WithLuaSuffix(fileName) + "'");
+    int top = lua_gettop(L_);
+    LoadScript(L_, bytes, fileName);
+    ProtectedCall(L_, 0, 1);
+    LuaRef result(L_, -1);
+    lua_settop(L_, top);
+    return result;
+}
+
+LuaRef LuaState::DoString(std::string_view chunk, const std::string& chunkName) {
+    int top = lua_gettop(L_);
+    if (luaL_loadbuffer(L_, chunk.data(), chunk.size(), chunkName.c_str()) != 0) {
+        std::string message = lua_tostring(L_, -1);
+        lua_settop(L_, top);
+        throw LuaScriptException(message);
+    }
+    ProtectedCall(L_, 0, 1);
+    LuaRef result(L_, -1);
+    lua_settop(L_, top);
+    return result;
+}
+
+LuaRef LuaState::Require(std::string_view name) {
+    int top = lua_gettop(L_);
+    lua_getglobal(L_, "require");
+    lua_pushlstring(L_, name.data(), name.size());
+    ProtectedCall(L_, 1, 1);
+    LuaRef result(L_, -1);
+    lua_settop(L_, top);
+    return result;
+}
+
+LuaRef LuaState::GetGlobal(std::string_view path) {
+    int top = lua_gettop(L_);
+    lua_pushvalue(L_, LUA_GLOBALSINDEX);
+    while (!path.empty()) {
+        std::size_t dot = path.find('.');
+        std::string_view part = path.substr(0, dot);
+        if (!lua_istable(L_, -1)) {
+            lua_settop(L_, top);
+            return {};
+        }
+        lua_pushlstring(L_, part.data(), part.size());
+        lua_gettable(L_, -2);
+        lua_remove(L_, -2);
+        path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    }
+    LuaRef result(L_, -1);
+    lua_settop(L_, top);
+    return result;
+}
+
+void LuaState::ReleasePending() noexcept {
+    data_->link->ReleasePending();
+}
+
+}  // namespace LuaBind

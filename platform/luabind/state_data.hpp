@@ -1,0 +1,64 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "luabind/state_link.hpp"
+#include "luabind/type_info.hpp"
+
+namespace LuaBind {
+
+class LuaState;
+class LuaCallable;
+
+// The Lua tables of one registered class (registry references).
+struct ClassRecord {
+    std::string fullName;
+    int classTable = LUA_NOREF;
+    int metatable = LUA_NOREF;  // of the instances
+    int methods = LUA_NOREF, getters = LUA_NOREF, setters = LUA_NOREF;
+    int staticGetters = LUA_NOREF, staticSetters = LUA_NOREF;
+};
+
+enum class ValueKind {
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    Color32,
+    Rect,
+    RectOffset,
+    Bounds,
+    Count
+};
+
+struct CallableKeyHash {
+    std::size_t operator()(const std::pair<const void*, const void*>& k) const noexcept {
+        return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
+    }
+};
+
+// Per-state data of the binding layer, reachable from any lua_State of the state.
+struct StateData {
+    LuaState* owner = nullptr;
+    std::shared_ptr<StateLink> link;
+    bool started = false;
+    int traceback = LUA_NOREF;    // the message handler of protected calls
+    int objectCache = LUA_NOREF;  // identity -> userdata, weak values
+    int sharedEq = LUA_NOREF;     // one __eq function for every class, so that any two objects compare
+    int codegen = LUA_NOREF;      // the Lua makers of __index / __newindex functions
+    std::array<int, static_cast<int>(ValueKind::Count)> valueMetatables{};
+    std::unordered_map<const TypeInfo*, ClassRecord> classes;
+    // One callable per (function, self) pair, so that delegates made from the same pair are equal.
+    std::unordered_map<std::pair<const void*, const void*>, std::weak_ptr<LuaCallable>, CallableKeyHash>
+        callables;
+    std::size_t callablesPrunedAt = 64;
+};
+
+}  // namespace LuaBind

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "luabind/bind_error.hpp"
+#include "luabind/call.hpp"
+#include "luabind/delegate_factory.hpp"
+#include "luabind/stack.hpp"
+
+namespace LuaBind {
+
+// The lua_CFunctions generated for bound C++ functions. Each carries its Lua name as upvalue 1 for its
+// error messages. The hot path converts the arguments, calls, pushes the result: no lookups, no
+// allocation beyond what the argument types need.
+
+template <typename F>
+struct FunctionTraits;
+template <typename R, typename... A>
+struct FunctionTraits<R (*)(A...)> {
+    using Return = R;
+    using Args = std::tuple<A...>;
+    using Class = void;
+};
+template <typename R, typename... A>
+struct FunctionTraits<R (*)(A...) noexcept> : FunctionTraits<R (*)(A...)> {};
+template <typename R, typename C, typename... A>
+struct FunctionTraits<R (C::*)(A...)> {
+    using Return = R;
+    using Args = std::tuple<A...>;
+    using Class = C;
+};
+template <typename R, typename C, typename... A>
+struct FunctionTraits<R (C::*)(A...) const> : FunctionTraits<R (C::*)(A...)> {};
+template <typename R, typename C, typename... A>
+struct FunctionTraits<R (C::*)(A...) noexcept> : FunctionTraits<R (C::*)(A...)> {};
+template <typename R, typename C, typename... A>
+struct FunctionTraits<R (C::*)(A...) const noexcept> : FunctionTraits<R (C::*)(A...)> {};
+
+template <typename P>
+struct MemberClass;
+template <typename C, typename M>
+struct MemberClass<M C::*> {
+    using Class = C;
+    using Type = M;
+};
+
+// Arguments after the last one that cannot be nil may be left out.
+template <typename... A>
+constexpr int RequiredCount() {
+    constexpr bool nillable[] = {Stack<Bare<A>>::kNillable..., false};
+    int required = 0;
+    for (int i = 0; i < static_cast<int>(sizeof...(A)); ++i) {
+        if (!nillable[i]) required = i + 1;
+    }
+    return required;
+}
+
+// Pushes a result: a reference to a bound host object is pushed as that object, not as a copy.
+template <typename R, typename V>
+void PushResult(lua_State* L, V&& value) {
+    if constexpr (std::is_lvalue_reference_v<R> && requires { Stack<Bare<R>>::kObject; }) {
+        PushPointer(L, &value);
+    } else {
+        Stack<Bare<R>>::Push(L, std::forward<V>(value));
+    }
+}
+
+template <typename R, typename Args>
+struct Caller;
+template <typename R, typename... A>
+struct Caller<R, std::tuple<A...>> {
+    template <typename Fn>
+    static int Call(lua_State* L, int first, Fn&& fn) {
+        constexpr int total = static_cast<int>(sizeof...(A));
+        constexpr int required = RequiredCount<A...>();
+        const int got = lua_gettop(L) - first + 1;
+        if (got < required || got > total) throw BindError::Count(required, total, got);
+        return Read(L, first, std::forward<Fn>(fn), std::index_sequence_for<A...>{});
+    }
+
+  private:
+    template <typename Fn, std::size_t... I>
+    static int Read(lua_State* L, int first, Fn&& fn, std::index_sequence<I...>) {
+        // Braced initialisation converts the arguments left to right, so the first bad one is reported.
+        std::tuple<decltype(Stack<Bare<A>>::Check(L, 0))...> args{
+            Stack<Bare<A>>::Check(L, first + static_cast<int>(I))...};
+        if constexpr (std::is_void_v<R>) {
+            fn(std::move(std::get<I>(args))...);
+            return 0;
+        } else {
+            PushResult<R>(L, fn(std::move(std::get<I>(args))...));
+            return 1;
+        }
+    }
+};
+
+// Runs `body`; a BindError or host exception becomes a Lua error (raised once no C++ object of the
+// call is alive, so nothing is skipped by the unwinding).
+template <typename Body>
+inline int Guard(lua_State* L, int selfSlots, Body&& body) {
+    {
+        std::string message;
+        try {
+            return body();
+        } catch (const BindError& e) {
+            message = DescribeBindError(L, e, selfSlots);
+        } catch (const std::exception& e) {
+            message = DescribeHostException(L, e);
+        }
+        luaL_where(L, 1);
+        lua_pushlstring(L, message.data(), message.size());
+        lua_concat(L, 2);
+    }
+    return lua_error(L);
+}
+
+template <typename T>
+T* CheckSelf(lua_State* L) {
+    void* p = CheckObject(L, 1, TypeOf<T>(), false);
+    if (!p) throw BindError::Type(1, TypeOf<T>().name);
+    return static_cast<T*>(p);
+}
+
+// A static function (or any free function).
+template <auto F>
+int FunctionThunk(lua_State* L) {
+    using Traits = FunctionTraits<decltype(F)>;
+    return Guard(L, 0, [L] {
+        return Caller<typename Traits::Return, typename Traits::Args>::Call(
+            L, 1, [](auto&&... a) -> decltype(auto) { return F(std::forward<decltype(a)>(a)...); });
+    });
+}
+
+// A method of T (possibly inherited from C) called with self first.
+template <typename T, auto F>
+int MethodThunk(lua_State* L) {
+    using Traits = FunctionTraits<decltype(F)>;
+    using C = typename Traits::Class;
+    return Guard(L, 1, [L] {
+        C* self = CheckSelf<T>(L);
+        return Caller<typename Traits::Return, typename Traits::Args>::Call(
+            L, 2,
+            [self](auto&&... a) -> decltype(auto) { return (self->*F)(std::forward<decltype(a)>(a)...); });
+    });
+}
+
+// A data member of T read and written as a property.
+template <typename T, auto M>
+int FieldGetThunk(lua_State* L) {
+    using C = typename MemberClass<decltype(M)>::Class;
+    using V = typename MemberClass<decltype(M)>::Type;
+    return Guard(L, 1, [L] {
+        C* self = CheckSelf<T>(L);
+        PushResult<V&>(L, self->*M);
+        return 1;
+    });
+}
+template <typename T, auto M>
+int FieldSetThunk(lua_State* L) {
+    using C = typename MemberClass<decltype(M)>::Class;
+    using V = typename MemberClass<decltype(M)>::Type;
+    return Guard(L, 1, [L] {
+        C* self = CheckSelf<T>(L);
+        self->*M = Stack<Bare<V>>::Check(L, 2);
+        return 0;
+    });
+}
+
+// New(...): a host object shared between Lua and the host.
+template <typename T, typename... A>
+int ConstructorThunk(lua_State* L) {
+    return Guard(L, 0, [L] {
+        return Caller<std::shared_ptr<T>, std::tuple<A...>>::Call(
+            L, 1, [](auto&&... a) { return std::make_shared<T>(std::forward<decltype(a)>(a)...); });
+    });
+}
+
+// A function that makes a host callback of type T from (function [, self]).
+template <typename T>
+int CallbackMakerThunk(lua_State* L) {
+    return Guard(L, 0, [L] {
+        int got = lua_gettop(L);
+        if (got < 1 || got > 2) throw BindError::Count(1, 2, got);
+        if (lua_type(L, 1) != LUA_TFUNCTION) throw BindError::Type(1, "function");
+        using Sig = typename DelegateSignature<T>::type;
+        Stack<T>::Push(L, T(DelegateFromStack<Sig>(L, 1, got >= 2 ? 2 : 0)));
+        return 1;
+    });
+}
+
+}  // namespace LuaBind

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/event.hpp"
+#include "engine/node.hpp"
+#include "lua_test_util.hpp"
+#include "luabind/class_builder.hpp"
+#include "luabind/state.hpp"
+#include "support/runtime_fixture.hpp"
+
+namespace {
+
+struct Counter {
+    Counter() = default;
+    explicit Counter(int start) : value(start) {}
+    virtual ~Counter() = default;
+
+    int Add(int n) {
+        value += n;
+        Changed.Invoke(value);
+        return value;
+    }
+    std::string Label() const { return label; }
+    void Label(std::string text) { label = std::move(text); }
+    int Value() const { return value; }
+    std::string Echo(std::string_view bytes, const Engine::Vector3& v) const {
+        return std::string(bytes) + "|" + v.ToString();
+    }
+    std::string ToString() const { return "Counter(" + std::to_string(value) + ")"; }
+
+    static int Twice(int x) { return 2 * x; }
+    static int Limit() { return limit; }
+    static void Limit(int n) { limit = n; }
+    static Counter* Global() {
+        static Counter global(100);
+        return &global;
+    }
+    static void Fail() { throw std::invalid_argument("always fails"); }
+
+    int value = 0;
+    std::string label = "counter";
+    Engine::Event<int> Changed;
+    static inline int limit = 3;
+};
+
+struct SpecialCounter : Counter {
+    int Special() const { return 42; }
+};
+
+class Probe : public Engine::Component {
+  public:
+    int Hit() { return ++hits; }
+    int hits = 0;
+};
+
+void Bind(LuaBind::LuaState& state) {
+    using LuaBind::ClassBuilder;
+    ClassBuilder<Counter>(state, "Core.Test", "Counter")
+        .Constructor<int>()
+        .Method<&Counter::Add>("Add")
+        .Method<&Counter::Echo>("Echo")
+        .Property<&Counter::Value>("Value")
+        .Property<static_cast<std::string (Counter::*)() const>(&Counter::Label),
+                  static_cast<void (Counter::*)(std::string)>(&Counter::Label)>("Label")
+        .Property<&Counter::value, &Counter::value>("value")
+        .Event<&Counter::Changed>("Changed")
+        .Function<&Counter::Twice>("Twice")
+        .Function<&Counter::Fail>("Fail")
+        .Property<&Counter::Global>("Global")
+        .Property<static_cast<int (*)()>(&Counter::Limit), static_cast<void (*)(int)>(&Counter::Limit)>(
+            "Limit");
+    ClassBuilder<SpecialCounter>(state, "Core.Test", "SpecialCounter")
+        .Base<Counter>()
+        .Constructor<>()
+        .Method<&SpecialCounter::Special>("Special");
+    ClassBuilder<Probe>(state, "Core.Test", "Probe").Method<&Probe::Hit>("Hit");
+    LuaBind::Library(state, "Core", "Maths").Function<&Counter::Twice>("Twice");
+}
+
+class LuaBindClasses : public ::testing::Test {
+  protected:
+    void SetUp() override { Bind(state); }
+    LuaBind::LuaState state;
+};
+
+TEST_F(LuaBindClasses, MembersOfEveryKind) {
+    EXPECT_EQ(
+        LuaTest::Run(state, "local c = Core.Test.Counter.New(5) return c:Add(2), c.Value, c.value, c.Label"),
+        "7,7,7,counter");
+    EXPECT_EQ(
+        LuaTest::Run(
+            state,
+            "local c = Core.Test.Counter.New(1) c.Label = 'x\\0y' c.value = 9 return #c.Label, c:Add(1)"),
+        "3,10");
+    EXPECT_EQ(LuaTest::Run(state, "return Core.Test.Counter.Twice(21), Core.Maths.Twice(4)"), "42,8");
+    EXPECT_EQ(
+        LuaTest::Run(
+            state,
+            "local c = Core.Test.Counter.New(1) return c:Echo('a\\0b', Engine.Vector3.New(1, 2, 3)):len()"),
+        "22");
+    EXPECT_EQ(LuaTest::Run(state, "Core.Test.Counter.Limit = 8 return Core.Test.Counter.Limit"), "8");
+    EXPECT_EQ(Counter::limit, 8);
+    EXPECT_EQ(
+        LuaTest::Run(
+            state,
+            "return Core.Test.Counter.Global.value, Core.Test.Counter.Global == Core.Test.Counter.Global"),
+        "100,true");
+    EXPECT_EQ(LuaTest::Run(state, "return tostring(Core.Test.Counter.New(4))"), "Counter(4)");
+}
+
+TEST_F(LuaBindClasses, BaseMembersAreReachableThroughTheDerivedClass) {
+    EXPECT_EQ(
+        LuaTest::Run(state, "local s = Core.Test.SpecialCounter.New() return s:Special(), s:Add(3), s.Label"),
+        "42,3,counter");
+    EXPECT_EQ(LuaTest::Run(state,
+                           "return Core.Test.SpecialCounter.Twice(5), Core.Test.SpecialCounter.Limit ~= nil"),
+              "10,true");
+    // A derived object is accepted where the base class is expected.
+    EXPECT_EQ(
+        LuaTest::Run(state, "local s = Core.Test.SpecialCounter.New() return Core.Test.Counter.Add(s, 2)"),
+        "2");
+    EXPECT_EQ(LuaTest::Run(state, "return Core.Test.Probe.New"), "nil");  // no constructor registered
+}
+
+TEST_F(LuaBindClasses, EventsAddAndRemoveLuaHandlers) {
+    EXPECT_EQ(LuaTest::Run(state, R"(
+        local c = Core.Test.Counter.New(0)
+        local seen = {}
+        local owner = {name = 'o'}
+        local function onChange(v) seen[#seen + 1] = v end
+        local function onChangeOwned(self, v) seen[#seen + 1] = self.name .. v end
+        c.Changed:Add(onChange)
+        c.Changed:Add(onChangeOwned, owner)
+        c:Add(1)
+        c.Changed:Remove(onChange)
+        c:Add(1)
+        c.Changed:Remove(onChangeOwned, owner)
+        c:Add(1)
+        return table.concat(seen, ' ')
+    )"),
+              "1 o1 o2");
+}
+
+TEST_F(LuaBindClasses, BadCallsNameTheFunctionTheArgumentAndTheType) {
+    struct Case {
+        const char* lua;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Core.Test.Counter.Twice('x')",
+         "bad argument #1 to 'Core.Test.Counter.Twice' (integer expected, got string)"},
+        {"Core.Test.Counter.Twice(1.5)",
+         "bad argument #1 to 'Core.Test.Counter.Twice' (integer expected, got number 1.5)"},
+        {"Core.Test.Counter.Twice()",
+         "wrong number of arguments to 'Core.Test.Counter.Twice' (1 expected, got 0)"},
+        {"Core.Test.Counter.Twice(1, 2)",
+         "wrong number of arguments to 'Core.Test.Counter.Twice' (1 expected, got 2)"},
+        {"Core.Test.Counter.New(1).Add(2)",
+         "bad self to 'Core.Test.Counter.Add' (Core.Test.Counter expected, got number"},
+        {"Core.Test.Counter.New(1):Echo('a', {x = 1})",
+         "bad argument #2 to 'Core.Test.Counter.Echo' (Engine.Vector3 expected, got table)"},
+        {"Core.Test.Counter.Add(Core.Test.Probe, 1)",
+         "bad self to 'Core.Test.Counter.Add' (Core.Test.Counter expected, got table"},
+        {"Core.Test.Counter.New(1).Value = 3", "property 'Core.Test.Counter.Value' is read-only"},
+        {"Core.Test.Counter.New(1).Nope = 3", "'Core.Test.Counter' has no property 'Nope' to set"},
+        {"Core.Test.Counter.Fail()", "Core.Test.Counter.Fail: std::invalid_argument: always fails"},
+        {"Core.Test.Counter.New(1).Changed:Add(5)",
+         "bad argument #1 to 'Core.Test.Counter.Changed:Add' (function expected"},
+    };
+    for (const Case& c : cases) {
+        std::string result = LuaTest::Run(state, c.lua);
+        EXPECT_NE(result.find(c.message), std::string::npos) << c.lua << "\n -> " << result;
+        EXPECT_EQ(result.rfind("error: test:1:", 0), 0u) << "position of the caller: " << result;
+    }
+}
+
+class LuaBindEngineObjects : public TestSupport::RuntimeTest {
+  protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        state = std::make_unique<LuaBind::LuaState>();
+        Bind(*state);
+    }
+    void TearDown() override {
+        state.reset();
+        RuntimeTest::TearDown();
+    }
+    std::unique_ptr<LuaBind::LuaState> state;
+};
+
+TEST_F(LuaBindEngineObjects, AreWeakAndComparedByIdentity) {
+    Engine::Node* node = Engine::Node::Create("probe-node");
+    Probe* probe = node->AddComponent<Probe>();
+    LuaBind::Push(state->L(), probe);
+    lua_setglobal(state->L(), "p");
+    LuaBind::Push(state->L(), Engine::Handle<Probe>(probe));
+    lua_setglobal(state->L(), "q");
+    EXPECT_EQ(LuaTest::Run(*state, "return p:Hit(), p == q, rawequal(p, q), tostring(p)"),
+              "1,true,true,probe-node (Core.Test.Probe)");
+
+    Engine::Object::Destroy(node);
+    EXPECT_EQ(LuaTest::Run(*state, "return tostring(p)"), "null");
+    std::string result = LuaTest::Run(*state, "return p:Hit()");
+    EXPECT_NE(result.find("'Core.Test.Probe.Hit': the object of type 'Core.Test.Probe' has been destroyed"),
+              std::string::npos)
+        << result;
+    Frames(2);  // storage reclaimed
+    EXPECT_NE(LuaTest::Run(*state, "return p:Hit()").find("has been destroyed"), std::string::npos);
+}
+
+}  // namespace
