@@ -31,7 +31,12 @@ AssetObject::AssetObject(std::string pkgName_, std::string path_, Engine::AssetT
     }
     if (!raw) {
         // A scene's bundle holds no loadable asset: opening it was the point, so no reason is logged.
-        const bool sceneOpened = bundle_ && type.Is(typeid(SceneObject));
+        bool sceneOpened = false;
+        if (bundle_ && type.Is(typeid(SceneObject))) {
+            for (const auto& entry : bundle_->Entries()) {
+                sceneOpened |= entry.name == fileName && entry.type == Engine::AssetType::Scene;
+            }
+        }
         if (!sceneOpened && !error.empty()) Engine::Log::Warning(error);
         Engine::Log::Info("Asset is null path:" + path);
     }

@@ -7,6 +7,7 @@
 #include "assets/path_util.hpp"
 #include "assets/resources_manager.hpp"
 #include "assets/scene_object.hpp"
+#include "content_files.hpp"
 #include "engine/node.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
@@ -22,15 +23,8 @@ const char* const kMain = "Assets/Game/Lua/Main.lua";
 const char* const kHero = "Assets/Game/Lua/Hero.prefab";
 const char* const kLevel = "Assets/Game/Lua/Level1.scene";
 
-void Write(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using ContentTest::Read;
+using ContentTest::Write;
 
 // Content of one group "Lua" packed into the runtime's streaming-assets folder.
 class AssetManagerTest : public TestSupport::RuntimeTest {

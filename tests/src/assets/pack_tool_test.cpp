@@ -10,6 +10,7 @@
 #include "assets/asset_manager.hpp"
 #include "assets/path_util.hpp"
 #include "assets/scene_object.hpp"
+#include "content_files.hpp"
 #include "engine/node.hpp"
 #include "support/runtime_fixture.hpp"
 #include "support/temp_dir.hpp"
@@ -34,15 +35,8 @@ Result RunKestrune(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-void Write(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using ContentTest::Read;
+using ContentTest::Write;
 
 // Every file below `root`: relative path -> bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
