@@ -1,5 +1,6 @@
 #include "pb/pb_decode.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -190,7 +191,8 @@ class Decoder {
         if (!f.message) return Scalar(f, p, end);
         bool fresh = into == 0;
         if (fresh) {
-            lua_newtable(L_);
+            // Sized for its fields up front: growing a table by rehashing costs more than the slack.
+            lua_createtable(L_, 0, static_cast<int>(std::min<std::size_t>(f.message->fields.size(), 32)));
             into = lua_gettop(L_);
         } else {
             lua_pushvalue(L_, into);

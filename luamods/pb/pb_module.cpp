@@ -1,5 +1,6 @@
 // The Lua face of the module: argument checks, the per-state registry as an upvalue, and the one
 // place where C++ errors become Lua errors.
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -133,7 +134,7 @@ int Decode(lua_State* L) {
     bool fresh = lua_isnoneornil(L, 3);
     if (fresh) {
         lua_settop(L, 2);
-        lua_newtable(L);
+        lua_createtable(L, 0, static_cast<int>(std::min<std::size_t>(t.fields.size(), 32)));
     } else {
         CheckTable(L, 3, "decode");
         lua_settop(L, 3);
