@@ -18,6 +18,8 @@ namespace LuaPb {
 
 namespace {
 
+char moduleKey;  // registry[&moduleKey] = the module table of this state
+
 // The encoder's buffer is kept between calls up to this size; one huge message does not pin memory.
 constexpr std::size_t kKeptBufferBytes = 1 << 20;
 
@@ -350,6 +352,13 @@ const luaL_Reg kFunctions[] = {
 }  // namespace LuaPb
 
 extern "C" int luaopen_pb(lua_State* L) {
+    // Opening again (the host at start-up, then a script's require) returns the same module, so
+    // the types loaded so far are kept.
+    lua_pushlightuserdata(L, &LuaPb::moduleKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) return 1;
+    lua_pop(L, 1);
+
     // The registry lives in a userdata shared by every function as upvalue 1; its __gc frees it.
     void* memory = lua_newuserdata(L, sizeof(LuaPb::Registry));
     new (memory) LuaPb::Registry();
@@ -362,5 +371,8 @@ extern "C" int luaopen_pb(lua_State* L) {
     lua_pushvalue(L, registry);
     luaL_openlib(L, "pb", LuaPb::kFunctions, 1);
     lua_remove(L, registry);
+    lua_pushlightuserdata(L, &LuaPb::moduleKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     return 1;
 }

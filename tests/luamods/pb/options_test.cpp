@@ -1,4 +1,5 @@
 // pb.option modes, and the descriptor queries: type, types, field, fields, enum, defaults, clear, load.
+#include "pb/pb.hpp"
 #include "pb_fixture.hpp"
 
 namespace PbTest {
@@ -127,6 +128,17 @@ assert(t.pos.x == 4 and t.pos.y == 0)
 assert(pb.loadfile(")lua" +
                   common + R"lua("))
 assert(pb.decode("kt.Player", pb.encode("kt.Player", {pos = {x = 5}})).pos.x == 5)
+)lua"),
+              "");
+}
+
+TEST_F(PbQueries, OpeningAgainReturnsTheSameModuleWithItsTypes) {
+    lua_pushcfunction(L, luaopen_pb);
+    lua_call(L, 0, 1);
+    lua_setglobal(L, "again");
+    EXPECT_EQ(Run(R"lua(
+assert(again == pb and require("pb") == pb and package.loaded.pb == pb)
+assert(pb.type("kt.Player"))
 )lua"),
               "");
 }
