@@ -144,6 +144,11 @@ class ConsoleClass {
     ConsoleClassInfo* info_;
 };
 
+// Declares a method under its own name, so that the name and the method cannot drift apart:
+//     KESTRUNE_CONSOLE_METHOD(type, Reload, ConsoleMethodAttribute("reload", "reload the level"), {"name"});
+#define KESTRUNE_CONSOLE_METHOD(type, method, ...) \
+    (type).Method(#method, &std::remove_reference_t<decltype(type)>::Class::method __VA_OPT__(, ) __VA_ARGS__)
+
 // A registration unit (a library, a game module): its console classes in order, for
 // AddStaticCommands(module). Adding a class twice keeps its first place.
 class ConsoleModule {

@@ -126,8 +126,10 @@ TEST(ConsoleClass, NamedLookupsFindOneMethodOrRaiseAmbiguity) {
 struct Turret : Engine::Component {
     int shots = 0;
     void Fire(int n) { shots += n; }
+    void Reload() { shots = 0; }
     static void DeclareConsoleMethods(ConsoleClass<Turret>& type) {
-        type.Method("Fire", &Turret::Fire, ConsoleMethodAttribute("fire", "fires"));
+        KESTRUNE_CONSOLE_METHOD(type, Fire, ConsoleMethodAttribute("fire", "fires"), {"count"});
+        KESTRUNE_CONSOLE_METHOD(type, Reload);
     }
 };
 
@@ -137,8 +139,12 @@ TEST_F(ConsoleClassComponents, ComponentCommandsStopRunningOnceTheComponentIsDes
     Printed p;
     Turret* turret = Engine::Node::Create("Turret")->AddComponent<Turret>();
     p.commander.AddInstanceCommands(turret);
+    p.commander.AddInstanceCommand("reload", "", "Reload", turret);
     ASSERT_TRUE(p.commander.ExecuteCommand("fire 3"));
     EXPECT_EQ(turret->shots, 3);
+    EXPECT_EQ(p.commander.FindInfo("fire")->parameterNames, std::vector<std::string>{"count"});
+    ASSERT_TRUE(p.commander.ExecuteCommand("reload"));
+    EXPECT_EQ(turret->shots, 0);
     Engine::Object::Destroy(turret->GetNode());
     Frames(1);
     EXPECT_TRUE(p.commander.ExecuteCommand("fire 3"));
