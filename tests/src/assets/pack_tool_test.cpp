@@ -84,6 +84,8 @@ TEST_F(PackToolTest, PackedContentLoadsBackForEveryAssetType) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Packed 8 assets in 3 groups"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find(".keep"), std::string::npos) << "hidden files are no content";
+    EXPECT_NE(r.output.find("[11/11] UI UI_Manifest.txt -> "), std::string::npos)
+        << "a plain line per bundle off a terminal";
 
     auto options = TestSupport::TestRuntimeOptions(tmp);
     options.streamingAssetsDir = out;
