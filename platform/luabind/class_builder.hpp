@@ -101,6 +101,7 @@ class ClassBuilder {
         const bool isStatic = EventMember<T, E>::kStatic;
         SetFunction(L_, isStatic ? record_->staticGetters : record_->getters, name, EventDetail::Get<T, E>,
                     Member(name));
+        if (!isStatic) UseGetters(L_, *record_);
         return *this;
     }
 
@@ -112,8 +113,10 @@ class ClassBuilder {
         using P = decltype(G);
         if constexpr (std::is_member_object_pointer_v<P>) {
             SetFunction(L_, record_->getters, name, FieldGetThunk<T, G>, Member(name));
+            UseGetters(L_, *record_);
         } else if constexpr (std::is_member_function_pointer_v<P>) {
             SetFunction(L_, record_->getters, name, MethodThunk<T, G>, Member(name));
+            UseGetters(L_, *record_);
         } else {
             SetFunction(L_, record_->staticGetters, name, FunctionThunk<G>, Member(name));
         }

@@ -161,7 +161,7 @@ ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view
         record->getters = NewTableRef(L);
         record->setters = NewTableRef(L);
         lua_rawgeti(L, LUA_REGISTRYINDEX, record->metatable);
-        Make(L, "instanceIndex", {record->methods, record->getters});
+        lua_rawgeti(L, LUA_REGISTRYINDEX, record->methods);
         lua_setfield(L, -2, "__index");
         Make(L, "instanceNewindex", {record->setters, record->getters}, &fullName);
         lua_setfield(L, -2, "__newindex");
@@ -170,13 +170,23 @@ ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view
     return *record;
 }
 
-void LinkBase(lua_State* L, const ClassRecord& derived, const ClassRecord& base) {
+void UseGetters(lua_State* L, ClassRecord& record) {
+    if (record.hasGetters) return;
+    record.hasGetters = true;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, record.metatable);
+    Make(L, "instanceIndex", {record.methods, record.getters});
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
+}
+
+void LinkBase(lua_State* L, ClassRecord& derived, const ClassRecord& base) {
     if (base.classTable == LUA_NOREF)
         throw std::logic_error("register the base class before " + derived.fullName);
     if (derived.methods != LUA_NOREF && base.methods != LUA_NOREF) {
         Chain(L, derived.methods, base.methods);
         Chain(L, derived.getters, base.getters);
         Chain(L, derived.setters, base.setters);
+        if (base.hasGetters) UseGetters(L, derived);
     }
     Chain(L, derived.staticGetters, base.staticGetters);
     Chain(L, derived.staticSetters, base.staticSetters);

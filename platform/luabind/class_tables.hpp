@@ -26,8 +26,12 @@ void PushModule(lua_State* L, std::string_view path);
 ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view name, TypeInfo* type,
                          ClassRecord* untyped);
 
-// Makes `base`'s members reachable through `derived`.
-void LinkBase(lua_State* L, const ClassRecord& derived, const ClassRecord& base);
+// The class (now) has instance properties: its instances' __index becomes the lookup function.
+void UseGetters(lua_State* L, ClassRecord& record);
+
+// Makes `base`'s members reachable through `derived`. Register a base completely before its derived
+// classes.
+void LinkBase(lua_State* L, ClassRecord& derived, const ClassRecord& base);
 
 // table[name] = C closure of `f` with the upvalue `fullName` (used in its error messages).
 void SetFunction(lua_State* L, int tableRef, const char* name, lua_CFunction f, const std::string& fullName);

@@ -32,10 +32,11 @@ lua_State* LuaCallable::Begin(int& top) const {
         ReportError("a Lua callback was invoked outside the main thread; it did not run");
         return nullptr;
     }
-    function_.Link()->ReleasePending();
+    StateLink& link = *function_.Link();
+    link.ReleasePending();
     top = lua_gettop(L);
     lua_checkstack(L, 4);
-    PushTraceback(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, link.TracebackRef());
     function_.Push(L);
     if (self_) self_.Push(L);
     return L;

@@ -112,12 +112,6 @@ bool Box::Destroyed() const noexcept {
     return ownership == Ownership::Engine && (weak.expired() || type->toObject(ptr)->IsDestroyed());
 }
 
-Box* ToBox(lua_State* L, int index) noexcept {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(Box)) return nullptr;
-    auto* box = static_cast<Box*>(lua_touserdata(L, index));
-    return box->magic == Box::kMagic ? box : nullptr;
-}
-
 void* CastBox(const Box& box, const TypeInfo& wanted) noexcept {
     const TypeInfo* t = box.type;
     void* p = box.ptr;
@@ -192,10 +186,9 @@ void PushBorrowedObject(lua_State* L, void* ptr, const TypeInfo& type) {
 }
 
 void* CheckObject(lua_State* L, int index, const TypeInfo& wanted, bool destroyedIsNil) {
-    int type = lua_type(L, index);
-    if (type == LUA_TNIL || type == LUA_TNONE) return nullptr;
     Box* box = ToBox(L, index);
-    void* p = box ? CastBox(*box, wanted) : nullptr;
+    if (!box && lua_isnoneornil(L, index)) return nullptr;
+    void* p = box ? (box->type == &wanted ? box->ptr : CastBox(*box, wanted)) : nullptr;
     if (!p) throw BindError::Type(index, wanted.name);
     if (box->Destroyed()) {
         if (destroyedIsNil) return nullptr;

@@ -30,8 +30,12 @@ struct Box {
     bool Destroyed() const noexcept;
 };
 
-// The Box at `index`, or nullptr when the value is not one.
-Box* ToBox(lua_State* L, int index) noexcept;
+// The Box at `index`, or nullptr when the value is not one. Inline: it is on every call's path.
+inline Box* ToBox(lua_State* L, int index) noexcept {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(Box)) return nullptr;
+    auto* box = static_cast<Box*>(lua_touserdata(L, index));
+    return box->magic == Box::kMagic ? box : nullptr;
+}
 
 // `box`'s object as `wanted` (walking registered bases), or nullptr when it is not one.
 void* CastBox(const Box& box, const TypeInfo& wanted) noexcept;

@@ -58,6 +58,7 @@ LuaState::LuaState() : L_(luaL_newstate()), data_(std::make_unique<StateData>())
     lua_rawset(L_, LUA_REGISTRYINDEX);
 
     data_->traceback = RegistryRef(L_, Traceback);
+    data_->link->TracebackRef(data_->traceback);
     data_->sharedEq = RegistryRef(L_, SharedEqFunction);
     InstallClassTables(L_, *data_);
     RegisterValueTypes(L_, *data_);

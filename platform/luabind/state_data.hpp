@@ -23,6 +23,9 @@ struct ClassRecord {
     int metatable = LUA_NOREF;  // of the instances
     int methods = LUA_NOREF, getters = LUA_NOREF, setters = LUA_NOREF;
     int staticGetters = LUA_NOREF, staticSetters = LUA_NOREF;
+    // Instances with properties need a function as __index; without, the methods table itself is
+    // __index, which the VM looks up without a call.
+    bool hasGetters = false;
 };
 
 enum class ValueKind {

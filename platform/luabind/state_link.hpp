@@ -29,6 +29,10 @@ class StateLink {
     // The state is going away: nothing is freed in it from now on.
     void Close() noexcept;
 
+    // Registry reference of the protected calls' message handler.
+    int TracebackRef() const noexcept { return traceback_; }
+    void TracebackRef(int ref) noexcept { traceback_ = ref; }
+
   private:
     struct Pending {
         int ref;
@@ -37,6 +41,7 @@ class StateLink {
     static void FreeList(Pending* list) noexcept;
 
     lua_State* L_;
+    int traceback_ = LUA_NOREF;
     std::thread::id mainThread_;
     std::atomic<bool> alive_{true};
     std::atomic<Pending*> pending_{nullptr};  // a lock-free stack; order of release does not matter

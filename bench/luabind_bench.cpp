@@ -1,0 +1,174 @@
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include <memory>
+#include <string>
+
+#include "luabind/call.hpp"
+#include "luabind/class_builder.hpp"
+#include "luabind/delegate_factory.hpp"
+#include "luabind/native_modules.hpp"
+#include "luabind/state.hpp"
+#include "support/ratio_main.hpp"
+
+namespace {
+
+constexpr int kCallsPerRun = 1000;
+
+struct Accumulator {
+    double total = 0;
+    double Add(double x) { return total += x; }
+    double Total() const { return total; }
+    static double Sum(double a, double b) { return a + b; }
+};
+
+// A class without properties: its instances index the methods table directly.
+struct Adder {
+    double total = 0;
+    double Add(double x) { return total += x; }
+};
+
+// The same work as bare lua_CFunctions: no checks beyond what Lua's own API does.
+int RawSum(lua_State* L) {
+    lua_pushnumber(L, lua_tonumber(L, 1) + lua_tonumber(L, 2));
+    return 1;
+}
+int RawAdd(lua_State* L) {
+    auto* box = static_cast<LuaBind::Box*>(lua_touserdata(L, 1));
+    lua_pushnumber(L, static_cast<Accumulator*>(box->ptr)->Add(lua_tonumber(L, 2)));
+    return 1;
+}
+int RawTotal(lua_State* L) {
+    auto* box = static_cast<LuaBind::Box*>(lua_touserdata(L, 1));
+    lua_pushnumber(L, static_cast<Accumulator*>(box->ptr)->Total());
+    return 1;
+}
+
+void Bind(LuaBind::LuaState& state) {
+    LuaBind::ClassBuilder<Accumulator>(state, "Bench", "Accumulator")
+        .Constructor<>()
+        .Method<&Accumulator::Add>("Add")
+        .Property<&Accumulator::Total>("Total")
+        .Function<&Accumulator::Sum>("Sum");
+    LuaBind::ClassBuilder<Adder>(state, "Bench", "Adder").Constructor<>().Method<&Adder::Add>("Add");
+}
+
+struct Fixture {
+    Fixture() {
+        Bind(state);
+        lua_State* L = state.L();
+        lua_newtable(L);
+        lua_pushcfunction(L, RawSum);
+        lua_setfield(L, -2, "Sum");
+        lua_pushcfunction(L, RawAdd);
+        lua_setfield(L, -2, "Add");
+        lua_pushcfunction(L, RawTotal);
+        lua_setfield(L, -2, "Total");
+        lua_setglobal(L, "Raw");
+        luaL_dostring(L, "acc = Bench.Accumulator.New() adder = Bench.Adder.New()");
+    }
+    // A Lua function running `body` kCallsPerRun times.
+    LuaBind::LuaFunction Loop(const std::string& body) {
+        std::string code =
+            "return function() local acc, adder, Raw, Bench = acc, adder, Raw, Bench local x = 0 for i = "
+            "1, " +
+            std::to_string(kCallsPerRun) + " do " + body + " end return x end";
+        return LuaBind::LuaFunction(state.DoString(code, "=bench"));
+    }
+    LuaBind::LuaState state;
+};
+
+void RunLoop(benchmark::State& bench, const std::string& body) {
+    Fixture f;
+    LuaBind::LuaFunction loop = f.Loop(body);
+    for (auto _ : bench)
+        loop.Call();
+    bench.SetItemsProcessed(bench.iterations() * kCallsPerRun);
+}
+
+void BM_StaticBound(benchmark::State& s) {
+    RunLoop(s, "x = Bench.Accumulator.Sum(x, 1)");
+}
+void BM_StaticRaw(benchmark::State& s) {
+    RunLoop(s, "x = Raw.Sum(x, 1)");
+}
+void BM_MethodBound(benchmark::State& s) {
+    RunLoop(s, "x = adder:Add(1)");
+}
+void BM_MethodWithPropertiesBound(benchmark::State& s) {
+    RunLoop(s, "x = acc:Add(1)");
+}
+void BM_MethodRaw(benchmark::State& s) {
+    RunLoop(s, "x = Raw.Add(acc, 1)");
+}
+void BM_PropertyBound(benchmark::State& s) {
+    RunLoop(s, "x = acc.Total");
+}
+void BM_PropertyRaw(benchmark::State& s) {
+    RunLoop(s, "x = Raw.Total(acc)");
+}
+BENCHMARK(BM_StaticBound);
+BENCHMARK(BM_StaticRaw);
+BENCHMARK(BM_MethodBound);
+BENCHMARK(BM_MethodRaw);
+BENCHMARK(BM_MethodWithPropertiesBound);
+BENCHMARK(BM_PropertyBound);
+BENCHMARK(BM_PropertyRaw);
+
+// A host-to-Lua delegate call against a bare lua_pcall of the same function.
+void BM_DelegateCall(benchmark::State& s) {
+    Fixture f;
+    f.state.DoString("function inc(n) count = (count or 0) + n end");
+    auto d = LuaBind::MakeCallback<Engine::Delegate<void(int)>>(f.state.GetGlobal("inc"));
+    for (auto _ : s)
+        d(1);
+}
+void BM_DelegateRawPcall(benchmark::State& s) {
+    Fixture f;
+    f.state.DoString("function inc(n) count = (count or 0) + n end");
+    lua_State* L = f.state.L();
+    lua_getglobal(L, "inc");
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : s) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushnumber(L, 1);
+        if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+    }
+}
+BENCHMARK(BM_DelegateCall);
+BENCHMARK(BM_DelegateRawPcall);
+
+// State creation with the native modules and a bound class, against a bare LuaJIT state.
+void BM_StateCreate(benchmark::State& s) {
+    for (auto _ : s) {
+        LuaBind::LuaState state;
+        LuaBind::OpenNativeModules(state);
+        Bind(state);
+    }
+}
+void BM_StateCreateRaw(benchmark::State& s) {
+    for (auto _ : s) {
+        lua_State* L = luaL_newstate();
+        luaL_openlibs(L);
+        lua_close(L);
+    }
+}
+BENCHMARK(BM_StateCreate);
+BENCHMARK(BM_StateCreateRaw);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return BenchSupport::RunWithRatios(
+        argc, argv,
+        {
+            {"static function, bare/bound", "BM_StaticBound", "BM_StaticRaw"},
+            {"instance method, bare/bound", "BM_MethodBound", "BM_MethodRaw"},
+            {"instance method of a class with properties, bare/bound", "BM_MethodWithPropertiesBound",
+             "BM_MethodRaw"},
+            {"property get, bare/bound", "BM_PropertyBound", "BM_PropertyRaw"},
+            {"delegate call, bare/bound", "BM_DelegateCall", "BM_DelegateRawPcall"},
+            {"state creation, bare/ours", "BM_StateCreate", "BM_StateCreateRaw"},
+        });
+}
