@@ -42,7 +42,11 @@ function(kestrune_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
+  # GoogleTest's discovery splits list-valued properties, so a program's labels travel as one label
+  # joined with "+" ("unit+threads"); `ctest -L` takes a regular expression, so `-L threads` and
+  # `-L 'unit|integration'` still select by each part. Discovery runs at test time, not in the build.
+  string(JOIN "+" joinedLabels ${ARG_LABELS})
+  gtest_discover_tests(${name} PROPERTIES LABELS "${joinedLabels}" DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
   # tests/CMakeLists.txt makes one build target per label (tests_unit, tests_threads, ...), so that a
   # sanitizer build compiles only the programs it runs.
   foreach(label IN LISTS ARG_LABELS)
