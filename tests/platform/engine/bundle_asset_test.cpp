@@ -93,6 +93,33 @@ TEST_F(BundleAssetTest, LoadsEachAssetTypeFromAFile) {
     EXPECT_FALSE(a->FindChild("Gun")->ActiveSelf());
 }
 
+// Files from 64 KiB up are mapped rather than read; both ways serve the same bytes and the same checks.
+TEST_F(BundleAssetTest, LargeBundlesAreMappedAndChecked) {
+    std::string big(300 * 1024, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const auto file = dir.Path() / "big.ab";
+    std::string bytes = MakeBundle({{"big.bin", AssetType::Text, big, true}});
+    BundleTest::WriteFile(file, bytes);
+    ASSERT_GE(std::filesystem::file_size(file), 64u * 1024);
+    std::string error;
+    auto bundle = Engine::AssetBundle::LoadFromFile(file, error);
+    ASSERT_TRUE(bundle) << error;
+    auto text = bundle->LoadAsset<Engine::TextAsset>("big.bin", error);
+    ASSERT_TRUE(text) << error;
+    EXPECT_EQ(text->Bytes(), big);
+
+    bytes[bytes.size() - 100] ^= 1;
+    BundleTest::WriteFile(dir.Path() / "damaged.ab", bytes);
+    auto damaged = Engine::AssetBundle::LoadFromFile(dir.Path() / "damaged.ab", error);
+    ASSERT_TRUE(damaged) << error;
+    EXPECT_FALSE(damaged->LoadAsset("big.bin", Engine::TypeOf<Engine::Object>(), error));
+    EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+    BundleTest::WriteFile(dir.Path() / "cut.ab", bytes.substr(0, bytes.size() - 1));
+    EXPECT_FALSE(Engine::AssetBundle::LoadFromFile(dir.Path() / "cut.ab", error));
+    EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+}
+
 TEST_F(BundleAssetTest, RefusesWrongNamesAndTypes) {
     std::string error;
     auto bundle = Open(
