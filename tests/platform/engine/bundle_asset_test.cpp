@@ -99,7 +99,7 @@ TEST_F(BundleAssetTest, LargeBundlesAreMappedAndChecked) {
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 2654435761u) >> 13);
     const auto file = dir.Path() / "big.ab";
-    std::string bytes = MakeBundle({{"big.bin", AssetType::Text, big, true}});
+    std::string bytes = MakeBundle({{"big.bin", AssetType::Text, big, false}});
     BundleTest::WriteFile(file, bytes);
     ASSERT_GE(std::filesystem::file_size(file), 64u * 1024);
     std::string error;
