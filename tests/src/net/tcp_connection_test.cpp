@@ -36,6 +36,18 @@ class TcpConnectionTest : public TestSupport::RuntimeTest {
     std::shared_ptr<EventLog> events;
 };
 
+// A fresh connection with its events recorded, connected to `server`, and the server's end of it.
+struct Connected {
+    std::shared_ptr<TcpConnection> tcp = std::make_shared<TcpConnection>();
+    std::shared_ptr<EventLog> log = EventLog::AttachTo(*tcp);
+    Socket peer;
+
+    Connected(LoopbackServer& server, const std::string& host = "127.0.0.1") {
+        tcp->Connect(host, server.Port());
+        if (log->WaitUntil([](const Snapshot& s) { return !s.connectCodes.empty(); })) peer = server.Accept();
+    }
+};
+
 asio::ip::address FirstAddressOfLocalhost() {
     asio::io_context io;
     asio::ip::tcp::resolver resolver(io);
@@ -55,15 +67,12 @@ TEST_F(TcpConnectionTest, ConnectsByAddressLiteralAndByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
         LoopbackServer server(c.listenOn);
-        auto tcp = std::make_shared<TcpConnection>();
-        auto log = EventLog::AttachTo(*tcp);
-        tcp->Connect(c.host, server.Port());
-        ASSERT_TRUE(log->WaitUntil([](const Snapshot& s) { return !s.connectCodes.empty(); }));
+        Connected pair(server, c.host);
+        auto& [tcp, log, peer] = pair;
+        ASSERT_TRUE(peer);
         EXPECT_EQ(log->Get().connectCodes, std::vector<int>{0});
         EXPECT_FALSE(log->Get().connectOnMainThread[0]);
         EXPECT_EQ(tcp->State(), SocketState::Connected);
-        Socket peer = server.Accept();
-        ASSERT_TRUE(peer);
 
         // Both directions work, and the client's sockets have no-delay on: small sends go out at once.
         EXPECT_TRUE(tcp->Send(Bytes("ping")));
@@ -288,13 +297,10 @@ TEST_F(TcpConnectionTest, DisconnectRacingAPeerResetRaisesDisconnectOnce) {
     LoopbackServer server;
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE(round);
-        auto tcp = std::make_shared<TcpConnection>();
-        auto log = EventLog::AttachTo(*tcp);
-        tcp->Connect("127.0.0.1", server.Port());
-        ASSERT_TRUE(log->WaitUntil([](const Snapshot& s) { return !s.connectCodes.empty(); }));
-        Socket peer = server.Accept();
+        Connected pair(server);
+        auto& [tcp, log, peer] = pair;
         ASSERT_TRUE(peer);
-        std::thread resetter([&] { Reset(*peer); });
+        std::thread resetter([&] { Reset(*pair.peer); });
         tcp->Disconnect();
         resetter.join();
         // Both the receive's end and the close have run once an error and a disconnect are in.
@@ -317,11 +323,8 @@ TEST_F(TcpConnectionTest, DestroyingWithOperationsOutstandingIsSafe) {
             tcp->Connect("127.0.0.1", blackhole.Port());
         }
         // Receiving from a peer that keeps sending, with a large send queued that the peer never reads.
-        auto tcp = std::make_shared<TcpConnection>();
-        auto log = EventLog::AttachTo(*tcp);
-        tcp->Connect("127.0.0.1", server.Port());
-        ASSERT_TRUE(log->WaitUntil([](const Snapshot& s) { return !s.connectCodes.empty(); }));
-        Socket peer = server.Accept();
+        Connected pair(server);
+        auto& [tcp, log, peer] = pair;
         ASSERT_TRUE(peer);
         peer->non_blocking(true);
         std::vector<std::uint8_t> burst = Pattern(64 * 1024);
