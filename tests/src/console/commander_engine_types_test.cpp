@@ -91,9 +91,13 @@ TEST(CommanderEngineTypes, SurplusNumbersRaiseTheIndexErrorAndBadNumbersFail) {
 enum class Layer : int { None = 0, Ground = 1, Water = 2, Air = 4, Huge = 8 };
 enum Plain : std::int64_t { PlainBig = 1ll << 40 };
 
-TEST(CommanderEngineTypes, EnumerationExpressionsReadLeftToRight) {
+void RegisterLayer() {
     RegisterEnum<Layer>(
         {{"None", Layer::None}, {"Ground", Layer::Ground}, {"Water", Layer::Water}, {"Air", Layer::Air}});
+}
+
+TEST(CommanderEngineTypes, EnumerationExpressionsReadLeftToRight) {
+    RegisterLayer();
     RegisterEnum<Layer>({{"Ground", Layer::Huge}});  // a second registration is ignored
     const std::vector<ValueCase<Layer>> ok = {{"1|4", Layer(5)},
                                               {"Ground|Air", Layer(5)},
@@ -125,6 +129,7 @@ TEST(CommanderEngineTypes, EnumerationExpressionsReadLeftToRight) {
 }
 
 TEST(CommanderEngineTypes, ArraysAndListsOfSupportedElementsNest) {
+    RegisterLayer();
     EXPECT_EQ(Probe<std::vector<int>>("[1,2,3]"), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(Probe<std::vector<int>>("7"), (std::vector<int>{7}));
     EXPECT_EQ(Probe<std::vector<std::vector<int>>>("[[1,2],[3]]"),
