@@ -1,0 +1,79 @@
+#include "gui/draw_context.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Gui {
+
+namespace {
+
+Uint8 Byte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+// A y-up rectangle as SDL pixels; false when it covers no pixel.
+bool ToSdl(const Engine::Rect& r, float screenHeight, SDL_Rect& out) {
+    long x0 = std::lround(r.XMin()), x1 = std::lround(r.XMax());
+    long y0 = std::lround(screenHeight - r.YMax()), y1 = std::lround(screenHeight - r.YMin());
+    if (x1 <= x0 || y1 <= y0) return false;
+    out = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    return true;
+}
+
+}  // namespace
+
+Engine::Rect Intersect(const Engine::Rect& a, const Engine::Rect& b) {
+    float x0 = std::max(a.XMin(), b.XMin()), y0 = std::max(a.YMin(), b.YMin());
+    float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void DrawContext::FillRect(const Engine::Rect& rect, Engine::Color color) const {
+    SDL_Rect r;
+    if (!sdl || !ToSdl(rect, screenHeight, r)) return;
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a * alpha));
+    SDL_RenderFillRect(sdl, &r);
+}
+
+void DrawContext::CopyTexture(SDL_Texture* texture, const Engine::Rect& source, const Engine::Rect& rect,
+                              Engine::Color color) const {
+    SDL_Rect dst;
+    if (!sdl || !texture || !ToSdl(rect, screenHeight, dst)) return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(texture, Byte(color.a * alpha));
+    if (source.width <= 0 || source.height <= 0) {
+        SDL_RenderCopy(sdl, texture, nullptr, &dst);
+        return;
+    }
+    SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+                 static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_RenderCopy(sdl, texture, &src, &dst);
+}
+
+void DrawContext::ApplyClip() const {
+    if (!sdl) return;
+    if (!clip) {
+        SDL_RenderSetClipRect(sdl, nullptr);
+        return;
+    }
+    SDL_Rect r;
+    // An empty SDL clip means no clip at all, so an empty one is made a pixel outside the screen.
+    if (!ToSdl(*clip, screenHeight, r)) r = {-2, -2, 1, 1};
+    SDL_RenderSetClipRect(sdl, &r);
+}
+
+bool DrawContext::Visible(const Engine::Rect& rect) const {
+    if (rect.width <= 0 || rect.height <= 0) return false;
+    if (!clip) return true;
+    Engine::Rect i = Intersect(*clip, rect);
+    return i.width > 0 && i.height > 0;
+}
+
+}  // namespace Gui
