@@ -101,8 +101,7 @@ TEST_F(TcpConnectionTest, ConnectWhileConnectingOrConnectedStartsNothing) {
 
 TEST_F(TcpConnectionTest, RefusedConnectReportsTheCodeOnACompletionThreadAndAllowsAnotherAttempt) {
     int port = ClosedPort();
-    connection->Connect("127.0.0.1", port);
-    EXPECT_EQ(connection->State(), SocketState::Connecting);
+    EXPECT_TRUE(connection->Connect("127.0.0.1", port));
     ASSERT_TRUE(events->WaitUntil([](const Snapshot& s) { return !s.connectCodes.empty(); }));
     Snapshot refused = events->Get();
     EXPECT_EQ(refused.connectCodes, std::vector<int>{10061});
@@ -234,7 +233,12 @@ TEST_F(TcpConnectionTest, ThrowingSubscriberIsLoggedAndReceivingGoesOn) {
     ASSERT_TRUE(events->WaitUntil([](const Snapshot& s) { return s.received.size() == 3; }));
     WriteAll(*peer, Bytes("two"));
     ASSERT_TRUE(events->WaitUntil([](const Snapshot& s) { return s.received.size() == 6; }));
-    EXPECT_GE(logs.CountContaining("subscriber failed"), 1u);
+    // Both throws are logged, the second just after its bytes were recorded.
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (logs.CountContaining("subscriber failed") < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(logs.CountContaining("subscriber failed"), 2u);
 }
 
 TEST_F(TcpConnectionTest, UnresolvableHostLogsTheErrorLineAndNothingElse) {
