@@ -7,19 +7,26 @@
 #include <cstring>
 #include <string>
 
+#include <sanitizer/lsan_interface.h>
+
 #include "pb/pb.hpp"
 
 namespace {
 
 lua_State* L = nullptr;
 
-// Lua's memory on the malloc heap, where LeakSanitizer looks for pointers into the module's C++ objects.
+// Lua's memory on the malloc heap, kept out of leak reports: LuaJIT tags the upper bits of its
+// pointers, so LeakSanitizer cannot follow them. Its blocks still count as roots, so what the
+// module allocates from C++ is checked.
 void* Allocate(void*, void* block, std::size_t, std::size_t size) {
     if (size == 0) {
         std::free(block);
         return nullptr;
     }
-    return std::realloc(block, size);
+    __lsan_disable();
+    void* grown = std::realloc(block, size);
+    __lsan_enable();
+    return grown;
 }
 
 const char* const kScript = R"lua(
@@ -64,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lua_pushnumber(L, data[0]);
     lua_pushlstring(L, reinterpret_cast<const char*>(data + 1), size - 1);
     if (lua_pcall(L, 2, 0, 0) != 0) {
-        // Anything but a clean decode error or a required field is a fault.
+        // Anything but a clean decode error or a missing required field is a fault.
         std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
         __builtin_trap();
     }

@@ -178,6 +178,7 @@ class Decoder {
                 }
             }
             p = Value(f, p, end, existing);
+            if (existing) lua_remove(L_, existing);
             lua_rawset(L_, table);
         } catch (PbError& e) {
             e.Prepend("." + f.name);

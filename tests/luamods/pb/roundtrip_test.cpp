@@ -90,7 +90,8 @@ local same_t = pb.decode("kt.Player", pb.encode("kt.Player", {items = {{name = "
 assert(same_t == t)
 check(t, {keep = true, items = {{name = "old"}, {name = "new"}}, pos = {x = 1}})
 pb.decode("kt.Player", pb.encode("kt.Player", {pos = {y = 2}}), t)
-check(t.pos, {x = 1, y = 2})
+check(t, {keep = true, items = {{name = "old"}, {name = "new"}}, pos = {x = 1, y = 2}})
+check(pb.decode("kt.Node", unhex("0a021001 0a00 1003")), {v = 3, next = {v = 1}})
 local both = pb.encode("kt.Player", {email = "a@b"}) .. pb.encode("kt.Player", {phone = 5})
 check(pb.decode("kt.Player", both), {phone = 5, contact = "phone"})
 )lua"),
