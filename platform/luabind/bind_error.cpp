@@ -41,6 +41,12 @@ std::string DescribeBindError(lua_State* L, const BindError& e, int selfSlots) {
         case BindError::Kind::Destroyed:
             return "'" + function + "': the object of type '" + e.expected +
                    "' has been destroyed but you are still trying to access it";
+        case BindError::Kind::NoOverload: {
+            std::string args;
+            for (int i = e.index; i <= lua_gettop(L); ++i)
+                args += (i > e.index ? ", " : "") + DescribeValue(L, i);
+            return "no form of '" + function + "' takes (" + args + ")";
+        }
         case BindError::Kind::Type:
             break;
     }

@@ -11,7 +11,7 @@ namespace LuaBind {
 // Lua error naming the function, the argument and the expected type by the function's thunk.
 class BindError : public std::exception {
   public:
-    enum class Kind { Type, Count, Destroyed };
+    enum class Kind { Type, Count, Destroyed, NoOverload };
 
     static BindError Type(int index, std::string expected) {
         return {Kind::Type, index, std::move(expected)};
@@ -19,6 +19,8 @@ class BindError : public std::exception {
     static BindError Destroyed(int index, std::string typeName) {
         return {Kind::Destroyed, index, std::move(typeName)};
     }
+    // None of an overloaded function's forms takes the arguments from stack index `first` on.
+    static BindError NoOverload(int first) { return {Kind::NoOverload, first, {}}; }
     static BindError Count(int minimum, int maximum, int got) {
         BindError e{Kind::Count, 0, {}};
         e.minimum = minimum;

@@ -65,6 +65,16 @@ class ClassBuilder {
         SetFunction(L_, record_->classTable, name, FunctionThunk<F>, Member(name));
         return *this;
     }
+    // Several C++ forms under one name (all static functions, or all methods): the first form whose
+    // parameters take the arguments runs.
+    template <auto... Forms>
+    ClassBuilder& Overloads(const char* name) {
+        constexpr bool methods = (std::is_member_function_pointer_v<decltype(Forms)> && ...);
+        if constexpr (methods)
+            SetFunction(L_, record_->methods, name, OverloadThunk<T, Forms...>, Member(name));
+        SetFunction(L_, record_->classTable, name, OverloadThunk<T, Forms...>, Member(name));
+        return *this;
+    }
     ClassBuilder& RawFunction(const char* name, lua_CFunction f) {
         SetFunction(L_, record_->classTable, name, f, Member(name));
         return *this;

@@ -65,20 +65,16 @@ typename EventMember<T, E>::Handler HandlerFromArgs(lua_State* L) {
     return DelegateFromStack<Sig>(L, 2, got == 2 ? 3 : 0);
 }
 
-template <typename T, auto E>
-int Add(lua_State* L) {
+// Add (adding) or Remove of the event object's handler.
+template <typename T, auto E, bool adding>
+int Change(lua_State* L) {
     return Guard(L, 1, [L] {
         auto& event = Resolve<T, E>(L);
-        event.Add(HandlerFromArgs<T, E>(L));
-        return 0;
-    });
-}
-
-template <typename T, auto E>
-int Remove(lua_State* L) {
-    return Guard(L, 1, [L] {
-        auto& event = Resolve<T, E>(L);
-        event.Remove(HandlerFromArgs<T, E>(L));
+        if constexpr (adding) {
+            event.Add(HandlerFromArgs<T, E>(L));
+        } else {
+            event.Remove(HandlerFromArgs<T, E>(L));
+        }
         return 0;
     });
 }
@@ -94,10 +90,10 @@ void PushMetatable(lua_State* L, const std::string& fullName) {
     lua_createtable(L, 0, 2);
     lua_createtable(L, 0, 2);
     lua_pushlstring(L, (fullName + ":Add").data(), fullName.size() + 4);
-    lua_pushcclosure(L, Add<T, E>, 1);
+    lua_pushcclosure(L, Change<T, E, true>, 1);
     lua_setfield(L, -2, "Add");
     lua_pushlstring(L, (fullName + ":Remove").data(), fullName.size() + 7);
-    lua_pushcclosure(L, Remove<T, E>, 1);
+    lua_pushcclosure(L, Change<T, E, false>, 1);
     lua_setfield(L, -2, "Remove");
     lua_setfield(L, -2, "__index");
     lua_pushlstring(L, fullName.data(), fullName.size());

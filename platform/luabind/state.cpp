@@ -110,10 +110,7 @@ LuaRef LuaState::DoFile(const std::string& fileName) {
     if (bytes.empty()) throw LuaScriptException("cannot read the script '" + WithLuaSuffix(fileName) + "'");
     int top = lua_gettop(L_);
     LoadScript(L_, bytes, fileName);
-    ProtectedCall(L_, 0, 1);
-    LuaRef result(L_, -1);
-    lua_settop(L_, top);
-    return result;
+    return CallForResult(top, 0);
 }
 
 LuaRef LuaState::DoString(std::string_view chunk, const std::string& chunkName) {
@@ -123,17 +120,18 @@ LuaRef LuaState::DoString(std::string_view chunk, const std::string& chunkName) 
         lua_settop(L_, top);
         throw LuaScriptException(message);
     }
-    ProtectedCall(L_, 0, 1);
-    LuaRef result(L_, -1);
-    lua_settop(L_, top);
-    return result;
+    return CallForResult(top, 0);
 }
 
 LuaRef LuaState::Require(std::string_view name) {
     int top = lua_gettop(L_);
     lua_getglobal(L_, "require");
     lua_pushlstring(L_, name.data(), name.size());
-    ProtectedCall(L_, 1, 1);
+    return CallForResult(top, 1);
+}
+
+LuaRef LuaState::CallForResult(int top, int nargs) {
+    ProtectedCall(L_, nargs, 1);
     LuaRef result(L_, -1);
     lua_settop(L_, top);
     return result;

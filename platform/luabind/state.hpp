@@ -57,6 +57,9 @@ class LuaState {
     void ReleasePending() noexcept;
 
   private:
+    // Calls the function below `nargs` arguments; its first result, with the stack back at `top`.
+    LuaRef CallForResult(int top, int nargs);
+
     lua_State* L_;
     std::unique_ptr<StateData> data_;
 };

@@ -151,6 +151,46 @@ int MethodThunk(lua_State* L) {
     });
 }
 
+// One form of an overloaded function or method (T is the class of the methods).
+template <typename T, auto F>
+int CallForm(lua_State* L) {
+    using Traits = FunctionTraits<decltype(F)>;
+    using Call = Caller<typename Traits::Return, typename Traits::Args>;
+    if constexpr (std::is_member_function_pointer_v<decltype(F)>) {
+        typename Traits::Class* self = CheckSelf<T>(L);
+        return Call::Call(L, 2, [self](auto&&... a) -> decltype(auto) {
+            return (self->*F)(std::forward<decltype(a)>(a)...);
+        });
+    } else {
+        return Call::Call(L, 1,
+                          [](auto&&... a) -> decltype(auto) { return F(std::forward<decltype(a)>(a)...); });
+    }
+}
+
+template <typename T, auto F>
+bool TryForm(lua_State* L, int& results) {
+    try {
+        results = CallForm<T, F>(L);
+        return true;
+    } catch (const BindError& e) {
+        if (e.kind == BindError::Kind::Destroyed) throw;
+        return false;
+    }
+}
+
+// An overloaded function: the first form whose parameters take the arguments runs.
+template <typename T, auto... Forms>
+int OverloadThunk(lua_State* L) {
+    constexpr bool methods = (std::is_member_function_pointer_v<decltype(Forms)> && ...);
+    static_assert(methods || (!std::is_member_function_pointer_v<decltype(Forms)> && ...),
+                  "forms are all methods or all static functions");
+    return Guard(L, methods ? 1 : 0, [L] {
+        int results = 0;
+        if (!(TryForm<T, Forms>(L, results) || ...)) throw BindError::NoOverload(methods ? 2 : 1);
+        return results;
+    });
+}
+
 // A data member of T read and written as a property.
 template <typename T, auto M>
 int FieldGetThunk(lua_State* L) {

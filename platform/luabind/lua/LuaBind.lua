@@ -76,3 +76,8 @@ end
 function LuaBind.LateUpdate()
     LateUpdateBeat:Call()
 end
+
+-- The engine's value types are also globals, as scripts written for the engine expect.
+for name, class in pairs(Engine) do
+    if rawget(_G, name) == nil then _G[name] = class end
+end

@@ -38,6 +38,9 @@ struct Counter {
         return &global;
     }
     static void Fail() { throw std::invalid_argument("always fails"); }
+    static std::string Form() { return "none"; }
+    static std::string Form(int n) { return "int " + std::to_string(n); }
+    static std::string Form(const std::string& s, bool b) { return "string " + s + (b ? " true" : " false"); }
 
     int value = 0;
     std::string label = "counter";
@@ -68,6 +71,9 @@ void Bind(LuaBind::LuaState& state) {
         .Event<&Counter::Changed>("Changed")
         .Function<&Counter::Twice>("Twice")
         .Function<&Counter::Fail>("Fail")
+        .Overloads<static_cast<std::string (*)()>(&Counter::Form),
+                   static_cast<std::string (*)(int)>(&Counter::Form),
+                   static_cast<std::string (*)(const std::string&, bool)>(&Counter::Form)>("Form")
         .Property<&Counter::Global>("Global")
         .Property<static_cast<int (*)()>(&Counter::Limit), static_cast<void (*)(int)>(&Counter::Limit)>(
             "Limit");
@@ -108,6 +114,14 @@ TEST_F(LuaBindClasses, MembersOfEveryKind) {
             "return Core.Test.Counter.Global.value, Core.Test.Counter.Global == Core.Test.Counter.Global"),
         "100,true");
     EXPECT_EQ(LuaTest::Run(state, "return tostring(Core.Test.Counter.New(4))"), "Counter(4)");
+}
+
+TEST_F(LuaBindClasses, OverloadsPickTheFormThatTakesTheArguments) {
+    EXPECT_EQ(LuaTest::Run(state, "local F = Core.Test.Counter.Form return F(), F(3), F('s', true)"),
+              "none,int 3,string s true");
+    EXPECT_NE(LuaTest::Run(state, "return Core.Test.Counter.Form(1.5)")
+                  .find("no form of 'Core.Test.Counter.Form' takes (number 1.5)"),
+              std::string::npos);
 }
 
 TEST_F(LuaBindClasses, BaseMembersAreReachableThroughTheDerivedClass) {

@@ -114,10 +114,10 @@ TEST(LuaBindScripts, StartRunsTheRuntimeScriptOnce) {
     state.Start();
     EXPECT_TRUE(state.Started());
     EXPECT_EQ(std::count(loader.asked.begin(), loader.asked.end(), LuaBind::kRuntimeScriptName), 1);
-    EXPECT_EQ(
-        LuaTest::Run(
-            state, "local A = class() function A:ctor(x) self.x = x end return A.New(3).x, type(UpdateBeat)"),
-        "3,table");
+    EXPECT_EQ(LuaTest::Run(state,
+                           "local A = class() function A:ctor(x) self.x = x end return A.New(3).x, "
+                           "type(UpdateBeat), Vector3 == Engine.Vector3"),
+              "3,table,true");
 }
 
 TEST(LuaBindScripts, StartWithoutTheRuntimeScriptFails) {
