@@ -46,6 +46,10 @@ struct Counter {
     std::string label = "counter";
     Engine::Event<int> Changed;
     static inline int limit = 3;
+    static Engine::Event<bool>& Switched() {
+        static Engine::Event<bool> event;
+        return event;
+    }
 };
 
 struct SpecialCounter : Counter {
@@ -69,6 +73,7 @@ void Bind(LuaBind::LuaState& state) {
                   static_cast<void (Counter::*)(std::string)>(&Counter::Label)>("Label")
         .Property<&Counter::value, &Counter::value>("value")
         .Event<&Counter::Changed>("Changed")
+        .Event<&Counter::Switched>("Switched")
         .Function<&Counter::Twice>("Twice")
         .Function<&Counter::Fail>("Fail")
         .Overloads<static_cast<std::string (*)()>(&Counter::Form),
@@ -155,6 +160,13 @@ TEST_F(LuaBindClasses, EventsAddAndRemoveLuaHandlers) {
         return table.concat(seen, ' ')
     )"),
               "1 o1 o2");
+    // A static event, raised by the host.
+    EXPECT_EQ(
+        LuaTest::Run(state, "function onSwitch(v) switched = v end Core.Test.Counter.Switched:Add(onSwitch)"),
+        "");
+    Counter::Switched().Invoke(true);
+    EXPECT_EQ(LuaTest::Run(state, "Core.Test.Counter.Switched:Remove(onSwitch) return switched"), "true");
+    EXPECT_TRUE(Counter::Switched().Empty());
 }
 
 TEST_F(LuaBindClasses, BadCallsNameTheFunctionTheArgumentAndTheType) {
@@ -216,6 +228,12 @@ TEST_F(LuaBindEngineObjects, AreWeakAndComparedByIdentity) {
 
     Engine::Object::Destroy(node);
     EXPECT_EQ(LuaTest::Run(*state, "return tostring(p)"), "null");
+    // Passed as an argument, a destroyed object arrives as an empty handle (the engine's null).
+    LuaBind::Push(state->L(), Engine::Handle<Probe>(probe));
+    EXPECT_TRUE(lua_isnil(state->L(), -1));
+    lua_getglobal(state->L(), "p");
+    EXPECT_TRUE(LuaBind::Stack<Engine::Handle<Probe>>::Check(state->L(), -1).IsEmpty());
+    lua_settop(state->L(), 0);
     std::string result = LuaTest::Run(*state, "return p:Hit()");
     EXPECT_NE(result.find("'Core.Test.Probe.Hit': the object of type 'Core.Test.Probe' has been destroyed"),
               std::string::npos)
