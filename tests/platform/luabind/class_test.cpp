@@ -7,6 +7,7 @@
 #include "engine/node.hpp"
 #include "lua_test_util.hpp"
 #include "luabind/class_builder.hpp"
+#include "luabind/engine_types.hpp"
 #include "luabind/state.hpp"
 #include "support/runtime_fixture.hpp"
 
@@ -86,7 +87,8 @@ void Bind(LuaBind::LuaState& state) {
         .Base<Counter>()
         .Constructor<>()
         .Method<&SpecialCounter::Special>("Special");
-    ClassBuilder<Probe>(state, "Core.Test", "Probe").Method<&Probe::Hit>("Hit");
+    LuaBind::RegisterEngineTypes(state);
+    ClassBuilder<Probe>(state, "Core.Test", "Probe").Base<Engine::Component>().Method<&Probe::Hit>("Hit");
     LuaBind::Library(state, "Core", "Maths").Function<&Counter::Twice>("Twice");
 }
 
@@ -240,6 +242,25 @@ TEST_F(LuaBindEngineObjects, AreWeakAndComparedByIdentity) {
         << result;
     Frames(2);  // storage reclaimed
     EXPECT_NE(LuaTest::Run(*state, "return p:Hit()").find("has been destroyed"), std::string::npos);
+}
+
+TEST_F(LuaBindEngineObjects, EngineTypesThroughTheirBases) {
+    Engine::Node* root = Engine::Node::Create("root");
+    root->AddComponent<Probe>();
+    LuaBind::Push(state->L(), root->GetComponent<Probe>());
+    lua_setglobal(state->L(), "probe");
+    EXPECT_EQ(LuaTest::Run(*state, R"(
+        local n = Engine.Node.Create('child', probe.node)
+        n.localPosition = Engine.Vector3.New(1, 2, 3)
+        n.name = 'renamed'
+        local found = probe.node:FindChild('renamed')
+        return found == n, n.parent == probe.node, n.position.y, probe.node.childCount, probe.enabled, n:GetInstanceID() > 0
+    )"),
+              "true,true,2,1,true,true");
+    EXPECT_EQ(root->GetChild(0)->Name(), "renamed");
+    EXPECT_EQ(
+        LuaTest::Run(*state, "Engine.Object.Destroy(probe.node:GetChild(0)) return probe.node.childCount"),
+        "0");
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "luabind/engine_types.hpp"
+
+#include <optional>
+#include <string>
+
+#include "engine/application.hpp"
+#include "engine/component.hpp"
+#include "engine/node.hpp"
+#include "engine/object.hpp"
+#include "engine/time.hpp"
+#include "luabind/class_builder.hpp"
+
+namespace LuaBind {
+
+namespace {
+
+using Engine::Node;
+using Engine::Quaternion;
+using Engine::Vector3;
+
+// Getter and setter of a property that C++ overloads under one name.
+template <typename C, typename V>
+using Getter = V (C::*)() const;
+template <typename C, typename V>
+using Setter = void (C::*)(V);
+
+Node* CreateNode(const std::string& name, Node* parent) {
+    return Node::Create(name, parent);
+}
+void Quit(std::optional<int> exitCode) {
+    Engine::Application::Quit(exitCode.value_or(0));
+}
+
+}  // namespace
+
+void RegisterEngineTypes(LuaState& state) {
+    ClassBuilder<Engine::Object>(state, "Engine", "Object")
+        .Property<static_cast<const std::string& (Engine::Object::*)() const noexcept>(&Engine::Object::Name),
+                  static_cast<Setter<Engine::Object, std::string>>(&Engine::Object::Name)>("name")
+        .Method<&Engine::Object::GetInstanceID>("GetInstanceID")
+        .Function<&Engine::Object::Destroy>("Destroy");
+
+    ClassBuilder<Node>(state, "Engine", "Node")
+        .Base<Engine::Object>()
+        .Function<&CreateNode>("Create")
+        .Function<&Node::Find>("Find")
+        .Property<&Node::Parent>("parent")
+        .Property<&Node::ChildCount>("childCount")
+        .Method<&Node::GetChild>("GetChild")
+        .Method<&Node::FindChild>("FindChild")
+        .Method<&Node::SiblingIndex>("GetSiblingIndex")
+        .Method<&Node::SetSiblingIndex>("SetSiblingIndex")
+        .Property<&Node::ActiveSelf>("activeSelf")
+        .Property<&Node::ActiveInHierarchy>("activeInHierarchy")
+        .Method<&Node::SetActive>("SetActive")
+        .Method<&Node::DontDestroyOnLoad>("DontDestroyOnLoad")
+        .Property<static_cast<int (Node::*)() const noexcept>(&Node::Layer),
+                  static_cast<Setter<Node, int>>(&Node::Layer)>("layer")
+        .Property<static_cast<Vector3 (Node::*)() const noexcept>(&Node::LocalPosition),
+                  static_cast<Setter<Node, Vector3>>(&Node::LocalPosition)>("localPosition")
+        .Property<static_cast<Quaternion (Node::*)() const noexcept>(&Node::LocalRotation),
+                  static_cast<Setter<Node, Quaternion>>(&Node::LocalRotation)>("localRotation")
+        .Property<static_cast<Vector3 (Node::*)() const noexcept>(&Node::LocalScale),
+                  static_cast<Setter<Node, Vector3>>(&Node::LocalScale)>("localScale")
+        .Property<static_cast<Getter<Node, Vector3>>(&Node::LocalEulerAngles),
+                  static_cast<Setter<Node, Vector3>>(&Node::LocalEulerAngles)>("localEulerAngles")
+        .Property<static_cast<Getter<Node, Vector3>>(&Node::Position),
+                  static_cast<Setter<Node, Vector3>>(&Node::Position)>("position");
+
+    ClassBuilder<Engine::Component>(state, "Engine", "Component")
+        .Base<Engine::Object>()
+        .Property<static_cast<bool (Engine::Component::*)() const noexcept>(&Engine::Component::Enabled),
+                  static_cast<Setter<Engine::Component, bool>>(&Engine::Component::Enabled)>("enabled")
+        .Property<&Engine::Component::GetNode>("node");
+
+    Library(state, "Engine", "Time")
+        .Property<&Engine::Time::DeltaTime>("deltaTime")
+        .Property<&Engine::Time::UnscaledDeltaTime>("unscaledDeltaTime")
+        .Property<&Engine::Time::TimeSinceStart>("time")
+        .Property<&Engine::Time::UnscaledTime>("unscaledTime")
+        .Property<&Engine::Time::FrameCount>("frameCount")
+        .Property<static_cast<float (*)()>(&Engine::Time::TimeScale),
+                  static_cast<void (*)(float)>(&Engine::Time::TimeScale)>("timeScale");
+
+    Library(state, "Engine", "Application")
+        .Property<&Engine::Application::ProductName>("productName")
+        .Property<&Engine::Application::Identifier>("identifier")
+        .Property<&Engine::Application::Version>("version")
+        .Property<&Engine::Application::IsEditor>("isEditor")
+        .Property<&Engine::Application::IsDebugBuild>("isDebugBuild")
+        .Property<static_cast<int (*)()>(&Engine::Application::TargetFrameRate),
+                  static_cast<void (*)(int)>(&Engine::Application::TargetFrameRate)>("targetFrameRate")
+        .Function<&Quit>("Quit");
+}
+
+}  // namespace LuaBind
