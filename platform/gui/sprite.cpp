@@ -13,7 +13,6 @@
 
 #include "engine/log.hpp"
 #include "engine/resources.hpp"
-#include "engine/runtime.hpp"
 
 namespace Gui {
 
@@ -46,20 +45,15 @@ void Sprite::Release() {
 }
 
 void Sprite::DropTexture() {
-    // A texture dies with its renderer, which may be gone already: destroy it only while it is still
-    // the running engine's renderer of the same generation.
-    if (texture_ && textureRenderer_ && Engine::Runtime::CurrentOrNull()) {
-        Engine::Renderer* current = Engine::Runtime::Current().Backend().GetRenderer();
-        if (current == textureRenderer_ && current->Generation() == textureGeneration_)
-            SDL_DestroyTexture(texture_);
-    }
+    // A texture dies with its renderer, which may be gone already.
+    if (texture_ && stamp_.Alive()) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
-    textureRenderer_ = nullptr;
+    stamp_ = {};
 }
 
 SDL_Texture* Sprite::Texture(Engine::Renderer& renderer) {
-    if (texture_ && textureRenderer_ == &renderer && textureGeneration_ == renderer.Generation())
-        return texture_;
+    RenderStamp stamp = RenderStamp::Of(renderer);
+    if (texture_ && stamp_ == stamp) return texture_;
     texture_ = nullptr;
     if (width_ == 0 || height_ == 0 || pixels_.empty() || !renderer.Native()) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer.Native(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -73,8 +67,7 @@ SDL_Texture* Sprite::Texture(Engine::Renderer& renderer) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     texture_ = t;
-    textureRenderer_ = &renderer;
-    textureGeneration_ = renderer.Generation();
+    stamp_ = stamp;
     return t;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/asset_types.hpp"
 #include "engine/renderer.hpp"
 #include "engine/value_types.hpp"
+#include "gui/render_stamp.hpp"
 
 struct SDL_Texture;
 
@@ -50,8 +51,7 @@ class Sprite final : public Engine::Asset {
     Engine::Vector4 border_;
     float pixelsPerUnit_;
     SDL_Texture* texture_ = nullptr;
-    Engine::Renderer* textureRenderer_ = nullptr;
-    std::uint64_t textureGeneration_ = 0;
+    RenderStamp stamp_;
     bool failed_ = false;
 };
 

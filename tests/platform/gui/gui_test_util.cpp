@@ -1,5 +1,7 @@
 #include "gui_test_util.hpp"
 
+#include <algorithm>
+
 namespace GuiTest {
 
 void GuiFixture::SetUp() {
@@ -45,6 +47,17 @@ Engine::Color32 GuiFixture::PixelAt(int x, int y) {
     int row = s->h - 1 - y;
     const auto* p = static_cast<const std::uint8_t*>(s->pixels) + row * s->pitch + x * 4;
     return {p[0], p[1], p[2], p[3]};
+}
+
+int GuiFixture::CountLit(int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
+        for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+            auto c = PixelAt(x, y);
+            if (c.r > 40 || c.g > 40 || c.b > 40) ++n;
+        }
+    }
+    return n;
 }
 
 }  // namespace GuiTest

@@ -26,6 +26,8 @@ class GuiFixture : public TestSupport::RuntimeTest {
     // Draws one frame and returns the RGBA at screen pixel (x, y), y up from the bottom edge.
     Engine::Color32 PixelAt(int x, int y);
     void Draw();
+    // Pixels in [x0, x1) x [y0, y1) (y up) that are not the black background.
+    int CountLit(int x0, int y0, int x1, int y1);
 
     Engine::HeadlessBackend* backend = nullptr;
     int width = 200, height = 100;

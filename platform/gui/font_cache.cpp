@@ -1,0 +1,159 @@
+#include "gui/font_cache.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/log.hpp"
+
+namespace Gui {
+
+namespace {
+
+struct FontKey {
+    std::string file;
+    int size;
+    int style;
+    bool operator<(const FontKey& o) const {
+        return std::tie(file, size, style) < std::tie(o.file, o.size, o.style);
+    }
+};
+
+struct FontEntry {
+    TTF_Font* font = nullptr;
+    FontEntry* fallback = nullptr;
+    FontCache::Metrics metrics;
+    std::unordered_map<char32_t, Glyph> glyphs;
+};
+
+struct State {
+    bool initialised = false;
+    std::map<FontKey, std::unique_ptr<FontEntry>> fonts;
+    std::set<std::string> failed;
+    std::uint64_t rendered = 0;
+    Glyph empty;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+bool Init() {
+    auto& s = S();
+    if (s.initialised) return true;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        Engine::Log::Error(std::string("The text renderer could not start: ") + TTF_GetError());
+        return false;
+    }
+    s.initialised = true;
+    return true;
+}
+
+int Clamp(int pixelSize) {
+    return std::clamp(pixelSize, 1, 1000);
+}
+
+FontEntry* Open(const std::string& file, int pixelSize, int style) {
+    if (!Init()) return nullptr;
+    auto& s = S();
+    FontKey key{file, Clamp(pixelSize), style};
+    if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second.get();
+    if (s.failed.count(file)) return nullptr;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), key.size);
+    if (!font) {
+        Engine::Log::Warning("Font not found or unreadable: " + file + ": " + TTF_GetError());
+        s.failed.insert(file);
+        return nullptr;
+    }
+    int ttfStyle =
+        (style & FontStyle::Bold ? TTF_STYLE_BOLD : 0) | (style & FontStyle::Italic ? TTF_STYLE_ITALIC : 0);
+    TTF_SetFontStyle(font, ttfStyle);
+    auto entry = std::make_unique<FontEntry>();
+    entry->font = font;
+    entry->metrics = {TTF_FontAscent(font), TTF_FontLineSkip(font), TTF_FontHeight(font)};
+    FontEntry* raw = entry.get();
+    s.fonts.emplace(key, std::move(entry));
+    if (file != FALLBACK_FONT) raw->fallback = Open(FALLBACK_FONT, pixelSize, style);
+    return raw;
+}
+
+FontEntry* OpenOrDefault(const std::string& file, int pixelSize, int style) {
+    if (FontEntry* e = Open(file, pixelSize, style)) return e;
+    if (file != DEFAULT_FONT) return Open(DEFAULT_FONT, pixelSize, style);
+    return nullptr;
+}
+
+}  // namespace
+
+bool FontCache::Available(const std::string& file) {
+    return Open(file, 16, FontStyle::Normal) != nullptr;
+}
+
+FontCache::Metrics FontCache::GetMetrics(const std::string& file, int pixelSize, int style) {
+    FontEntry* e = OpenOrDefault(file, pixelSize, style);
+    return e ? e->metrics : Metrics{};
+}
+
+Glyph& FontCache::GetGlyph(const std::string& file, int pixelSize, int style, char32_t c) {
+    FontEntry* e = OpenOrDefault(file, pixelSize, style);
+    if (!e) return S().empty;
+    auto [it, added] = e->glyphs.try_emplace(c);
+    Glyph& g = it->second;
+    if (!added) return g;
+    // Which font draws it: the primary one when it has the character, else the fallback.
+    FontEntry* source = e;
+    if (c > 0xFFFF ? !TTF_GlyphIsProvided32(e->font, c) : !TTF_GlyphIsProvided(e->font, Uint16(c))) {
+        if (e->fallback && TTF_GlyphIsProvided32(e->fallback->font, c)) source = e->fallback;
+    }
+    int minx, maxx, miny, maxy, advance = 0;
+    if (TTF_GlyphMetrics32(source->font, c, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+    g.advance = std::max(0, advance);
+    g.yOffset = e->metrics.ascent - source->metrics.ascent;
+    return g;
+}
+
+SDL_Texture* FontCache::GlyphTexture(Glyph& g, const std::string& file, int pixelSize, int style, char32_t c,
+                                     Engine::Renderer& renderer) {
+    RenderStamp stamp = RenderStamp::Of(renderer);
+    if (g.texture && g.stamp == stamp) return g.texture;
+    g.texture = nullptr;
+    if (g.textureFailed || c == U' ' || c == U'\t') return nullptr;
+    FontEntry* e = OpenOrDefault(file, pixelSize, style);
+    if (!e || !renderer.Native()) return nullptr;
+    FontEntry* source = e;
+    if (!TTF_GlyphIsProvided32(e->font, c) && e->fallback && TTF_GlyphIsProvided32(e->fallback->font, c)) {
+        source = e->fallback;
+    }
+    SDL_Surface* surface = TTF_RenderGlyph32_Blended(source->font, c, SDL_Color{255, 255, 255, 255});
+    if (!surface) {
+        g.textureFailed = true;  // e.g. a glyph larger than the renderer allows: drawn as nothing
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer.Native(), surface);
+    g.width = surface->w;
+    g.height = surface->h;
+    SDL_FreeSurface(surface);
+    if (!t) {
+        g.textureFailed = true;
+        return nullptr;
+    }
+    ++S().rendered;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    g.texture = t;
+    g.stamp = stamp;
+    return t;
+}
+
+std::uint64_t FontCache::RenderedGlyphs() {
+    return S().rendered;
+}
+
+}  // namespace Gui

@@ -1,0 +1,179 @@
+#include "gui/text.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/renderer.hpp"
+
+namespace Gui {
+
+void Text::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    charsDirty_ = layoutDirty_ = true;
+}
+void Text::Font(std::string file) {
+    font_ = std::move(file);
+    layoutDirty_ = true;
+}
+void Text::FontSize(int size) {
+    fontSize_ = std::clamp(size, 1, 1000);
+    layoutDirty_ = true;
+}
+void Text::SetFontStyle(FontStyle::Style style) {
+    style_ = style;
+    layoutDirty_ = true;
+}
+void Text::HorizontalOverflow(HorizontalWrapMode mode) {
+    horizontal_ = mode;
+    layoutDirty_ = true;
+}
+void Text::VerticalOverflow(VerticalWrapMode mode) {
+    vertical_ = mode;
+    layoutDirty_ = true;
+}
+void Text::LineSpacing(float spacing) {
+    lineSpacing_ = std::isfinite(spacing) ? spacing : 1.0f;
+    layoutDirty_ = true;
+}
+void Text::SupportRichText(bool rich) {
+    richText_ = rich;
+    charsDirty_ = layoutDirty_ = true;
+}
+
+const std::vector<StyledChar>& Text::Chars() const {
+    if (charsDirty_) {
+        chars_ = ParseRichText(text_, richText_);
+        charsDirty_ = false;
+    }
+    return chars_;
+}
+
+std::string Text::FontFile() const {
+    if (font_.empty() || !FontCache::Available(font_)) return DEFAULT_FONT;
+    return font_;
+}
+
+const TextLayout& Text::Layout(int pixelSize, float width, float height) const {
+    bool wrap = horizontal_ == HorizontalWrapMode::Wrap;
+    bool truncate = vertical_ == VerticalWrapMode::Truncate;
+    // Only what the lines depend on invalidates them.
+    if (!wrap) width = 0;
+    if (!truncate) height = 0;
+    if (layoutDirty_ || pixelSize != layoutSize_ || width != layoutWidth_ || height != layoutHeight_) {
+        TextSettings s;
+        s.font = FontFile();
+        s.pixelSize = pixelSize;
+        s.style = style_;
+        s.lineSpacing = lineSpacing_;
+        s.wrap = wrap;
+        s.truncate = truncate;
+        s.width = width;
+        s.height = height;
+        layout_ = LayoutText(Chars(), s);
+        layoutDirty_ = false;
+        layoutSize_ = pixelSize;
+        layoutWidth_ = width;
+        layoutHeight_ = height;
+    }
+    return layout_;
+}
+
+float Text::PreferredWidth() const {
+    TextSettings s;
+    s.font = FontFile();
+    s.pixelSize = fontSize_;
+    s.style = style_;
+    s.lineSpacing = lineSpacing_;
+    s.wrap = false;
+    s.truncate = false;
+    return LayoutText(Chars(), s).maxWidth;
+}
+
+float Text::GetPreferredHeight(float width) const {
+    TextSettings s;
+    s.font = FontFile();
+    s.pixelSize = fontSize_;
+    s.style = style_;
+    s.lineSpacing = lineSpacing_;
+    s.wrap = horizontal_ == HorizontalWrapMode::Wrap;
+    s.truncate = false;
+    s.width = std::isfinite(width) ? width : 0;
+    return LayoutText(Chars(), s).totalHeight;
+}
+
+float Text::PreferredHeight() const {
+    auto* rt = GetRectTransform();
+    return GetPreferredHeight(rt ? rt->GetRect().width : 0);
+}
+
+const TextLayout& Text::CurrentLayout() const {
+    auto* rt = GetRectTransform();
+    if (!rt) return Layout(fontSize_, 0, 0);
+    const LayoutFrame& f = rt->Frame();
+    int px = std::max(1, int(std::lround(float(fontSize_) * std::abs(f.scale.y))));
+    return Layout(px, f.world.width, f.world.height);
+}
+
+void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::Color color) {
+    if (text_.empty() || !context.renderer) return;
+    float scale = std::abs(frame.scale.y);
+    int px = int(std::lround(float(fontSize_) * scale));
+    if (px < 1) return;
+    const Rect& r = frame.world;
+    const TextLayout& layout = Layout(px, r.width, r.height);
+    if (layout.lines.empty()) return;
+    std::string font = FontFile();
+    int column = int(alignment_) % 3, row = int(alignment_) / 3;
+    float blockHeight = layout.lineHeight * float(layout.lines.size());
+    float top = row == 0 ? r.YMax() : row == 1 ? r.Center().y + blockHeight / 2 : r.YMin() + blockHeight;
+    top = std::round(top);
+    Rect visible =
+        context.clip ? Intersect(*context.clip, Rect(0, 0, 1e9f, 1e9f)) : Rect(-1e9f, -1e9f, 2e9f, 2e9f);
+    visible = Intersect(visible, Rect(0, 0, float(context.renderer->Width()), context.screenHeight));
+    Engine::Color tint = TintColor();
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
+        float lineTop = top - float(i) * layout.lineHeight;
+        if (lineTop - layout.lineHeight > visible.YMax()) continue;
+        if (lineTop < visible.YMin()) break;
+        float x0 = column == 0   ? r.XMin()
+                   : column == 1 ? r.Center().x - line.width / 2
+                                 : r.XMax() - line.width;
+        x0 = std::round(x0);
+        for (const LaidGlyph& g : line.glyphs) {
+            float x = x0 + g.x;
+            if (x > visible.XMax()) break;
+            int style = style_ | g.ch.style;
+            Glyph& glyph = FontCache::GetGlyph(font, px, style, g.ch.c);
+            if (x + float(glyph.advance) + float(px) < visible.XMin()) continue;
+            SDL_Texture* t = FontCache::GlyphTexture(glyph, font, px, style, g.ch.c, *context.renderer);
+            if (!t) continue;
+            Engine::Color c = color;
+            if (g.ch.hasColor) {
+                c = {g.ch.color.r * tint.r, g.ch.color.g * tint.g, g.ch.color.b * tint.b,
+                     g.ch.color.a * tint.a * Graphic::Color().a};
+            }
+            float glyphTop = lineTop - float(glyph.yOffset);
+            context.CopyTexture(
+                t, {}, Rect(x, glyphTop - float(glyph.height), float(glyph.width), float(glyph.height)), c);
+        }
+    }
+}
+
+std::shared_ptr<Engine::Component> Text::Clone() const {
+    auto copy = std::make_shared<Text>();
+    CopyGraphicTo(*copy);
+    copy->text_ = text_;
+    copy->font_ = font_;
+    copy->fontSize_ = fontSize_;
+    copy->style_ = style_;
+    copy->alignment_ = alignment_;
+    copy->horizontal_ = horizontal_;
+    copy->vertical_ = vertical_;
+    copy->lineSpacing_ = lineSpacing_;
+    copy->richText_ = richText_;
+    return copy;
+}
+
+}  // namespace Gui

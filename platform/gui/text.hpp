@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/font_cache.hpp"
+#include "gui/graphic.hpp"
+#include "gui/text_layout.hpp"
+
+namespace Gui {
+
+// A label: UTF-8 text in a font at a size (canvas units), with rich-text tags, alignment, wrapping and
+// vertical truncation. A font that cannot be opened falls back to the default font with one warning.
+class Text : public Graphic {
+  public:
+    const std::string& GetText() const noexcept { return text_; }
+    void SetText(std::string text);
+    // A font file path; empty is the default font.
+    const std::string& Font() const noexcept { return font_; }
+    void Font(std::string file);
+    int FontSize() const noexcept { return fontSize_; }
+    void FontSize(int size);
+    FontStyle::Style GetFontStyle() const noexcept { return style_; }
+    void SetFontStyle(FontStyle::Style style);
+    TextAnchor Alignment() const noexcept { return alignment_; }
+    void Alignment(TextAnchor anchor) { alignment_ = anchor; }
+    HorizontalWrapMode HorizontalOverflow() const noexcept { return horizontal_; }
+    void HorizontalOverflow(HorizontalWrapMode mode);
+    VerticalWrapMode VerticalOverflow() const noexcept { return vertical_; }
+    void VerticalOverflow(VerticalWrapMode mode);
+    float LineSpacing() const noexcept { return lineSpacing_; }
+    void LineSpacing(float spacing);
+    bool SupportRichText() const noexcept { return richText_; }
+    void SupportRichText(bool rich);
+
+    // Width of the widest line without wrapping, and the height of every line when wrapped to the
+    // label's current width; in canvas units.
+    float PreferredWidth() const;
+    float PreferredHeight() const;
+    float GetPreferredHeight(float width) const;
+
+    // The lines as drawn at the label's current size and scale (for tests and the input field's caret).
+    const TextLayout& CurrentLayout() const;
+
+    std::shared_ptr<Engine::Component> Clone() const override;
+
+  protected:
+    void OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::Color color) override;
+
+  private:
+    const std::vector<StyledChar>& Chars() const;
+    std::string FontFile() const;
+    const TextLayout& Layout(int pixelSize, float width, float height) const;
+
+    std::string text_;
+    std::string font_;
+    int fontSize_ = 14;
+    FontStyle::Style style_ = FontStyle::Normal;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontal_ = HorizontalWrapMode::Wrap;
+    VerticalWrapMode vertical_ = VerticalWrapMode::Truncate;
+    float lineSpacing_ = 1;
+    bool richText_ = true;
+
+    mutable bool charsDirty_ = true;
+    mutable std::vector<StyledChar> chars_;
+    mutable bool layoutDirty_ = true;
+    mutable int layoutSize_ = 0;
+    mutable float layoutWidth_ = -1, layoutHeight_ = -1;
+    mutable TextLayout layout_;
+};
+
+}  // namespace Gui

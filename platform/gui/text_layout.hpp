@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/rich_text.hpp"
+
+namespace Gui {
+
+// Unity-style anchors of text in its rectangle.
+enum class TextAnchor {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8
+};
+enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+
+struct TextSettings {
+    std::string font;
+    int pixelSize = 14;
+    int style = 0;
+    float lineSpacing = 1;
+    bool wrap = true;
+    bool truncate = true;
+    float width = 0, height = 0;  // pixels; wrapping needs a width above 0
+};
+
+struct LaidGlyph {
+    StyledChar ch;
+    float x = 0;  // from the line's start, pixels
+};
+
+struct TextLine {
+    std::vector<LaidGlyph> glyphs;
+    float width = 0;  // without trailing spaces
+};
+
+struct TextLayout {
+    std::vector<TextLine> lines;  // after vertical truncation
+    float lineHeight = 0;
+    float maxWidth = 0;     // widest line
+    float totalHeight = 0;  // every line, before truncation
+};
+
+// Breaks styled text into lines: at newlines, and when wrapping, after spaces and CJK characters, or
+// inside a word that is wider than the line on its own. With truncation only the lines that fit the
+// height entirely are kept.
+TextLayout LayoutText(const std::vector<StyledChar>& chars, const TextSettings& settings);
+
+}  // namespace Gui
