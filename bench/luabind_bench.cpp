@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "luabind/class_builder.hpp"
 #include "luabind/delegate_factory.hpp"
 #include "luabind/native_modules.hpp"
+#include "luabind/script_loader.hpp"
 #include "luabind/state.hpp"
 #include "support/ratio_main.hpp"
 
@@ -139,6 +141,87 @@ void BM_DelegateRawPcall(benchmark::State& s) {
 BENCHMARK(BM_DelegateCall);
 BENCHMARK(BM_DelegateRawPcall);
 
+// A Vector3 to Lua and back, against building and reading the same table with the bare API.
+void BM_Vector3RoundTrip(benchmark::State& s) {
+    Fixture f;
+    lua_State* L = f.state.L();
+    Engine::Vector3 v(1.5f, -2, 3);
+    for (auto _ : s) {
+        LuaBind::Push(L, v);
+        v = LuaBind::Stack<Engine::Vector3>::Check(L, -1);
+        lua_pop(L, 1);
+    }
+    benchmark::DoNotOptimize(v);
+}
+void BM_Vector3RoundTripRaw(benchmark::State& s) {
+    Fixture f;
+    lua_State* L = f.state.L();
+    luaL_dostring(L, "return Engine.Vector3.metatable");
+    int meta = luaL_ref(L, LUA_REGISTRYINDEX);
+    float x = 1.5f, y = -2, z = 3;
+    for (auto _ : s) {
+        lua_createtable(L, 0, 3);
+        lua_pushnumber(L, x);
+        lua_setfield(L, -2, "x");
+        lua_pushnumber(L, y);
+        lua_setfield(L, -2, "y");
+        lua_pushnumber(L, z);
+        lua_setfield(L, -2, "z");
+        lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
+        lua_setmetatable(L, -2);
+        lua_getfield(L, -1, "x");
+        lua_getfield(L, -2, "y");
+        lua_getfield(L, -3, "z");
+        x = static_cast<float>(lua_tonumber(L, -3));
+        y = static_cast<float>(lua_tonumber(L, -2));
+        z = static_cast<float>(lua_tonumber(L, -1));
+        lua_pop(L, 4);
+    }
+    benchmark::DoNotOptimize(x + y + z);
+}
+BENCHMARK(BM_Vector3RoundTrip);
+BENCHMARK(BM_Vector3RoundTripRaw);
+
+// Requiring 200 generated modules through the script source, against loading the same chunks directly.
+class GeneratedModules : public LuaBind::ScriptLoader {
+  public:
+    GeneratedModules() {
+        for (int i = 0; i < 200; ++i) {
+            std::string text = "local M = {} function M.f() return " + std::to_string(i) + " end return M";
+            modules["Gen/M" + std::to_string(i) + ".lua"] =
+                std::vector<std::uint8_t>(text.begin(), text.end());
+        }
+    }
+    std::vector<std::uint8_t> ReadFile(const std::string& fileName) override {
+        auto it = modules.find(LuaBind::WithLuaSuffix(fileName));
+        return it == modules.end() ? std::vector<std::uint8_t>() : it->second;
+    }
+    std::map<std::string, std::vector<std::uint8_t>> modules;
+};
+
+void BM_Require200(benchmark::State& s) {
+    GeneratedModules loader;
+    for (auto _ : s) {
+        LuaBind::LuaState state;
+        for (int i = 0; i < 200; ++i)
+            state.Require("Gen.M" + std::to_string(i));
+    }
+}
+void BM_Require200Raw(benchmark::State& s) {
+    GeneratedModules loader;
+    for (auto _ : s) {
+        LuaBind::LuaState state;
+        lua_State* L = state.L();
+        for (auto& [name, bytes] : loader.modules) {
+            luaL_loadbuffer(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), name.c_str());
+            lua_call(L, 0, 1);
+            lua_pop(L, 1);
+        }
+    }
+}
+BENCHMARK(BM_Require200);
+BENCHMARK(BM_Require200Raw);
+
 // State creation with the native modules and a bound class, against a bare LuaJIT state.
 void BM_StateCreate(benchmark::State& s) {
     for (auto _ : s) {
@@ -169,6 +252,8 @@ int main(int argc, char** argv) {
              "BM_MethodRaw"},
             {"property get, bare/bound", "BM_PropertyBound", "BM_PropertyRaw"},
             {"delegate call, bare/bound", "BM_DelegateCall", "BM_DelegateRawPcall"},
+            {"Vector3 round trip, bare/bound", "BM_Vector3RoundTrip", "BM_Vector3RoundTripRaw"},
+            {"require 200 modules, direct loading/require", "BM_Require200", "BM_Require200Raw"},
             {"state creation, bare/ours", "BM_StateCreate", "BM_StateCreateRaw"},
         });
 }

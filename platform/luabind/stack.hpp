@@ -63,9 +63,11 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Stack<T> {
         // Exact: the number must be whole and fit the type, or the call is refused.
         static const double upper = std::ldexp(1.0, std::numeric_limits<T>::digits);
         static const double lower = std::is_signed_v<T> ? -upper : 0.0;
-        if (lua_type(L, index) == LUA_TNUMBER) {
-            lua_Number n = lua_tonumber(L, index);
-            if (n >= lower && n < upper && std::trunc(n) == n) return static_cast<T>(n);
+        // One API call on the common path: lua_tonumber is 0 for what is not a number (numeric strings
+        // convert, as Lua's own checks allow).
+        lua_Number n = lua_tonumber(L, index);
+        if (n >= lower && n < upper && std::trunc(n) == n && (n != 0 || lua_isnumber(L, index))) {
+            return static_cast<T>(n);
         }
         throw BindError::Type(index, std::is_signed_v<T> ? "integer" : "non-negative integer");
     }
@@ -88,8 +90,9 @@ struct Stack<T> {
     static constexpr bool kNillable = false;
     static void Push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
     static T Check(lua_State* L, int index) {
-        if (lua_type(L, index) != LUA_TNUMBER) throw BindError::Type(index, "number");
-        return static_cast<T>(lua_tonumber(L, index));
+        lua_Number n = lua_tonumber(L, index);
+        if (n == 0 && !lua_isnumber(L, index)) throw BindError::Type(index, "number");
+        return static_cast<T>(n);
     }
 };
 

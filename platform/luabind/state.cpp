@@ -19,6 +19,10 @@ namespace {
 
 const char kStateKey = 0;
 
+// The last state looked up on this thread: From() is on the path of most conversions.
+thread_local lua_State* lastL = nullptr;
+thread_local LuaState* lastState = nullptr;
+
 // Message handler of protected calls: the error as text plus the Lua traceback.
 int Traceback(lua_State* L) {
     const char* message = lua_tostring(L, 1);
@@ -71,16 +75,23 @@ LuaState::LuaState() : L_(luaL_newstate()), data_(std::make_unique<StateData>())
 }
 
 LuaState::~LuaState() {
+    if (lastState == this) {
+        lastL = nullptr;
+        lastState = nullptr;
+    }
     data_->link->Close();
     lua_close(L_);
 }
 
 LuaState& LuaState::From(lua_State* L) {
+    if (L == lastL) return *lastState;
     lua_pushlightuserdata(L, const_cast<char*>(&kStateKey));
     lua_rawget(L, LUA_REGISTRYINDEX);
     auto* state = static_cast<LuaState*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     if (!state) throw std::logic_error("this Lua state was not created by the binding layer");
+    lastL = L;
+    lastState = state;
     return *state;
 }
 

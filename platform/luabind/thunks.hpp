@@ -123,7 +123,12 @@ inline int Guard(lua_State* L, int selfSlots, Body&& body) {
 
 template <typename T>
 T* CheckSelf(lua_State* L) {
-    void* p = CheckObject(L, 1, TypeOf<T>(), false);
+    const TypeInfo& wanted = TypeOf<T>();
+    // The common case inline: a host object of exactly this class.
+    if (Box* box = ToBox(L, 1); box && box->type == &wanted && box->ownership != Ownership::Engine) {
+        return static_cast<T*>(box->ptr);
+    }
+    void* p = CheckObject(L, 1, wanted, false);
     if (!p) throw BindError::Type(1, TypeOf<T>().name);
     return static_cast<T*>(p);
 }

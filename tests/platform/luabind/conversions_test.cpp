@@ -107,7 +107,7 @@ TEST(LuaBindConversions, InexactOrWrongValuesAreRefused) {
         {"return 2^31", refuses([](lua_State* L) { return Stack<int>::Check(L, -1); })},
         {"return -1", refuses([](lua_State* L) { return Stack<unsigned>::Check(L, -1); })},
         {"return 0/0", refuses([](lua_State* L) { return Stack<std::int64_t>::Check(L, -1); })},
-        {"return '1'", refuses([](lua_State* L) { return Stack<double>::Check(L, -1); })},
+        {"return 'one'", refuses([](lua_State* L) { return Stack<double>::Check(L, -1); })},
         {"return nil", refuses([](lua_State* L) { return Stack<bool>::Check(L, -1); })},
         {"return {}", refuses([](lua_State* L) { return Stack<std::string>::Check(L, -1); })},
         {"return {x = 1}", refuses([](lua_State* L) { return Stack<Engine::Vector2>::Check(L, -1); })},
