@@ -90,8 +90,11 @@ LuaState& LuaState::From(lua_State* L) {
     auto* state = static_cast<LuaState*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     if (!state) throw std::logic_error("this Lua state was not created by the binding layer");
-    lastL = L;
-    lastState = state;
+    // Only a state's main thread is cached: a coroutine may be collected and its address reused.
+    if (L == state->L_) {
+        lastL = L;
+        lastState = state;
+    }
     return *state;
 }
 
