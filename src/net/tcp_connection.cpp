@@ -142,14 +142,17 @@ bool TcpConnection::OnConnectCompleted(const AttemptPtr& attempt, int code) {
     return true;
 }
 
-void TcpConnection::StartReceive(const AttemptPtr& attempt) {
-    // Bytes already waiting are taken at once on this thread, which saves a trip through the completion
-    // queue per buffer; a bounded number of times, so that a busy connection cannot hold the thread.
-    for (int taken = 0; attempt->receiveAtOnce && taken < kReceivesAtOnce && !attempt->closed; ++taken) {
+void TcpConnection::StartReceive(const AttemptPtr& attempt, bool bufferWasFilled) {
+    // After a receive that filled the buffer more bytes are likely waiting: they are taken at once on
+    // this thread, saving a trip through the completion queue per buffer, a bounded number of times so
+    // that a busy connection cannot hold the thread. A partial receive means the socket is drained.
+    for (int taken = 0;
+         bufferWasFilled && attempt->receiveAtOnce && taken < kReceivesAtOnce && !attempt->closed; ++taken) {
         std::error_code error;
         std::size_t count = attempt->socket.receive(asio::buffer(attempt->recvArgs->bytes), 0, error);
         if (error == asio::error::would_block || error == asio::error::try_again) break;
         if (!OnReceiveCompleted(attempt, error, count)) return;
+        bufferWasFilled = count == attempt->recvArgs->bytes.size();
     }
     if (attempt->closed) return;
     try {
@@ -157,7 +160,9 @@ void TcpConnection::StartReceive(const AttemptPtr& attempt) {
             asio::buffer(attempt->recvArgs->bytes),
             [weak = weak_from_this(), attempt](const std::error_code& error, std::size_t count) {
                 auto self = Lock(weak);
-                if (self && self->OnReceiveCompleted(attempt, error, count)) self->StartReceive(attempt);
+                if (self && self->OnReceiveCompleted(attempt, error, count)) {
+                    self->StartReceive(attempt, count == attempt->recvArgs->bytes.size());
+                }
             });
     } catch (const std::exception& e) {
         HandlingScope scope(this, attempt);

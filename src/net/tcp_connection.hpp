@@ -36,7 +36,7 @@ class TcpConnection final : public Connection {
 
     // The connect handler; false when the attempt already had its result (one result per attempt).
     bool OnConnectCompleted(const AttemptPtr& attempt, int code);
-    void StartReceive(const AttemptPtr& attempt);
+    void StartReceive(const AttemptPtr& attempt, bool bufferWasFilled = false);
     // Raises the outcome of one receive; true when the next receive should follow.
     bool OnReceiveCompleted(const AttemptPtr& attempt, const std::error_code& error, std::size_t count);
     void ErrorPath(const AttemptPtr& attempt, const std::string& error);
