@@ -1,10 +1,13 @@
 #include "luabind/bind_error.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/type_name.hpp"
+#include "luabind/class_tables.hpp"
 #include "luabind/object_box.hpp"
 #include "luabind/stack.hpp"
+#include "luabind/thunks.hpp"
 
 namespace LuaBind {
 
@@ -60,6 +63,17 @@ std::string DescribeBindError(lua_State* L, const BindError& e, int selfSlots) {
 
 std::string DescribeHostException(lua_State* L, const std::exception& e) {
     return FunctionName(L) + ": " + Engine::ExceptionTypeName(e) + ": " + e.what();
+}
+
+void PushCallerPosition(lua_State* L) {
+    lua_Debug ar;
+    int level = 1;
+    // A getter or setter runs under the class's __index / __newindex function: report its caller.
+    if (lua_getstack(L, 1, &ar) && lua_getinfo(L, "S", &ar) &&
+        std::strcmp(ar.source, kClassTablesChunk) == 0) {
+        level = 2;
+    }
+    luaL_where(L, level);
 }
 
 std::string_view CheckStringView(lua_State* L, int index) {

@@ -89,7 +89,7 @@ void Chain(lua_State* L, int ref, int baseRef) {
 }  // namespace
 
 void InstallClassTables(lua_State* L, StateData& data) {
-    if (luaL_loadbuffer(L, kCodegen, std::char_traits<char>::length(kCodegen), "=LuaBind.classes") != 0) {
+    if (luaL_loadbuffer(L, kCodegen, std::char_traits<char>::length(kCodegen), kClassTablesChunk) != 0) {
         throw std::logic_error(lua_tostring(L, -1));
     }
     lua_call(L, 0, 1);

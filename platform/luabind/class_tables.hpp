@@ -15,6 +15,9 @@ namespace LuaBind {
 // __newindex (small Lua functions, so that LuaJIT compiles member access) look up methods, getters
 // and setters. A base class is reached through metatables on each of those tables.
 
+// Chunk name of those functions, as error positions see it.
+inline constexpr const char* kClassTablesChunk = "=LuaBind.classes";
+
 // Compiles the makers of the __index / __newindex functions into the state.
 void InstallClassTables(lua_State* L, StateData& data);
 

@@ -101,6 +101,9 @@ struct Caller<R, std::tuple<A...>> {
     }
 };
 
+// Pushes "file:line: " of the script that made the call (skipping the property lookup functions).
+void PushCallerPosition(lua_State* L);
+
 // Runs `body`; a BindError or host exception becomes a Lua error (raised once no C++ object of the
 // call is alive, so nothing is skipped by the unwinding).
 template <typename Body>
@@ -114,7 +117,7 @@ inline int Guard(lua_State* L, int selfSlots, Body&& body) {
         } catch (const std::exception& e) {
             message = DescribeHostException(L, e);
         }
-        luaL_where(L, 1);
+        PushCallerPosition(L);
         lua_pushlstring(L, message.data(), message.size());
         lua_concat(L, 2);
     }

@@ -242,6 +242,10 @@ TEST_F(LuaBindEngineObjects, AreWeakAndComparedByIdentity) {
         << result;
     Frames(2);  // storage reclaimed
     EXPECT_NE(LuaTest::Run(*state, "return p:Hit()").find("has been destroyed"), std::string::npos);
+    // Through a property the position is still the script's.
+    EXPECT_EQ(LuaTest::Run(*state, "return p.enabled")
+                  .rfind("error: test:1: 'Engine.Component.enabled': the object", 0),
+              0u);
 }
 
 TEST_F(LuaBindEngineObjects, EngineTypesThroughTheirBases) {
