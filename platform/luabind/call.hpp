@@ -139,30 +139,22 @@ struct Stack<LuaRef> {
     static std::string Name() { return "value"; }
 };
 
-template <>
-struct Stack<LuaFunction> {
+// References of one Lua type (nil converts to an empty reference).
+template <typename R, int kLuaType>
+struct TypedRefStack {
     static constexpr bool kNillable = true;
-    static void Push(lua_State* L, const LuaFunction& r) { r.Push(L); }
-    static LuaFunction Check(lua_State* L, int index) {
+    static std::string Name() { return kLuaType == LUA_TTABLE ? "table" : "function"; }
+    static void Push(lua_State* L, const R& r) { r.Push(L); }
+    static R Check(lua_State* L, int index) {
         int type = lua_type(L, index);
-        if (type != LUA_TFUNCTION && type != LUA_TNIL && type != LUA_TNONE)
-            throw BindError::Type(index, "function");
-        return LuaFunction(L, index);
+        if (type != kLuaType && type != LUA_TNIL && type != LUA_TNONE) throw BindError::Type(index, Name());
+        return R(L, index);
     }
-    static std::string Name() { return "function"; }
 };
 
 template <>
-struct Stack<LuaTable> {
-    static constexpr bool kNillable = true;
-    static void Push(lua_State* L, const LuaTable& r) { r.Push(L); }
-    static LuaTable Check(lua_State* L, int index) {
-        int type = lua_type(L, index);
-        if (type != LUA_TTABLE && type != LUA_TNIL && type != LUA_TNONE)
-            throw BindError::Type(index, "table");
-        return LuaTable(L, index);
-    }
-    static std::string Name() { return "table"; }
-};
+struct Stack<LuaFunction> : TypedRefStack<LuaFunction, LUA_TFUNCTION> {};
+template <>
+struct Stack<LuaTable> : TypedRefStack<LuaTable, LUA_TTABLE> {};
 
 }  // namespace LuaBind
