@@ -81,3 +81,30 @@ end
 for name, class in pairs(Engine) do
     if rawget(_G, name) == nil then _G[name] = class end
 end
+
+-- Arithmetic of the vector types: component-wise + and -, scaling by a number with * and /, and
+-- unary minus, each giving a new value of the same type.
+local function vectorOps(class, fields)
+    local meta = class.metatable
+    local function make(f)
+        return function(a, b)
+            local out = {}
+            for i = 1, #fields do
+                local k = fields[i]
+                out[k] = f(a, b, k)
+            end
+            return setmetatable(out, meta)
+        end
+    end
+    meta.__add = make(function(a, b, k) return a[k] + b[k] end)
+    meta.__sub = make(function(a, b, k) return a[k] - b[k] end)
+    meta.__mul = make(function(a, b, k)
+        if type(a) == "number" then return a * b[k] end
+        return a[k] * b
+    end)
+    meta.__div = make(function(a, b, k) return a[k] / b end)
+    meta.__unm = make(function(a, _, k) return -a[k] end)
+end
+vectorOps(Engine.Vector2, { "x", "y" })
+vectorOps(Engine.Vector3, { "x", "y", "z" })
+vectorOps(Engine.Vector4, { "x", "y", "z", "w" })

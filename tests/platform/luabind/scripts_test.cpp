@@ -118,6 +118,11 @@ TEST(LuaBindScripts, StartRunsTheRuntimeScriptOnce) {
                            "local A = class() function A:ctor(x) self.x = x end return A.New(3).x, "
                            "type(UpdateBeat), Vector3 == Engine.Vector3"),
               "3,table,true");
+    EXPECT_EQ(LuaTest::Run(state,
+                           "local a, b = Vector3.New(1, 2, 3), Vector3.New(1, 1, 1) "
+                           "return tostring(a + b), tostring(2 * a - b), tostring(-(a / 2)), (a + b) == "
+                           "Vector3.New(2, 3, 4)"),
+              "(2.00, 3.00, 4.00),(1.00, 3.00, 5.00),(-0.50, -1.00, -1.50),true");
 }
 
 TEST(LuaBindScripts, StartWithoutTheRuntimeScriptFails) {
