@@ -19,17 +19,34 @@ namespace Engine {
 
 namespace {
 
-using HandlerList = std::vector<LogCallback>;
+// Handler lists and the logger are read by every logging thread and replaced, rarely, by the main
+// thread. Readers load a plain atomic pointer; a replaced list or logger is retired rather than freed,
+// so a reader still walking it is never left with freed memory. Replacements happen a handful of times
+// per run (handlers added at start-up, sinks set when a runtime starts), so the retired ones cost nothing.
+struct HandlerList {
+    std::vector<LogCallback> handlers;
+    const HandlerList* retiredNext = nullptr;
+};
 
-// Copy-on-write lists: loggers on any thread read a snapshot, the main thread swaps in a new one.
 struct Handlers {
-    std::atomic<std::shared_ptr<const HandlerList>> threaded{std::make_shared<const HandlerList>()};
-    std::atomic<std::shared_ptr<const HandlerList>> mainThread{std::make_shared<const HandlerList>()};
+    std::atomic<const HandlerList*> threaded{new HandlerList()};
+    std::atomic<const HandlerList*> mainThread{new HandlerList()};
+    std::atomic<const HandlerList*> retired{nullptr};
 };
 
 Handlers& GetHandlers() {
     static Handlers handlers;
     return handlers;
+}
+
+void Retire(const HandlerList* list) {
+    auto& retired = GetHandlers().retired;
+    auto* mutableList = const_cast<HandlerList*>(list);
+    const HandlerList* head = retired.load(std::memory_order_relaxed);
+    do {
+        mutableList->retiredNext = head;
+    } while (
+        !retired.compare_exchange_weak(head, list, std::memory_order_release, std::memory_order_relaxed));
 }
 
 std::shared_ptr<spdlog::logger> MakeLogger(bool toStderr, const std::filesystem::path& file) {
@@ -43,7 +60,8 @@ std::shared_ptr<spdlog::logger> MakeLogger(bool toStderr, const std::filesystem:
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         try {
-            auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), 5 * 1024 * 1024, 3);
+            auto sink =
+                std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), 5 * 1024 * 1024, 3);
             sink->set_pattern("%Y-%m-%d %H:%M:%S.%e [%t] %l %v");
             sinks.push_back(sink);
         } catch (const spdlog::spdlog_ex& e) {
@@ -56,9 +74,17 @@ std::shared_ptr<spdlog::logger> MakeLogger(bool toStderr, const std::filesystem:
     return logger;
 }
 
-std::atomic<std::shared_ptr<spdlog::logger>>& Logger() {
-    static std::atomic<std::shared_ptr<spdlog::logger>> logger{MakeLogger(true, {})};
+// The current logger; earlier ones stay alive in `retiredLoggers` (main thread only).
+std::atomic<spdlog::logger*>& Logger() {
+    static std::atomic<spdlog::logger*> logger{[] {
+        static std::shared_ptr<spdlog::logger> first = MakeLogger(true, {});
+        return first.get();
+    }()};
     return logger;
+}
+std::vector<std::shared_ptr<spdlog::logger>>& RetiredLoggers() {
+    static std::vector<std::shared_ptr<spdlog::logger>> retired;
+    return retired;
 }
 
 std::atomic<std::thread::id> mainThreadId{};
@@ -78,31 +104,36 @@ spdlog::level::level_enum LevelOf(LogType type) {
     return spdlog::level::info;
 }
 
-void Notify(const std::shared_ptr<const HandlerList>& list, const std::string& message, const std::string& stack,
-            LogType type) {
-    for (const LogCallback& handler : *list) {
+void Notify(const HandlerList* list, const std::string& message, const std::string& stack, LogType type) {
+    for (const LogCallback& handler : list->handlers) {
         try {
             handler(message, stack, type);
         } catch (const std::exception& e) {
             // Logging from here would recurse into the failing handler.
-            if (auto logger = Logger().load()) logger->error("log handler failed: {}", e.what());
+            if (auto* logger = Logger().load(std::memory_order_acquire))
+                logger->error("log handler failed: {}", e.what());
         }
     }
 }
 
-void Change(std::atomic<std::shared_ptr<const HandlerList>>& slot, const LogCallback& handler, bool add) {
-    auto current = slot.load();
+void Change(std::atomic<const HandlerList*>& slot, const LogCallback& handler, bool add) {
+    const HandlerList* current = slot.load(std::memory_order_acquire);
     for (;;) {
-        auto next = std::make_shared<HandlerList>(*current);
+        auto next = std::make_unique<HandlerList>();
+        next->handlers = current->handlers;
         if (add) {
-            next->push_back(handler);
+            next->handlers.push_back(handler);
         } else {
-            auto it = std::find(next->rbegin(), next->rend(), handler);
-            if (it == next->rend()) return;
-            next->erase(std::next(it).base());
+            auto it = std::find(next->handlers.rbegin(), next->handlers.rend(), handler);
+            if (it == next->handlers.rend()) return;
+            next->handlers.erase(std::next(it).base());
         }
-        std::shared_ptr<const HandlerList> replacement = std::move(next);
-        if (slot.compare_exchange_weak(current, replacement)) return;
+        if (slot.compare_exchange_weak(current, next.get(), std::memory_order_acq_rel,
+                                       std::memory_order_acquire)) {
+            next.release();
+            Retire(current);
+            return;
+        }
     }
 }
 
@@ -130,7 +161,7 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     bool isError = type == LogType::Error || type == LogType::Exception || type == LogType::Assert;
     if (stack.empty() && isError) stack = CaptureStackTrace(2);
 
-    if (auto logger = Logger().load()) {
+    if (auto* logger = Logger().load(std::memory_order_acquire)) {
         if (isError && !stack.empty()) {
             logger->log(LevelOf(type), "{}\n{}", text, stack);
         } else {
@@ -142,8 +173,8 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     if (notifyDepth > 3) return;
     ++notifyDepth;
     auto& handlers = GetHandlers();
-    Notify(handlers.threaded.load(), text, stack, type);
-    if (IsMainThread()) Notify(handlers.mainThread.load(), text, stack, type);
+    Notify(handlers.threaded.load(std::memory_order_acquire), text, stack, type);
+    if (IsMainThread()) Notify(handlers.mainThread.load(std::memory_order_acquire), text, stack, type);
     --notifyDepth;
 }
 
@@ -162,17 +193,27 @@ void Log::UnhandledUnknown(std::string_view where) {
 void Log::AddThreadedHandler(const LogCallback& handler) {
     if (handler) Change(GetHandlers().threaded, handler, true);
 }
-void Log::RemoveThreadedHandler(const LogCallback& handler) { Change(GetHandlers().threaded, handler, false); }
+void Log::RemoveThreadedHandler(const LogCallback& handler) {
+    Change(GetHandlers().threaded, handler, false);
+}
 void Log::AddMainThreadHandler(const LogCallback& handler) {
     if (handler) Change(GetHandlers().mainThread, handler, true);
 }
-void Log::RemoveMainThreadHandler(const LogCallback& handler) { Change(GetHandlers().mainThread, handler, false); }
+void Log::RemoveMainThreadHandler(const LogCallback& handler) {
+    Change(GetHandlers().mainThread, handler, false);
+}
 
-void Log::SetMainThread() { mainThreadId.store(std::this_thread::get_id()); }
-bool Log::IsMainThread() { return mainThreadId.load() == std::this_thread::get_id(); }
+void Log::SetMainThread() {
+    mainThreadId.store(std::this_thread::get_id());
+}
+bool Log::IsMainThread() {
+    return mainThreadId.load() == std::this_thread::get_id();
+}
 
 void Log::ConfigureSinks(bool toStderr, const std::filesystem::path& file) {
-    auto old = Logger().exchange(MakeLogger(toStderr, file));
+    auto logger = MakeLogger(toStderr, file);
+    auto* old = Logger().exchange(logger.get(), std::memory_order_acq_rel);
+    RetiredLoggers().push_back(std::move(logger));
     if (old) old->flush();
 }
 
@@ -189,8 +230,8 @@ std::string Log::CaptureStackTrace(int skip) {
         if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
             std::string mangled = line.substr(open + 1, plus - open - 1);
             int status = 0;
-            std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
-                                                        std::free);
+            std::unique_ptr<char, void (*)(void*)> name(
+                abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
             if (status == 0 && name) line = name.get();
         }
         out += "  ";

@@ -182,10 +182,3 @@ bool EventLog::WaitUntil(const std::function<bool(const Snapshot&)>& ready,
 }
 
 }  // namespace NetTest
-
-// libstdc++ 12's std::atomic<std::shared_ptr> releases its internal lock with a relaxed store after a
-// load, which ThreadSanitizer reports as a race with the next exchange. The engine log keeps its logger
-// and handler lists in such atomics and is written from the completion threads here.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race:std::_Sp_atomic\n";
-}
