@@ -353,7 +353,7 @@ std::string TypeNameForMessages() {
 // Pushes a C++ value with the conversion of its type.
 template <typename T>
 void Push(lua_State* L, T&& value) {
-    Stack<Bare<T>>::Push(L, std::forward<T>(value));
+    Stack<std::decay_t<T>>::Push(L, std::forward<T>(value));  // decay: a string literal is a const char*
 }
 
 }  // namespace LuaBind

@@ -159,3 +159,32 @@ TEST(LuaBindDelegates, FactoryCreatesRegisteredTypesByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LuaBindCalls, StepwiseCallLeavesTheStackAsItWasEvenOnError) {
+    LuaBind::LuaState state;
+    LuaTest::Run(state, "function set(self, n, v) self.n = n self.v = v end function fail() error('no') end");
+    LuaBind::LuaTable self(state.DoString("return {}"));
+    lua_pushinteger(state.L(), 42);  // something of the caller's on the stack
+    {
+        LuaBind::FunctionCall call(state.GetGlobal("set"));
+        call.PushRef(self).Push(3).Push(Engine::Vector3(1, 2, 3));
+        call.Invoke();
+    }
+    EXPECT_EQ(self.Get<int>("n"), 3);
+    EXPECT_EQ(self.Get<Engine::Vector3>("v"), Engine::Vector3(1, 2, 3));
+    {
+        LuaBind::FunctionCall call(state.GetGlobal("fail"));
+        call.Push(std::string("ignored"));
+        EXPECT_THROW(call.Invoke(), LuaBind::LuaScriptException);
+    }
+    EXPECT_EQ(state.GetTop(), 1);
+    EXPECT_EQ(lua_tointeger(state.L(), 1), 42);
+    EXPECT_THROW(LuaBind::FunctionCall(state.GetGlobal("missing")), LuaBind::LuaScriptException);
+    EXPECT_EQ(LuaBind::LuaFunction(state.DoString("return function(a, b) return a .. b end"))
+                  .Invoke<std::string>("x", "y"),
+              "xy");
+}
+
+}  // namespace
