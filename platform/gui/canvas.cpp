@@ -10,6 +10,7 @@
 #include "gui/canvas_scaler.hpp"
 #include "gui/clip.hpp"
 #include "gui/graphic.hpp"
+#include "gui/layout_group.hpp"
 
 namespace Gui {
 
@@ -177,6 +178,7 @@ void Canvas::Draw(Engine::Renderer& renderer) {
     context.screenHeight = float(renderer.Height());
     context.referencePixelsPerUnit = referencePixelsPerUnit_;
     context.ApplyClip();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(node);
     auto* rt = GetComponent<RectTransform>();
     DrawTree(node, rt->ParentFrame(), context);
     context.clip.reset();

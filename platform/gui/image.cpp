@@ -10,6 +10,14 @@ bool Image::HasBorder() const {
     return b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0;
 }
 
+float Image::PreferredWidth() const {
+    return sprite_ ? float(sprite_->Width()) * 100.0f / sprite_->PixelsPerUnit() : 0;
+}
+
+float Image::PreferredHeight() const {
+    return sprite_ ? float(sprite_->Height()) * 100.0f / sprite_->PixelsPerUnit() : 0;
+}
+
 void Image::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::Color color) {
     SDL_Texture* texture = sprite_ && context.renderer ? sprite_->Texture(*context.renderer) : nullptr;
     if (!texture) {

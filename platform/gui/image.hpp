@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "gui/graphic.hpp"
+#include "gui/layout_element.hpp"
 #include "gui/sprite.hpp"
 
 namespace Gui {
 
 // A sprite stretched over the rectangle (Simple) or drawn in nine slices whose corners keep their
 // size (Sliced). Without a sprite it is a plain rectangle in its colour.
-class Image : public Graphic {
+class Image : public Graphic, public ILayoutElement {
   public:
     enum class Type { Simple = 0, Sliced = 1 };
 
@@ -23,6 +24,12 @@ class Image : public Graphic {
     float PixelsPerUnitMultiplier() const noexcept { return ppuMultiplier_; }
     void PixelsPerUnitMultiplier(float m) { ppuMultiplier_ = m > 0 ? m : 1; }
     bool HasBorder() const;
+
+    // The sprite's size in canvas units (0 without a sprite).
+    float PreferredWidth() const override;
+    float PreferredHeight() const override;
+    float MinWidth() const override { return 0; }
+    float MinHeight() const override { return 0; }
 
     std::shared_ptr<Engine::Component> Clone() const override;
 

@@ -34,23 +34,33 @@ std::uint64_t RectTransform::LayoutCount() noexcept {
 }
 
 void RectTransform::AnchorMin(Vector2 v) {
-    anchorMin_ = Finite(v);
+    v = Finite(v);
+    if (v == anchorMin_) return;
+    anchorMin_ = v;
     dirty_ = true;
 }
 void RectTransform::AnchorMax(Vector2 v) {
-    anchorMax_ = Finite(v);
+    v = Finite(v);
+    if (v == anchorMax_) return;
+    anchorMax_ = v;
     dirty_ = true;
 }
 void RectTransform::Pivot(Vector2 v) {
-    pivot_ = Finite(v);
+    v = Finite(v);
+    if (v == pivot_) return;
+    pivot_ = v;
     dirty_ = true;
 }
 void RectTransform::AnchoredPosition(Vector2 v) {
-    anchoredPosition_ = Finite(v);
+    v = Finite(v);
+    if (v == anchoredPosition_) return;
+    anchoredPosition_ = v;
     dirty_ = true;
 }
 void RectTransform::SizeDelta(Vector2 v) {
-    sizeDelta_ = Finite(v);
+    v = Finite(v);
+    if (v == sizeDelta_) return;
+    sizeDelta_ = v;
     dirty_ = true;
 }
 
@@ -96,6 +106,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge::Edge edge, float ins
     bool vertical = edge == RectEdge::Top || edge == RectEdge::Bottom;
     bool fromMax = edge == RectEdge::Top || edge == RectEdge::Right;
     float anchor = fromMax ? 1.0f : 0.0f;
+    Vector2 oldMin = anchorMin_, oldMax = anchorMax_, oldSize = sizeDelta_, oldPos = anchoredPosition_;
     float& aMin = vertical ? anchorMin_.y : anchorMin_.x;
     float& aMax = vertical ? anchorMax_.y : anchorMax_.x;
     aMin = aMax = anchor;
@@ -103,7 +114,11 @@ void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge::Edge edge, float ins
     float pivot = vertical ? pivot_.y : pivot_.x;
     float pos = fromMax ? -inset - size * (1 - pivot) : inset + size * pivot;
     (vertical ? anchoredPosition_.y : anchoredPosition_.x) = pos;
-    dirty_ = true;
+    // Layout groups place their children every frame: unchanged values keep the cache.
+    if (anchorMin_ != oldMin || anchorMax_ != oldMax || sizeDelta_ != oldSize ||
+        anchoredPosition_ != oldPos) {
+        dirty_ = true;
+    }
 }
 
 LayoutFrame RectTransform::ParentFrame() const {

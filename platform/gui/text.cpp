@@ -11,34 +11,42 @@ void Text::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
     charsDirty_ = layoutDirty_ = true;
+    preferredWidth_ = preferredHeightFor_ = -1;
 }
 void Text::Font(std::string file) {
     font_ = std::move(file);
     layoutDirty_ = true;
+    preferredWidth_ = preferredHeightFor_ = -1;
 }
 void Text::FontSize(int size) {
     fontSize_ = std::clamp(size, 1, 1000);
     layoutDirty_ = true;
+    preferredWidth_ = preferredHeightFor_ = -1;
 }
 void Text::SetFontStyle(FontStyle::Style style) {
     style_ = style;
     layoutDirty_ = true;
+    preferredWidth_ = preferredHeightFor_ = -1;
 }
 void Text::HorizontalOverflow(HorizontalWrapMode mode) {
     horizontal_ = mode;
     layoutDirty_ = true;
+    preferredWidth_ = preferredHeightFor_ = -1;
 }
 void Text::VerticalOverflow(VerticalWrapMode mode) {
     vertical_ = mode;
     layoutDirty_ = true;
+    preferredWidth_ = preferredHeightFor_ = -1;
 }
 void Text::LineSpacing(float spacing) {
     lineSpacing_ = std::isfinite(spacing) ? spacing : 1.0f;
     layoutDirty_ = true;
+    preferredWidth_ = preferredHeightFor_ = -1;
 }
 void Text::SupportRichText(bool rich) {
     richText_ = rich;
     charsDirty_ = layoutDirty_ = true;
+    preferredWidth_ = preferredHeightFor_ = -1;
 }
 
 const std::vector<StyledChar>& Text::Chars() const {
@@ -80,6 +88,7 @@ const TextLayout& Text::Layout(int pixelSize, float width, float height) const {
 }
 
 float Text::PreferredWidth() const {
+    if (preferredWidth_ >= 0) return preferredWidth_;
     TextSettings s;
     s.font = FontFile();
     s.pixelSize = fontSize_;
@@ -87,10 +96,13 @@ float Text::PreferredWidth() const {
     s.lineSpacing = lineSpacing_;
     s.wrap = false;
     s.truncate = false;
-    return LayoutText(Chars(), s).maxWidth;
+    preferredWidth_ = LayoutText(Chars(), s).maxWidth;
+    return preferredWidth_;
 }
 
 float Text::GetPreferredHeight(float width) const {
+    width = std::isfinite(width) ? width : 0;
+    if (preferredHeightFor_ >= 0 && width == preferredHeightFor_) return preferredHeight_;
     TextSettings s;
     s.font = FontFile();
     s.pixelSize = fontSize_;
@@ -98,8 +110,10 @@ float Text::GetPreferredHeight(float width) const {
     s.lineSpacing = lineSpacing_;
     s.wrap = horizontal_ == HorizontalWrapMode::Wrap;
     s.truncate = false;
-    s.width = std::isfinite(width) ? width : 0;
-    return LayoutText(Chars(), s).totalHeight;
+    s.width = width;
+    preferredHeight_ = LayoutText(Chars(), s).totalHeight;
+    preferredHeightFor_ = std::max(0.0f, width);
+    return preferredHeight_;
 }
 
 float Text::PreferredHeight() const {

@@ -6,13 +6,14 @@
 
 #include "gui/font_cache.hpp"
 #include "gui/graphic.hpp"
+#include "gui/layout_element.hpp"
 #include "gui/text_layout.hpp"
 
 namespace Gui {
 
 // A label: UTF-8 text in a font at a size (canvas units), with rich-text tags, alignment, wrapping and
 // vertical truncation. A font that cannot be opened falls back to the default font with one warning.
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutElement {
   public:
     const std::string& GetText() const noexcept { return text_; }
     void SetText(std::string text);
@@ -36,8 +37,10 @@ class Text : public Graphic {
 
     // Width of the widest line without wrapping, and the height of every line when wrapped to the
     // label's current width; in canvas units.
-    float PreferredWidth() const;
-    float PreferredHeight() const;
+    float PreferredWidth() const override;
+    float PreferredHeight() const override;
+    float MinWidth() const override { return 0; }
+    float MinHeight() const override { return 0; }
     float GetPreferredHeight(float width) const;
 
     // The lines as drawn at the label's current size and scale (for tests and the input field's caret).
@@ -69,6 +72,8 @@ class Text : public Graphic {
     mutable int layoutSize_ = 0;
     mutable float layoutWidth_ = -1, layoutHeight_ = -1;
     mutable TextLayout layout_;
+    mutable float preferredWidth_ = -1;
+    mutable float preferredHeightFor_ = -1, preferredHeight_ = -1;
 };
 
 }  // namespace Gui
