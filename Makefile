@@ -35,7 +35,7 @@ test-asan: deps
 test-tsan: deps
 	@cmake --preset tsan > /dev/null
 	@cmake --build --preset tsan -j $(JOBS) --target tests_threads
-	TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j $(JOBS) -L threads
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --preset tsan -j $(JOBS) -L threads
 
 bench: deps
 	@cmake --preset release > /dev/null
