@@ -138,23 +138,16 @@ void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::
     const TextLayout& layout = Layout(px, r.width, r.height);
     if (layout.lines.empty()) return;
     std::string font = FontFile();
-    int column = int(alignment_) % 3, row = int(alignment_) / 3;
-    float blockHeight = layout.lineHeight * float(layout.lines.size());
-    float top = row == 0 ? r.YMax() : row == 1 ? r.Center().y + blockHeight / 2 : r.YMin() + blockHeight;
-    top = std::round(top);
     Rect visible =
         context.clip ? Intersect(*context.clip, Rect(0, 0, 1e9f, 1e9f)) : Rect(-1e9f, -1e9f, 2e9f, 2e9f);
     visible = Intersect(visible, Rect(0, 0, float(context.renderer->Width()), context.screenHeight));
     Engine::Color tint = TintColor();
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const TextLine& line = layout.lines[i];
-        float lineTop = top - float(i) * layout.lineHeight;
+        float x0, lineTop;
+        LineOrigin(layout, i, r, x0, lineTop);
         if (lineTop - layout.lineHeight > visible.YMax()) continue;
         if (lineTop < visible.YMin()) break;
-        float x0 = column == 0   ? r.XMin()
-                   : column == 1 ? r.Center().x - line.width / 2
-                                 : r.XMax() - line.width;
-        x0 = std::round(x0);
         for (const LaidGlyph& g : line.glyphs) {
             float x = x0 + g.x;
             if (x > visible.XMax()) break;
@@ -173,6 +166,60 @@ void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::
                 t, {}, Rect(x, glyphTop - float(glyph.height), float(glyph.width), float(glyph.height)), c);
         }
     }
+}
+
+void Text::LineOrigin(const TextLayout& layout, std::size_t line, const Rect& r, float& x0,
+                      float& top) const {
+    int column = int(alignment_) % 3, row = int(alignment_) / 3;
+    float blockHeight = layout.lineHeight * float(std::max<std::size_t>(1, layout.lines.size()));
+    float blockTop = row == 0 ? r.YMax() : row == 1 ? r.Center().y + blockHeight / 2 : r.YMin() + blockHeight;
+    top = std::round(blockTop) - float(line) * layout.lineHeight;
+    float width = line < layout.lines.size() ? layout.lines[line].width : 0;
+    x0 = std::round(column == 0 ? r.XMin() : column == 1 ? r.Center().x - width / 2 : r.XMax() - width);
+}
+
+void Text::CaretAt(int index, float& x, float& top, float& height) const {
+    const TextLayout& layout = CurrentLayout();
+    const auto& chars = Chars();
+    auto* rt = GetRectTransform();
+    Rect r = rt ? rt->WorldRect() : Rect();
+    int px = std::max(1, int(std::lround(float(fontSize_) * std::abs(rt ? rt->Frame().scale.y : 1.0f))));
+    std::string font = FontFile();
+    // Walk the characters along the laid-out glyphs: newlines and spaces dropped at a wrap have none.
+    std::size_t line = 0, g = 0;
+    int n = std::clamp(index, 0, int(chars.size()));
+    for (int i = 0; i < n; ++i) {
+        char32_t c = chars[std::size_t(i)].c;
+        if (c == U'\n') {
+            ++line;
+            g = 0;
+            continue;
+        }
+        if (line < layout.lines.size() && g >= layout.lines[line].glyphs.size() &&
+            line + 1 < layout.lines.size()) {
+            ++line;
+            g = 0;
+        }
+        if (line < layout.lines.size() && g < layout.lines[line].glyphs.size() &&
+            layout.lines[line].glyphs[g].ch.c == c) {
+            ++g;
+        }
+    }
+    float x0 = r.x, lineTop = r.YMax();
+    LineOrigin(layout, line, r, x0, lineTop);
+    float offset = 0;
+    if (line < layout.lines.size()) {
+        const auto& glyphs = layout.lines[line].glyphs;
+        if (g < glyphs.size()) {
+            offset = glyphs[g].x;
+        } else if (!glyphs.empty()) {
+            const auto& last = glyphs.back();
+            offset = last.x + float(FontCache::GetGlyph(font, px, style_ | last.ch.style, last.ch.c).advance);
+        }
+    }
+    x = x0 + offset;
+    top = lineTop;
+    height = layout.lineHeight > 0 ? layout.lineHeight : float(px);
 }
 
 std::shared_ptr<Engine::Component> Text::Clone() const {

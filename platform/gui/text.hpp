@@ -45,6 +45,9 @@ class Text : public Graphic, public ILayoutElement {
 
     // The lines as drawn at the label's current size and scale (for tests and the input field's caret).
     const TextLayout& CurrentLayout() const;
+    // Where a caret before shown character `index` is drawn: x, the line's top and height, in screen
+    // pixels.
+    void CaretAt(int index, float& x, float& top, float& height) const;
 
     std::shared_ptr<Engine::Component> Clone() const override;
 
@@ -52,6 +55,8 @@ class Text : public Graphic, public ILayoutElement {
     void OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::Color color) override;
 
   private:
+    // Left end and top of line `line` for the rectangle `r` (screen pixels).
+    void LineOrigin(const TextLayout& layout, std::size_t line, const Rect& r, float& x0, float& top) const;
     const std::vector<StyledChar>& Chars() const;
     std::string FontFile() const;
     const TextLayout& Layout(int pixelSize, float width, float height) const;

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "engine/clipboard.hpp"
+#include "gui/event_system.hpp"
+#include "gui/graphic_raycaster.hpp"
+#include "gui/image.hpp"
+#include "gui/input_field.hpp"
+#include "gui_test_util.hpp"
+
+using Engine::KeyCode;
+
+namespace {
+
+class InputFieldTest : public GuiTest::GuiFixture {
+  protected:
+    void SetUp() override {
+        GuiFixture::SetUp();
+        auto* es = Engine::Node::Create("EventSystem");
+        system = es->AddComponent<Gui::EventSystem>();
+        es->AddComponent<Gui::StandaloneInputModule>();
+        auto* canvas = MakeCanvas();
+        canvas->GetNode()->AddComponent<Gui::GraphicRaycaster>();
+        auto* rt = MakeRect(canvas->GetNode(), {0, 0}, {0, 0}, {0, 0}, {0, 50}, {200, 50}, "InputField");
+        rt->GetNode()->AddComponent<Gui::Image>()->Color(Engine::Color(0.2f, 0.2f, 0.2f, 1));
+        field = rt->GetNode()->AddComponent<Gui::InputField>();
+        auto* placeholder =
+            MakeRect(rt->GetNode(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Placeholder")
+                ->GetNode()
+                ->AddComponent<Gui::Text>();
+        placeholder->SetText("Search...");
+        auto* text = MakeRect(rt->GetNode(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Text")
+                         ->GetNode()
+                         ->AddComponent<Gui::Text>();
+        field->TextComponent(text);
+        field->Placeholder(placeholder);
+        field->onValueChanged.Add([this](const std::string& t) { changes.push_back(t); });
+        field->onEndEdit.Add([this](const std::string& t) { ended.push_back(t); });
+    }
+    void Click() {
+        backend->MouseDown({100, 75});
+        backend->MouseUp({100, 75});
+        Frames(1);
+    }
+    void Tap(KeyCode key, KeyCode modifier = KeyCode::None) {
+        if (modifier != KeyCode::None) backend->KeyDown(modifier);
+        backend->TapKey(key);
+        if (modifier != KeyCode::None) backend->KeyUp(modifier);
+        Frames(1);
+    }
+    void Type(const std::string& text) {
+        backend->TypeText(text);
+        Frames(1);
+    }
+
+    Gui::EventSystem* system = nullptr;
+    Gui::InputField* field = nullptr;
+    std::vector<std::string> changes, ended;
+};
+
+TEST_F(InputFieldTest, ClickFocusesAndEditingKeysChangeTheText) {
+    EXPECT_TRUE(field->Placeholder()->Enabled());
+    Click();
+    ASSERT_TRUE(field->IsFocused());
+    Type("hello");
+    EXPECT_EQ(field->GetText(), "hello");
+    EXPECT_EQ(field->TextComponent()->GetText(), "hello");
+    EXPECT_FALSE(field->Placeholder()->Enabled());
+    EXPECT_EQ(field->CaretPosition(), 5);
+    struct {
+        KeyCode key;
+        const char* text;
+        int caret;
+    } steps[] = {
+        {KeyCode::LeftArrow, "hello", 4}, {KeyCode::LeftArrow, "hello", 3}, {KeyCode::Backspace, "helo", 2},
+        {KeyCode::Delete, "heo", 2},      {KeyCode::Home, "heo", 0},        {KeyCode::Backspace, "heo", 0},
+        {KeyCode::End, "heo", 3},         {KeyCode::Delete, "heo", 3},      {KeyCode::RightArrow, "heo", 3},
+    };
+    for (auto& s : steps) {
+        Tap(s.key);
+        EXPECT_EQ(field->GetText(), s.text) << int(s.key);
+        EXPECT_EQ(field->CaretPosition(), s.caret) << int(s.key);
+    }
+    Type("中文");
+    EXPECT_EQ(field->GetText(), "heo中文");
+    EXPECT_EQ(field->CaretPosition(), 5);
+    Tap(KeyCode::Backspace);
+    EXPECT_EQ(field->GetText(), "heo中");
+    EXPECT_EQ(changes, (std::vector<std::string>{"h", "he", "hel", "hell", "hello", "helo", "heo", "heo中",
+                                                 "heo中文", "heo中"}));
+    // Return ends editing on a single line and gives up the focus.
+    Tap(KeyCode::Return);
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(ended, (std::vector<std::string>{"heo中"}));
+    EXPECT_EQ(system->CurrentSelectedGameObject(), nullptr);
+}
+
+TEST_F(InputFieldTest, SelectionAndClipboard) {
+    field->SetText("alpha beta");
+    Click();
+    Tap(KeyCode::A, KeyCode::LeftControl);
+    Tap(KeyCode::C, KeyCode::LeftControl);
+    EXPECT_EQ(Engine::Clipboard::GetText(), "alpha beta");
+    Tap(KeyCode::End);
+    for (int i = 0; i < 4; ++i)
+        Tap(KeyCode::LeftArrow, KeyCode::LeftShift);
+    EXPECT_EQ(field->SelectionAnchorPosition(), 10);
+    EXPECT_EQ(field->CaretPosition(), 6);
+    Tap(KeyCode::X, KeyCode::LeftControl);
+    EXPECT_EQ(field->GetText(), "alpha ");
+    EXPECT_EQ(Engine::Clipboard::GetText(), "beta");
+    Tap(KeyCode::Home);
+    Tap(KeyCode::V, KeyCode::LeftControl);
+    EXPECT_EQ(field->GetText(), "betaalpha ");
+    Type("!");  // typing replaces a selection
+    Tap(KeyCode::A, KeyCode::LeftControl);
+    Type("x");
+    EXPECT_EQ(field->GetText(), "x");
+    Tap(KeyCode::Escape);  // back to the text from before editing
+    EXPECT_EQ(field->GetText(), "alpha beta");
+    EXPECT_FALSE(field->IsFocused());
+}
+
+TEST_F(InputFieldTest, ValidationHookLimitAndMultiLine) {
+    std::vector<std::pair<std::string, int>> seen;
+    field->onValidateInput = [&](const std::string& before, int index, char32_t c) -> char32_t {
+        seen.emplace_back(before, index);
+        if (c >= U'0' && c <= U'9') return 0;       // no digits
+        if (c >= U'a' && c <= U'z') return c - 32;  // upper case
+        return c;
+    };
+    field->CharacterLimit(5);
+    Click();
+    Type("ab1c\nde");  // the newline is dropped on a single line
+    EXPECT_EQ(field->GetText(), "ABCDE");
+    EXPECT_EQ(seen.front(), (std::pair<std::string, int>{"", 0}));
+    EXPECT_EQ(seen[2], (std::pair<std::string, int>{"AB", 2}));
+
+    field->onValidateInput = nullptr;
+    field->CharacterLimit(0);
+    field->SetLineType(Gui::InputField::LineType::MultiLineNewline);
+    Tap(KeyCode::Return);
+    Type("x");
+    Tap(KeyCode::Home);
+    EXPECT_EQ(field->GetText(), "ABCDE\nx");
+    EXPECT_EQ(field->CaretPosition(), 6);
+    EXPECT_TRUE(field->IsFocused());
+    // The caret is drawn on the second line.
+    float x, top, h;
+    field->TextComponent()->CaretAt(6, x, top, h);
+    EXPECT_LT(top, 100 - h + 1);
+    // Clicking elsewhere takes the focus away.
+    backend->MouseDown({100, 10});
+    backend->MouseUp({100, 10});
+    Frames(1);
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(ended.back(), "ABCDE\nx");
+}
+
+}  // namespace
