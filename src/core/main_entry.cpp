@@ -4,6 +4,7 @@
 #include "core/main_thread_caller.hpp"
 #include "engine/application.hpp"
 #include "engine/runtime.hpp"
+#include "lua/lua_manager.hpp"
 #include "net/remote_manager.hpp"
 
 void Main::Start() {
@@ -24,8 +25,12 @@ void Main::Startup() {
     Engine::Screen::SleepTimeout(Engine::Screen::NeverSleep);
     // 5. The content groups' managers, created as the subsystems ask for their groups.
     Core::FS::ResourcesManager::GetInstance();
+    // 7. The Lua state with the native modules and the script API; no game script runs yet.
+    Core::Lua::LuaManager::GetInstance();
     // 8. The registry of named remotes.
     Core::Net::RemoteManager::GetInstance();
+    // 12. The game's main Lua module: from here on the game is driven by Lua.
+    Core::Lua::LuaManager::Instance()->StartLua();
 }
 
 void Main::OnApplicationQuit() {}

@@ -1,0 +1,40 @@
+#include "lua/lua_file_loader.hpp"
+
+#include <fmt/format.h>
+
+#include "assets/asset_manager.hpp"
+#include "assets/resources_manager.hpp"
+#include "engine/asset_types.hpp"
+#include "engine/log.hpp"
+
+namespace Core::Lua {
+
+LuaFileLoader::LuaFileLoader(const std::vector<std::string>& luaPaths)
+    : _luaPaths(luaPaths), assetManager(FS::ResourcesManager::Instance()->Get("Lua")) {}
+
+std::vector<std::uint8_t> LuaFileLoader::ReadFile(const std::string& fileName) {
+    std::string name = fileName;
+    if (!name.ends_with(LUA_SUFFIX)) name += LUA_SUFFIX;
+    std::vector<std::uint8_t> bytes;
+    for (const auto& root : _luaPaths) {
+        const std::string path = root + "/" + name;
+        // A listed script whose bundle is missing or broken falls through to the next root.
+        if (assetManager->CheckValidAssetPath(path) && LoadAsset(path, bytes)) return bytes;
+    }
+    Engine::Log::Warning(fmt::format("Load lua file is null:{0}", name));
+    return {};
+}
+
+bool LuaFileLoader::LoadAsset(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    auto object = assetManager->Load(path);
+    if (!object) return false;
+    auto text = object->Get<Engine::TextAsset>();
+    if (!text) return false;
+    // Raw bytes: scripts are neither decoded nor decrypted here.
+    const auto& raw = text->Bytes();
+    bytes.assign(raw.begin(), raw.end());
+    return true;
+}
+
+}  // namespace Core::Lua

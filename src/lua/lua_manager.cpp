@@ -1,0 +1,48 @@
+#include "lua/lua_manager.hpp"
+
+#include "engine/node.hpp"
+#include "lua/lua_helper.hpp"
+#include "lua/script_api.hpp"
+#include "luabind/delegate_factory.hpp"
+#include "luabind/engine_types.hpp"
+#include "luabind/native_modules.hpp"
+#include "luabind/runtime_script.hpp"
+#include "luabind/script_exception.hpp"
+
+namespace Core::Lua {
+
+void LuaManager::OnInitial() {
+    luaPaths = {GAME_SCRIPT_ROOT, LuaBind::RuntimeScriptRoot()};
+    luaFileLoader = std::make_unique<LuaFileLoader>(luaPaths);
+    luaState = std::make_unique<LuaBind::LuaState>();
+    OpenLibs();
+    Bind();
+    loop = Engine::Handle<LuaBind::LuaLooper>(GetNode()->AddComponent<LuaBind::LuaLooper>());
+    loop.Get()->SetLuaState(luaState.get());
+    luaState->SetTop(0);
+    luaState->Start();
+}
+
+// "pb", "struct", "lpeg", then "cjson" and "cjson.safe" into the loaded-modules table, so that
+// require finds them before any script touched the search path.
+void LuaManager::OpenLibs() {
+    LuaBind::OpenNativeModules(*luaState);
+}
+
+void LuaManager::Bind() {
+    LuaBind::RegisterEngineTypes(*luaState);
+    BindScriptApi(*luaState);
+    LuaBind::DelegateFactory::Init();
+    LuaBind::DelegateFactory::Register<HttpCompletedAction>();
+}
+
+void LuaManager::StartLua() {
+    luaMain = LuaBind::LuaTable(luaState->Require(MAIN_MODULE));
+    if (luaMain.IsEmpty()) {
+        throw LuaBind::LuaScriptException(std::string("module \"") + MAIN_MODULE +
+                                          "\" did not return a table");
+    }
+    luaMain.Call("start");
+}
+
+}  // namespace Core::Lua

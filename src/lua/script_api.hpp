@@ -1,0 +1,17 @@
+#pragma once
+
+namespace LuaBind {
+class LuaState;
+}
+
+namespace Core::Lua {
+
+// Registers the host classes that scripts reach, under their module paths.
+void BindScriptApi(LuaBind::LuaState& state);
+
+// The parts, one per subsystem.
+void BindCoreApi(LuaBind::LuaState& state);     // Core: storage, codecs, engine utilities, HTTP
+void BindContentApi(LuaBind::LuaState& state);  // Core.FS
+void BindNetApi(LuaBind::LuaState& state);      // Core.Net
+
+}  // namespace Core::Lua
