@@ -13,8 +13,7 @@ void MainThreadCaller::SetupTicker() {
     isSetupTicker = true;
 }
 
-void MainThreadCaller::Tick() {
-    if (tasks.Empty()) return;
+void MainThreadCaller::Drain() {
     while (MpscQueue::Link* link = tasks.Pop()) {
         std::unique_ptr<Box> task(static_cast<Box*>(link));
         try {

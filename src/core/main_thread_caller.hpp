@@ -52,9 +52,14 @@ class MainThreadCaller {
     static bool HasPending() { return !tasks.Empty(); }
 
     // The late-phase drain; public so that tests and benchmarks can drive it without a frame.
-    static void Tick();
+    static void Tick() {
+        if (tasks.Empty()) return;  // the idle frame's whole cost, inlined
+        Drain();
+    }
 
   private:
+    static void Drain();
+
     // One allocation per call: the queue link, the interface and the task value in one box.
     struct Box : MpscQueue::Link, IInvokeable {};
     template <typename Task>
