@@ -15,7 +15,16 @@ void MainThreadCaller::SetupTicker() {
 
 void MainThreadCaller::Drain() {
     while (MpscQueue::Link* link = tasks.Pop()) {
-        std::unique_ptr<Box> task(static_cast<Box*>(link));
+        Box* task = static_cast<Box*>(link);
+        // The block is given back however the task ends.
+        struct Free {
+            Box* box;
+            ~Free() {
+                bool pooled = box->pooled;
+                box->~Box();
+                pooled ? BoxPool::Release(box) : ::operator delete(box);
+            }
+        } free{task};
         try {
             task->Invoke();
         } catch (const std::exception& e) {

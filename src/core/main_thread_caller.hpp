@@ -5,6 +5,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "core/box_pool.hpp"
 #include "core/mpsc_queue.hpp"
 #include "engine/delegate.hpp"
 
@@ -60,8 +61,11 @@ class MainThreadCaller {
   private:
     static void Drain();
 
-    // One allocation per call: the queue link, the interface and the task value in one box.
-    struct Box : MpscQueue::Link, IInvokeable {};
+    // One block per call holds the queue link, the interface and the task value; blocks of the usual
+    // size come from BoxPool, larger tasks from the heap.
+    struct Box : MpscQueue::Link, IInvokeable {
+        bool pooled = false;
+    };
     template <typename Task>
     struct Boxed final : Box {
         explicit Boxed(Task t) : task(std::move(t)) {}
@@ -71,7 +75,19 @@ class MainThreadCaller {
 
     template <typename Task>
     static void Enqueue(Task task) {
-        tasks.Push(new Boxed<Task>(std::move(task)));
+        using B = Boxed<Task>;
+        static_assert(alignof(B) <= alignof(std::max_align_t));
+        constexpr bool pooled = sizeof(B) <= BoxPool::kBlockSize;
+        void* memory = pooled ? BoxPool::Allocate() : ::operator new(sizeof(B));
+        B* box;
+        try {
+            box = new (memory) B(std::move(task));
+        } catch (...) {
+            pooled ? BoxPool::Release(memory) : ::operator delete(memory);
+            throw;
+        }
+        box->pooled = pooled;
+        tasks.Push(box);
     }
 
     template <typename T>
