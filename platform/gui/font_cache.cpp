@@ -152,6 +152,18 @@ SDL_Texture* FontCache::GlyphTexture(Glyph& g, const std::string& file, int pixe
     return t;
 }
 
+void FontCache::Clear() {
+    auto& s = S();
+    for (auto& [key, entry] : s.fonts) {
+        for (auto& [c, glyph] : entry->glyphs) {
+            if (glyph.texture && glyph.stamp.Alive()) SDL_DestroyTexture(glyph.texture);
+        }
+        TTF_CloseFont(entry->font);
+    }
+    s.fonts.clear();
+    s.failed.clear();
+}
+
 std::uint64_t FontCache::RenderedGlyphs() {
     return S().rendered;
 }

@@ -49,6 +49,8 @@ class FontCache {
     // The glyph's texture for this renderer, made on first use and again for a new renderer.
     static SDL_Texture* GlyphTexture(Glyph& glyph, const std::string& file, int pixelSize, int style,
                                      char32_t c, Engine::Renderer& renderer);
+    // Closes every font and forgets every glyph (the benchmark's first-render case; a font file replaced).
+    static void Clear();
     // Number of glyph pictures rendered so far (for the cache tests and the benchmark).
     static std::uint64_t RenderedGlyphs();
 };

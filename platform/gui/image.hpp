@@ -15,7 +15,10 @@ class Image : public Graphic, public ILayoutElement {
     enum class Type { Simple = 0, Sliced = 1 };
 
     const std::shared_ptr<Sprite>& GetSprite() const noexcept { return sprite_; }
-    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    void SetSprite(std::shared_ptr<Sprite> sprite) {
+        sprite_ = std::move(sprite);
+        MarkLayoutChanged();  // the preferred size follows the sprite
+    }
     Type GetType() const noexcept { return type_; }
     void SetType(Type type) { type_ = type; }
     bool FillCenter() const noexcept { return fillCenter_; }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/component.hpp"
+#include "gui/rect_transform.hpp"
 
 namespace Engine {
 class Node;
@@ -33,21 +34,45 @@ struct ILayoutElement {
 class LayoutElement : public Engine::Component, public ILayoutElement {
   public:
     bool IgnoreLayout() const noexcept { return ignoreLayout_; }
-    void IgnoreLayout(bool ignore) { ignoreLayout_ = ignore; }
+    void IgnoreLayout(bool ignore) {
+        ignoreLayout_ = ignore;
+        MarkLayoutChanged();
+    }
     float MinWidth() const override { return minWidth_; }
-    void MinWidth(float v) { minWidth_ = v; }
+    void MinWidth(float v) {
+        minWidth_ = v;
+        MarkLayoutChanged();
+    }
     float PreferredWidth() const override { return preferredWidth_; }
-    void PreferredWidth(float v) { preferredWidth_ = v; }
+    void PreferredWidth(float v) {
+        preferredWidth_ = v;
+        MarkLayoutChanged();
+    }
     float FlexibleWidth() const override { return flexibleWidth_; }
-    void FlexibleWidth(float v) { flexibleWidth_ = v; }
+    void FlexibleWidth(float v) {
+        flexibleWidth_ = v;
+        MarkLayoutChanged();
+    }
     float MinHeight() const override { return minHeight_; }
-    void MinHeight(float v) { minHeight_ = v; }
+    void MinHeight(float v) {
+        minHeight_ = v;
+        MarkLayoutChanged();
+    }
     float PreferredHeight() const override { return preferredHeight_; }
-    void PreferredHeight(float v) { preferredHeight_ = v; }
+    void PreferredHeight(float v) {
+        preferredHeight_ = v;
+        MarkLayoutChanged();
+    }
     float FlexibleHeight() const override { return flexibleHeight_; }
-    void FlexibleHeight(float v) { flexibleHeight_ = v; }
+    void FlexibleHeight(float v) {
+        flexibleHeight_ = v;
+        MarkLayoutChanged();
+    }
     int LayoutPriority() const override { return priority_; }
-    void LayoutPriority(int p) { priority_ = p; }
+    void LayoutPriority(int p) {
+        priority_ = p;
+        MarkLayoutChanged();
+    }
 
     std::shared_ptr<Engine::Component> Clone() const override;
 

@@ -152,34 +152,74 @@ std::shared_ptr<Engine::Component> VerticalLayoutGroup::Clone() const {
 
 namespace {
 
-void CalcInputs(Engine::Node* node, int axis) {
-    if (!node->ActiveSelf()) return;
-    for (std::size_t i = 0; i < node->ChildCount(); ++i)
-        CalcInputs(node->GetChild(i), axis);
-    for (const auto& c : node->Components()) {
-        if (c->IsDestroyed() || !c->Enabled()) continue;
-        if (auto* e = dynamic_cast<ILayoutElement*>(c.get())) {
-            axis == 0 ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical();
-        }
-    }
-}
-
-void SetLayout(Engine::Node* node, int axis) {
-    if (!node->ActiveSelf()) return;
-    for (auto* group : node->GetComponents<HorizontalOrVerticalLayoutGroup>()) {
-        if (group->Enabled()) group->SetLayoutAlongAxis(axis);
-    }
-    for (std::size_t i = 0; i < node->ChildCount(); ++i)
-        SetLayout(node->GetChild(i), axis);
+std::vector<HorizontalOrVerticalLayoutGroup*>& Groups() {
+    static std::vector<HorizontalOrVerticalLayoutGroup*> groups;
+    return groups;
 }
 
 }  // namespace
 
+void HorizontalOrVerticalLayoutGroup::OnEnable() {
+    Groups().push_back(this);
+}
+
+void HorizontalOrVerticalLayoutGroup::OnDisable() {
+    std::erase(Groups(), this);
+}
+
+std::uint64_t HorizontalOrVerticalLayoutGroup::ChildSignature() const {
+    std::uint64_t h = 1469598103934665603ull;
+    Engine::Node* node = GetNode();
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+        Engine::Node* child = node->GetChild(i);
+        h = (h ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(child))) * 1099511628211ull;
+        h = (h ^ std::uint64_t(child->ActiveSelf())) * 1099511628211ull;
+    }
+    return h;
+}
+
 void LayoutRebuilder::ForceRebuildLayoutImmediate(Engine::Node* root) {
     if (!root) return;
+    struct Entry {
+        int depth;
+        HorizontalOrVerticalLayoutGroup* group;
+    };
+    std::vector<Entry> entries;
+    for (auto* group : Groups()) {
+        Engine::Node* node = group->GetNode();
+        if (group->IsDestroyed() || !node || (node != root && !node->IsChildOf(root))) continue;
+        if (!group->IsActiveAndEnabled()) continue;
+        int depth = 0;
+        for (Engine::Node* n = node; n; n = n->Parent())
+            ++depth;
+        entries.push_back({depth, group});
+    }
+    if (entries.empty()) return;
+    // Nothing that a group reads changed since its last layout: nothing to do.
+    std::uint64_t epoch = LayoutEpoch();
+    bool stale = false;
+    for (const Entry& e : entries) {
+        auto* g = e.group;
+        Vector2 size = g->GetComponent<RectTransform>()->GetRect().Size();
+        if (g->seenEpoch_ != epoch || size != g->seenSize_ || g->ChildSignature() != g->seenChildren_)
+            stale = true;
+    }
+    if (!stale) return;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
     for (int axis = 0; axis < 2; ++axis) {
-        CalcInputs(root, axis);
-        SetLayout(root, axis);
+        // Sizes from the deepest groups up, so an outer group sees its inner groups' totals.
+        for (const Entry& e : entries) {
+            axis == 0 ? e.group->CalculateLayoutInputHorizontal() : e.group->CalculateLayoutInputVertical();
+        }
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            it->group->SetLayoutAlongAxis(axis);
+    }
+    epoch = LayoutEpoch();
+    for (const Entry& e : entries) {
+        e.group->seenEpoch_ = epoch;
+        e.group->seenSize_ = e.group->GetComponent<RectTransform>()->GetRect().Size();
+        e.group->seenChildren_ = e.group->ChildSignature();
     }
 }
 

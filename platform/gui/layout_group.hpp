@@ -6,6 +6,7 @@
 #include "engine/component.hpp"
 #include "engine/value_types.hpp"
 #include "gui/layout_element.hpp"
+#include "gui/rect_transform.hpp"
 #include "gui/text_layout.hpp"
 
 namespace Gui {
@@ -19,19 +20,40 @@ class RectTransform;
 class HorizontalOrVerticalLayoutGroup : public Engine::Component, public ILayoutElement {
   public:
     Engine::RectOffset Padding() const noexcept { return padding_; }
-    void Padding(Engine::RectOffset padding) { padding_ = padding; }
+    void Padding(Engine::RectOffset padding) {
+        padding_ = padding;
+        MarkLayoutChanged();
+    }
     float Spacing() const noexcept { return spacing_; }
-    void Spacing(float spacing) { spacing_ = spacing; }
+    void Spacing(float spacing) {
+        spacing_ = spacing;
+        MarkLayoutChanged();
+    }
     TextAnchor ChildAlignment() const noexcept { return alignment_; }
-    void ChildAlignment(TextAnchor alignment) { alignment_ = alignment; }
+    void ChildAlignment(TextAnchor alignment) {
+        alignment_ = alignment;
+        MarkLayoutChanged();
+    }
     bool ChildControlWidth() const noexcept { return control_[0]; }
-    void ChildControlWidth(bool v) { control_[0] = v; }
+    void ChildControlWidth(bool v) {
+        control_[0] = v;
+        MarkLayoutChanged();
+    }
     bool ChildControlHeight() const noexcept { return control_[1]; }
-    void ChildControlHeight(bool v) { control_[1] = v; }
+    void ChildControlHeight(bool v) {
+        control_[1] = v;
+        MarkLayoutChanged();
+    }
     bool ChildForceExpandWidth() const noexcept { return expand_[0]; }
-    void ChildForceExpandWidth(bool v) { expand_[0] = v; }
+    void ChildForceExpandWidth(bool v) {
+        expand_[0] = v;
+        MarkLayoutChanged();
+    }
     bool ChildForceExpandHeight() const noexcept { return expand_[1]; }
-    void ChildForceExpandHeight(bool v) { expand_[1] = v; }
+    void ChildForceExpandHeight(bool v) {
+        expand_[1] = v;
+        MarkLayoutChanged();
+    }
 
     float MinWidth() const override { return totalMin_[0]; }
     float PreferredWidth() const override { return totalPreferred_[0]; }
@@ -47,6 +69,8 @@ class HorizontalOrVerticalLayoutGroup : public Engine::Component, public ILayout
   protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void CopyGroupTo(HorizontalOrVerticalLayoutGroup& copy) const;
 
   private:
@@ -62,6 +86,13 @@ class HorizontalOrVerticalLayoutGroup : public Engine::Component, public ILayout
     bool control_[2] = {true, true};
     bool expand_[2] = {true, true};
     float totalMin_[2] = {0, 0}, totalPreferred_[2] = {0, 0}, totalFlexible_[2] = {0, 0};
+
+    friend struct LayoutRebuilder;
+    // What the last layout saw, to skip a layout that would change nothing.
+    std::uint64_t seenEpoch_ = 0;
+    Vector2 seenSize_{-1, -1};
+    std::uint64_t seenChildren_ = 0;
+    std::uint64_t ChildSignature() const;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
@@ -76,7 +107,8 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
     std::shared_ptr<Engine::Component> Clone() const override;
 };
 
-// Runs the layout groups of a tree: sizes bottom-up, then positions top-down, widths before heights.
+// Runs the enabled layout groups of a tree: sizes bottom-up, then positions top-down, widths before
+// heights. Only the groups are visited, so a tree with few groups costs little however large it is.
 struct LayoutRebuilder {
     static void ForceRebuildLayoutImmediate(Engine::Node* root);
 };

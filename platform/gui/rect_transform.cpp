@@ -10,11 +10,20 @@ namespace Gui {
 
 namespace {
 std::uint64_t layoutCount = 0;
+std::uint64_t layoutEpoch = 1;
 
 float SafeDiv(float a, float b) {
     return b == 0 ? 0 : Finite(a / b);
 }
 }  // namespace
+
+std::uint64_t LayoutEpoch() noexcept {
+    return layoutEpoch;
+}
+
+void MarkLayoutChanged() noexcept {
+    ++layoutEpoch;
+}
 
 float Finite(float v) noexcept {
     return std::isfinite(v) ? v : 0.0f;
@@ -37,31 +46,31 @@ void RectTransform::AnchorMin(Vector2 v) {
     v = Finite(v);
     if (v == anchorMin_) return;
     anchorMin_ = v;
-    dirty_ = true;
+    SetDirty();
 }
 void RectTransform::AnchorMax(Vector2 v) {
     v = Finite(v);
     if (v == anchorMax_) return;
     anchorMax_ = v;
-    dirty_ = true;
+    SetDirty();
 }
 void RectTransform::Pivot(Vector2 v) {
     v = Finite(v);
     if (v == pivot_) return;
     pivot_ = v;
-    dirty_ = true;
+    SetDirty();
 }
 void RectTransform::AnchoredPosition(Vector2 v) {
     v = Finite(v);
     if (v == anchoredPosition_) return;
     anchoredPosition_ = v;
-    dirty_ = true;
+    SetDirty();
 }
 void RectTransform::SizeDelta(Vector2 v) {
     v = Finite(v);
     if (v == sizeDelta_) return;
     sizeDelta_ = v;
-    dirty_ = true;
+    SetDirty();
 }
 
 Vector2 RectTransform::OffsetMin() const {
@@ -72,7 +81,7 @@ void RectTransform::OffsetMin(Vector2 v) {
     Vector2 offset = v - OffsetMin();
     sizeDelta_ = sizeDelta_ - offset;
     anchoredPosition_ = anchoredPosition_ + offset.Scale(Vector2::One() - pivot_);
-    dirty_ = true;
+    SetDirty();
 }
 Vector2 RectTransform::OffsetMax() const {
     return anchoredPosition_ + sizeDelta_.Scale(Vector2::One() - pivot_);
@@ -82,7 +91,7 @@ void RectTransform::OffsetMax(Vector2 v) {
     Vector2 offset = v - OffsetMax();
     sizeDelta_ = sizeDelta_ + offset;
     anchoredPosition_ = anchoredPosition_ + offset.Scale(pivot_);
-    dirty_ = true;
+    SetDirty();
 }
 
 Rect RectTransform::GetRect() const {
@@ -97,7 +106,7 @@ void RectTransform::SetSizeWithCurrentAnchors(RectAxis::Axis axis, float size) {
     float anchorSpan =
         i == 0 ? (anchorMax_.x - anchorMin_.x) * parentSize.x : (anchorMax_.y - anchorMin_.y) * parentSize.y;
     (i == 0 ? sizeDelta_.x : sizeDelta_.y) = Finite(size - anchorSpan);
-    dirty_ = true;
+    SetDirty();
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge::Edge edge, float inset, float size) {
@@ -117,7 +126,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge::Edge edge, float ins
     // Layout groups place their children every frame: unchanged values keep the cache.
     if (anchorMin_ != oldMin || anchorMax_ != oldMax || sizeDelta_ != oldSize ||
         anchoredPosition_ != oldPos) {
-        dirty_ = true;
+        SetDirty();
     }
 }
 
@@ -211,7 +220,7 @@ void RectTransform::SetParent(Engine::Node* parent, bool worldPositionStays) {
     if (!node) return;
     Rect before = WorldRect();
     node->SetParent(parent, false);
-    dirty_ = true;
+    SetDirty();
     if (!worldPositionStays) return;
     // Keep the world rectangle: solve the offsets in the new parent's units.
     LayoutFrame f = ParentFrame();

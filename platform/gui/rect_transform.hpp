@@ -32,6 +32,11 @@ namespace RectEdge {
 enum Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 }
 
+// A counter of layout-relevant changes (rect values, layout sizes, label texts): layout groups
+// recompute only when it moved, their own size changed or their children changed.
+std::uint64_t LayoutEpoch() noexcept;
+void MarkLayoutChanged() noexcept;
+
 // The rectangle of a UI node, placed relative to its parent's rectangle: anchors (fractions of the
 // parent), a pivot (fraction of its own rectangle), the pivot's position relative to the anchors and
 // the size beyond the anchored area. The node's local scale scales the rectangle about its pivot.
@@ -82,7 +87,10 @@ class RectTransform : public Engine::Component {
 
     // Marks the cached world rectangle stale; done by every setter, and by Canvas when the screen or
     // its scale changes.
-    void SetDirty() noexcept { dirty_ = true; }
+    void SetDirty() noexcept {
+        dirty_ = true;
+        MarkLayoutChanged();
+    }
     // Number of world rectangles computed since start, for tests and benchmarks of the dirty flags.
     static std::uint64_t LayoutCount() noexcept;
 

@@ -12,41 +12,49 @@ void Text::SetText(std::string text) {
     text_ = std::move(text);
     charsDirty_ = layoutDirty_ = true;
     preferredWidth_ = preferredHeightFor_ = -1;
+    MarkLayoutChanged();
 }
 void Text::Font(std::string file) {
     font_ = std::move(file);
     layoutDirty_ = true;
     preferredWidth_ = preferredHeightFor_ = -1;
+    MarkLayoutChanged();
 }
 void Text::FontSize(int size) {
     fontSize_ = std::clamp(size, 1, 1000);
     layoutDirty_ = true;
     preferredWidth_ = preferredHeightFor_ = -1;
+    MarkLayoutChanged();
 }
 void Text::SetFontStyle(FontStyle::Style style) {
     style_ = style;
     layoutDirty_ = true;
     preferredWidth_ = preferredHeightFor_ = -1;
+    MarkLayoutChanged();
 }
 void Text::HorizontalOverflow(HorizontalWrapMode mode) {
     horizontal_ = mode;
     layoutDirty_ = true;
     preferredWidth_ = preferredHeightFor_ = -1;
+    MarkLayoutChanged();
 }
 void Text::VerticalOverflow(VerticalWrapMode mode) {
     vertical_ = mode;
     layoutDirty_ = true;
     preferredWidth_ = preferredHeightFor_ = -1;
+    MarkLayoutChanged();
 }
 void Text::LineSpacing(float spacing) {
     lineSpacing_ = std::isfinite(spacing) ? spacing : 1.0f;
     layoutDirty_ = true;
     preferredWidth_ = preferredHeightFor_ = -1;
+    MarkLayoutChanged();
 }
 void Text::SupportRichText(bool rich) {
     richText_ = rich;
     charsDirty_ = layoutDirty_ = true;
     preferredWidth_ = preferredHeightFor_ = -1;
+    MarkLayoutChanged();
 }
 
 const std::vector<StyledChar>& Text::Chars() const {
