@@ -1,0 +1,2 @@
+local Missing = require("Game.Nope")
+return { start = function() end }

@@ -1,0 +1,3 @@
+local Main = {}
+local broken = = 1
+return Main

@@ -1,0 +1,32 @@
+#include "lua_content.hpp"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace LuaTest {
+
+namespace fs = std::filesystem;
+
+void WriteContentSource(const fs::path& source, const std::string& caseName,
+                        const std::map<std::string, std::string>& extra) {
+    const std::string runtimeRoot = KESTRUNE_LUABIND_SCRIPT_ROOT;
+    fs::create_directories(source / "Assets/MainGame/Scripts/Lua");
+    fs::create_directories(source / "Assets/MainGame/RawResources/UIPanels");
+    fs::create_directories(source / runtimeRoot);
+    fs::copy(KESTRUNE_LUABIND_SCRIPT_DIR, source / runtimeRoot,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(source / "content.json")
+        << R"({"groups": {"Lua": ["Assets/MainGame/Scripts/Lua", ")" << runtimeRoot
+        << R"("], "UI": ["Assets/MainGame/RawResources/UIPanels"]}})";
+    if (!caseName.empty()) {
+        const fs::path folder = fs::path(LUA_TEST_CONTENT_DIR) / caseName;
+        if (!fs::is_directory(folder)) throw std::runtime_error("no test content " + folder.string());
+        fs::copy(folder, source, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    for (const auto& [path, text] : extra) {
+        fs::create_directories((source / path).parent_path());
+        std::ofstream(source / path, std::ios::binary) << text;
+    }
+}
+
+}  // namespace LuaTest

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lua_content.hpp"
+#include "platform/web/loopback_server.hpp"
+#include "process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using TestSupport::ProcessResult;
+using TestSupport::RunKestrune;
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Packs a content source with the real executable and runs it headless.
+class LuaRunTest : public ::testing::Test {
+  protected:
+    ProcessResult PackAndRun(const std::string& source, int frames,
+                             const std::vector<std::string>& env = {}) {
+        const std::string out = (dir.Path() / "out").string();
+        ProcessResult pack = RunKestrune({"pack", source, out});
+        EXPECT_EQ(pack.exitCode, 0) << pack.err;
+        return RunKestrune(
+            {"run", "--headless", "--fixed-dt", "0.02", "--frames", std::to_string(frames), "--content", out},
+            env);
+    }
+    ProcessResult RunCase(const std::string& name, int frames = 10,
+                          const std::vector<std::string>& env = {}) {
+        LuaTest::WriteContentSource(dir.Path() / "src", name);
+        return PackAndRun((dir.Path() / "src").string(), frames, env);
+    }
+
+    TestSupport::TempDir dir;
+};
+
+TEST_F(LuaRunTest, ScriptApiIsReachableFromLua) {
+    ProcessResult r = RunCase("api");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "PASS cjson.safe")) << r.out;
+    EXPECT_FALSE(Has(r.out, "FAIL ")) << r.out;
+    EXPECT_TRUE(Has(r.out, "DONE")) << r.out << r.err;
+}
+
+TEST_F(LuaRunTest, ErrorsInTheMainModuleStopStartUp) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> expected;  // on standard error
+    };
+    const std::vector<Case> cases = {
+        {"syntax_error", {"Core/Common/Main.lua:2:", "unexpected symbol"}},
+        {"start_error",
+         {"Core/Common/Main.lua:4: level 3 failed to load",
+          "stack traceback:", "Core/Common/Main.lua:8:", "Unhandled Exception:"}},
+        {"missing_module",
+         {"Load lua file is null:Game/Nope.lua", "module 'Game.Nope' not found", "Unhandled Exception:"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir caseDir;
+        LuaTest::WriteContentSource(caseDir.Path() / "src", c.name);
+        ProcessResult r = PackAndRun((caseDir.Path() / "src").string(), 10);
+        EXPECT_NE(r.exitCode, 0);
+        for (const auto& text : c.expected)
+            EXPECT_TRUE(Has(r.err, text)) << text << "\n" << r.err;
+    }
+}
+
+TEST_F(LuaRunTest, HttpFromLuaWithCompletionFunctions) {
+    WebTest::LoopbackServer server([](httplib::Server& s) {
+        s.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello", "text/plain");
+        });
+        s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.body, "text/plain");
+        });
+    });
+    // The script quits once every completion has run; the frame limit only stops a hang.
+    ProcessResult r = RunCase("http", 2000000, {"KESTRUNE_TEST_URL=" + server.Url("")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "self client true hello " + server.Url("/hello"))) << r.out;
+    EXPECT_TRUE(Has(r.out, "plain true hello " + server.Url("/hello"))) << r.out;
+    EXPECT_TRUE(Has(r.out, "post true payload")) << r.out;
+    // Errors in a completion and in a per-frame handler are logged with their traceback; the game goes on.
+    EXPECT_TRUE(Has(r.err, "callback boom")) << r.err;
+    EXPECT_TRUE(Has(r.err, "beat boom")) << r.err;
+    EXPECT_TRUE(Has(r.err, "stack traceback:")) << r.err;
+    EXPECT_TRUE(Has(r.out, "DONE")) << r.out;
+}
+
+TEST_F(LuaRunTest, DemoGameRunsAndQuitsByItself) {
+    ProcessResult r = PackAndRun(DEMO_SOURCE_DIR, 100000);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "Demo run count: 1")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Demo game quits")) << r.out;
+}
+
+}  // namespace
