@@ -27,6 +27,12 @@ struct FontKey {
 };
 
 struct FontEntry {
+    ~FontEntry() {
+        for (auto& [c, glyph] : glyphs) {
+            if (glyph.texture && glyph.stamp.Alive()) SDL_DestroyTexture(glyph.texture);
+        }
+        if (font) TTF_CloseFont(font);
+    }
     TTF_Font* font = nullptr;
     FontEntry* fallback = nullptr;
     FontCache::Metrics metrics;
@@ -154,12 +160,6 @@ SDL_Texture* FontCache::GlyphTexture(Glyph& g, const std::string& file, int pixe
 
 void FontCache::Clear() {
     auto& s = S();
-    for (auto& [key, entry] : s.fonts) {
-        for (auto& [c, glyph] : entry->glyphs) {
-            if (glyph.texture && glyph.stamp.Alive()) SDL_DestroyTexture(glyph.texture);
-        }
-        TTF_CloseFont(entry->font);
-    }
     s.fonts.clear();
     s.failed.clear();
 }

@@ -11,13 +11,14 @@ struct Guard;
 struct Entry {
     std::weak_ptr<Guard> guard;
 };
+// Never destroyed: sprites and glyphs held in other statics ask them while the process exits.
 std::map<std::uint64_t, Engine::Renderer*>& AliveSerials() {
-    static std::map<std::uint64_t, Engine::Renderer*> alive;
-    return alive;
+    static auto* alive = new std::map<std::uint64_t, Engine::Renderer*>();
+    return *alive;
 }
 std::map<Engine::Renderer*, Entry>& ByRenderer() {
-    static std::map<Engine::Renderer*, Entry> byRenderer;
-    return byRenderer;
+    static auto* byRenderer = new std::map<Engine::Renderer*, Entry>();
+    return *byRenderer;
 }
 std::uint64_t nextSerial = 1;
 

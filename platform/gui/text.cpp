@@ -70,6 +70,19 @@ std::string Text::FontFile() const {
     return font_;
 }
 
+TextSettings Text::Settings(int pixelSize, bool wrap, bool truncate, float width, float height) const {
+    TextSettings s;
+    s.font = FontFile();
+    s.pixelSize = pixelSize;
+    s.style = style_;
+    s.lineSpacing = lineSpacing_;
+    s.wrap = wrap;
+    s.truncate = truncate;
+    s.width = width;
+    s.height = height;
+    return s;
+}
+
 const TextLayout& Text::Layout(int pixelSize, float width, float height) const {
     bool wrap = horizontal_ == HorizontalWrapMode::Wrap;
     bool truncate = vertical_ == VerticalWrapMode::Truncate;
@@ -77,16 +90,7 @@ const TextLayout& Text::Layout(int pixelSize, float width, float height) const {
     if (!wrap) width = 0;
     if (!truncate) height = 0;
     if (layoutDirty_ || pixelSize != layoutSize_ || width != layoutWidth_ || height != layoutHeight_) {
-        TextSettings s;
-        s.font = FontFile();
-        s.pixelSize = pixelSize;
-        s.style = style_;
-        s.lineSpacing = lineSpacing_;
-        s.wrap = wrap;
-        s.truncate = truncate;
-        s.width = width;
-        s.height = height;
-        layout_ = LayoutText(Chars(), s);
+        layout_ = LayoutText(Chars(), Settings(pixelSize, wrap, truncate, width, height));
         layoutDirty_ = false;
         layoutSize_ = pixelSize;
         layoutWidth_ = width;
@@ -97,29 +101,15 @@ const TextLayout& Text::Layout(int pixelSize, float width, float height) const {
 
 float Text::PreferredWidth() const {
     if (preferredWidth_ >= 0) return preferredWidth_;
-    TextSettings s;
-    s.font = FontFile();
-    s.pixelSize = fontSize_;
-    s.style = style_;
-    s.lineSpacing = lineSpacing_;
-    s.wrap = false;
-    s.truncate = false;
-    preferredWidth_ = LayoutText(Chars(), s).maxWidth;
+    preferredWidth_ = LayoutText(Chars(), Settings(fontSize_, false, false, 0, 0)).maxWidth;
     return preferredWidth_;
 }
 
 float Text::GetPreferredHeight(float width) const {
     width = std::isfinite(width) ? width : 0;
     if (preferredHeightFor_ >= 0 && width == preferredHeightFor_) return preferredHeight_;
-    TextSettings s;
-    s.font = FontFile();
-    s.pixelSize = fontSize_;
-    s.style = style_;
-    s.lineSpacing = lineSpacing_;
-    s.wrap = horizontal_ == HorizontalWrapMode::Wrap;
-    s.truncate = false;
-    s.width = width;
-    preferredHeight_ = LayoutText(Chars(), s).totalHeight;
+    bool wrap = horizontal_ == HorizontalWrapMode::Wrap;
+    preferredHeight_ = LayoutText(Chars(), Settings(fontSize_, wrap, false, width, 0)).totalHeight;
     preferredHeightFor_ = std::max(0.0f, width);
     return preferredHeight_;
 }

@@ -59,6 +59,7 @@ class Text : public Graphic, public ILayoutElement {
     void LineOrigin(const TextLayout& layout, std::size_t line, const Rect& r, float& x0, float& top) const;
     const std::vector<StyledChar>& Chars() const;
     std::string FontFile() const;
+    TextSettings Settings(int pixelSize, bool wrap, bool truncate, float width, float height) const;
     const TextLayout& Layout(int pixelSize, float width, float height) const;
 
     std::string text_;

@@ -178,4 +178,28 @@ TEST_F(LayoutGroupTest, GroupsNestAndLabelsReportTheirPreferredWidth) {
     EXPECT_EQ(Gui::RectTransform::LayoutCount(), count) << "placing the same children again changes nothing";
 }
 
+TEST_F(LayoutGroupTest, ASkippedLayoutStillSeesChildrenAndSizesThatChanged) {
+    auto* canvas = MakeCanvas();
+    auto* row = MakeRect(canvas->GetNode(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 30}, "row");
+    row->GetNode()->AddComponent<Gui::HorizontalLayoutGroup>();
+    std::vector<Gui::RectTransform*> cells;
+    for (int i = 0; i < 3; ++i)
+        cells.push_back(MakeRect(row->GetNode(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}));
+    Draw();
+    EXPECT_FLOAT_EQ(cells[2]->WorldRect().width, 100);
+    cells[1]->GetNode()->SetActive(false);  // no setter of the toolkit involved
+    Draw();
+    EXPECT_FLOAT_EQ(cells[2]->WorldRect().width, 150);
+    EXPECT_FLOAT_EQ(cells[2]->WorldRect().x, 150);
+    cells[0]->GetNode()->AddComponent<Gui::LayoutElement>()->FlexibleWidth(2);
+    Draw();
+    EXPECT_FLOAT_EQ(cells[0]->WorldRect().width, 200);
+    row->SizeDelta({600, 30});
+    Draw();
+    EXPECT_FLOAT_EQ(cells[2]->WorldRect().width, 200);
+    Engine::Object::Destroy(cells[2]->GetNode());
+    Draw();
+    EXPECT_FLOAT_EQ(cells[0]->WorldRect().width, 600);
+}
+
 }  // namespace
