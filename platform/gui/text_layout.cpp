@@ -89,7 +89,9 @@ TextLayout LayoutText(const std::vector<StyledChar>& chars, const TextSettings& 
     }
     out.totalHeight = out.lineHeight * float(lines.size());
     if (s.truncate && out.lineHeight > 0) {
-        float fit = std::floor((s.height + 0.01f) / out.lineHeight);
+        // A line may overhang by under a third of its height: hinted small sizes are up to a pixel
+        // taller than the canvas-unit size a layout computed them for.
+        float fit = std::floor((s.height + 0.3f * out.lineHeight) / out.lineHeight);
         std::size_t keep = fit <= 0 ? 0 : std::min(lines.size(), std::size_t(fit));
         lines.resize(keep);
     }

@@ -51,7 +51,7 @@ struct TextLayout {
 
 // Breaks styled text into lines: at newlines, and when wrapping, after spaces and CJK characters, or
 // inside a word that is wider than the line on its own. With truncation only the lines that fit the
-// height entirely are kept.
+// height are kept (a line may overhang by less than a third of its height).
 TextLayout LayoutText(const std::vector<StyledChar>& chars, const TextSettings& settings);
 
 }  // namespace Gui
