@@ -37,6 +37,8 @@ void LuaManager::Bind() {
 }
 
 void LuaManager::StartLua() {
+    // A set-up that failed part-way leaves the manager registered but without a state.
+    if (!luaState) throw LuaBind::LuaScriptException("the Lua state was not created: its set-up failed");
     luaMain = LuaBind::LuaTable(luaState->Require(MAIN_MODULE));
     if (luaMain.IsEmpty()) {
         throw LuaBind::LuaScriptException(std::string("module \"") + MAIN_MODULE +
