@@ -150,6 +150,10 @@ Engine::Node* DefaultControls::CreateScrollView(const Resources& r) {
     scroll->Viewport(viewportRect);
     scroll->HorizontalScrollbar(hBar);
     scroll->VerticalScrollbar(vBar);
+    scroll->HorizontalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport);
+    scroll->VerticalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport);
+    scroll->HorizontalScrollbarSpacing(-3);
+    scroll->VerticalScrollbarSpacing(-3);
     return root;
 }
 

@@ -16,7 +16,8 @@ namespace Gui {
 //                and "Text", inset 10 at the sides.
 //   ScrollView:  a 200 x 200 sliced background with a ScrollRect; children "Viewport" (a Mask with its
 //                image) holding "Content" (top-anchored, 300 high), "Scrollbar Horizontal" and
-//                "Scrollbar Vertical", each with "Sliding Area" / "Handle".
+//                "Scrollbar Vertical", each with "Sliding Area" / "Handle"; the bars hide when the
+//                content fits and the viewport then takes their room.
 //   Scrollbar:   a 160 x 20 horizontal scrollbar with "Sliding Area" / "Handle".
 struct DefaultControls {
     struct Resources {

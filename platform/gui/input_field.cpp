@@ -126,6 +126,18 @@ void InputField::CaretPosition(int position) {
     blinkStart_ = Engine::Time::UnscaledTime();
 }
 
+void InputField::MoveTextEnd(bool shift) {
+    caret_ = int(chars_.size());
+    if (!shift) anchor_ = caret_;
+    blinkStart_ = Engine::Time::UnscaledTime();
+}
+
+void InputField::MoveTextStart(bool shift) {
+    caret_ = 0;
+    if (!shift) anchor_ = caret_;
+    blinkStart_ = Engine::Time::UnscaledTime();
+}
+
 void InputField::SelectionAnchorPosition(int position) {
     anchor_ = std::clamp(position, 0, int(chars_.size()));
 }

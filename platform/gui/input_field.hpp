@@ -53,6 +53,10 @@ class InputField : public Selectable, public IPointerClickHandler, public IUpdat
     int SelectionFocusPosition() const noexcept { return caret_; }
     void SelectionFocusPosition(int position) { CaretPosition(position); }
 
+    // Caret to the end or the start of the text; with `shift` the selection is extended instead.
+    void MoveTextEnd(bool shift);
+    void MoveTextStart(bool shift);
+
     bool IsFocused() const noexcept { return focused_; }
     // Gives the field the keyboard focus (and selects it); editing starts with the caret at the end.
     void ActivateInputField();

@@ -201,6 +201,7 @@ void ScrollRect::LateUpdate() {
     RectTransform* content = content_.Get();
     if (!content) return;
     UpdateBounds();
+    UpdateScrollbarVisibility();
     float dt = Engine::Time::UnscaledDeltaTime();
     Vector2 offset = CalculateOffset({});
     if (dt > 0 && !dragging_ && (offset != Vector2() || velocity_ != Vector2())) {
@@ -237,6 +238,39 @@ void ScrollRect::LateUpdate() {
         prevContent_ = contentBounds_;
         prevPosition_ = content->AnchoredPosition();
         hasPrev_ = true;
+    }
+}
+
+void ScrollRect::UpdateScrollbarVisibility() {
+    RectTransform* viewport = viewport_.Get();
+    Vector2 reserve;
+    for (int axis = 0; axis < 2; ++axis) {
+        Scrollbar* bar = axis == 0 ? horizontalBar_.Get() : verticalBar_.Get();
+        if (!bar || visibility_[axis] == ScrollbarVisibility::Permanent) continue;
+        bool needed = At(contentBounds_.Size(), axis) > At(view_.Size(), axis) + 0.01f;
+        // With the viewport expanded the view is the larger one: judge against the room without the bar.
+        if (visibility_[axis] == ScrollbarVisibility::AutoHideAndExpandViewport && viewport) {
+            auto* barRect = bar->GetComponent<RectTransform>();
+            float thickness = barRect ? At(barRect->SizeDelta(), 1 - axis) + spacing_[axis] : 0;
+            float room = At(viewport->ParentFrame().size, axis);
+            float content = At(content_->GetRect().Size(), axis);
+            needed = content > room + 0.01f;
+            if (needed) At(reserve, 1 - axis) = thickness;
+        }
+        if (bar->GetNode()->ActiveSelf() != needed) bar->GetNode()->SetActive(needed);
+    }
+    bool expands = visibility_[0] == ScrollbarVisibility::AutoHideAndExpandViewport ||
+                   visibility_[1] == ScrollbarVisibility::AutoHideAndExpandViewport;
+    if (viewport && expands && viewport->AnchorMin() == Vector2(0, 0) &&
+        viewport->AnchorMax() == Vector2(1, 1)) {
+        // A vertical bar takes width on the right, a horizontal one height at the bottom.
+        Vector2 size{-reserve.x, -reserve.y};
+        if (viewport->SizeDelta() != size) {
+            Vector2 pivot = viewport->Pivot();
+            viewport->SizeDelta(size);
+            viewport->AnchoredPosition({size.x * pivot.x, -size.y * (1 - pivot.y)});
+            UpdateBounds();
+        }
     }
 }
 
@@ -306,6 +340,10 @@ std::shared_ptr<Engine::Component> ScrollRect::Clone() const {
     copy->inertia_ = inertia_;
     copy->decelerationRate_ = decelerationRate_;
     copy->scrollSensitivity_ = scrollSensitivity_;
+    copy->visibility_[0] = visibility_[0];
+    copy->visibility_[1] = visibility_[1];
+    copy->spacing_[0] = spacing_[0];
+    copy->spacing_[1] = spacing_[1];
     return copy;
 }
 

@@ -26,6 +26,10 @@ class ScrollRect : public Engine::Component,
                    public IScrollHandler {
   public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+    // Permanent: always shown. AutoHide: shown only when the content is larger than the view on that
+    // axis. AutoHideAndExpandViewport: the same, and a stretched viewport gives up the room of a
+    // shown scrollbar (its width plus the spacing) and takes it back when the bar hides.
+    enum class ScrollbarVisibility { Permanent = 0, AutoHide = 1, AutoHideAndExpandViewport = 2 };
 
     RectTransform* Content() const { return content_.Get(); }
     void Content(RectTransform* content) { content_ = content; }
@@ -54,6 +58,15 @@ class ScrollRect : public Engine::Component,
     void HorizontalScrollbar(Scrollbar* bar);
     Scrollbar* VerticalScrollbar() const;
     void VerticalScrollbar(Scrollbar* bar);
+
+    ScrollbarVisibility HorizontalScrollbarVisibility() const noexcept { return visibility_[0]; }
+    void HorizontalScrollbarVisibility(ScrollbarVisibility v) { visibility_[0] = v; }
+    ScrollbarVisibility VerticalScrollbarVisibility() const noexcept { return visibility_[1]; }
+    void VerticalScrollbarVisibility(ScrollbarVisibility v) { visibility_[1] = v; }
+    float HorizontalScrollbarSpacing() const noexcept { return spacing_[0]; }
+    void HorizontalScrollbarSpacing(float s) { spacing_[0] = Finite(s); }
+    float VerticalScrollbarSpacing() const noexcept { return spacing_[1]; }
+    void VerticalScrollbarSpacing(float s) { spacing_[1] = Finite(s); }
 
     Vector2 NormalizedPosition() const;
     void NormalizedPosition(Vector2 p);
@@ -93,6 +106,7 @@ class ScrollRect : public Engine::Component,
     void SetNormalizedPosition(float value, int axis);
     float NormalizedOnAxis(int axis) const;
     void UpdateScrollbars();
+    void UpdateScrollbarVisibility();
     Vector2 LocalCursor(Vector2 screen) const;
 
     Engine::Handle<RectTransform> content_, viewport_;
@@ -112,6 +126,8 @@ class ScrollRect : public Engine::Component,
     Vector2 prevPosition_;
     bool hasPrev_ = false;
     Engine::Delegate<void(float)> onHorizontalBar_, onVerticalBar_;
+    ScrollbarVisibility visibility_[2] = {ScrollbarVisibility::Permanent, ScrollbarVisibility::Permanent};
+    float spacing_[2] = {0, 0};
 };
 
 }  // namespace Gui

@@ -108,6 +108,31 @@ TEST_F(DefaultControlsTest, AViewportMaskCanBeSwappedForARectangularClip) {
     EXPECT_EQ(PixelAt(50, 50), Engine::Color32(0, 0, 0, 255));
 }
 
+// A screen large enough for the default 200 x 200 scroll view.
+class LargeScreenControlsTest : public DefaultControlsTest {
+  protected:
+    void SetUp() override {
+        width = 400;
+        height = 300;
+        DefaultControlsTest::SetUp();
+    }
+};
+
+TEST_F(LargeScreenControlsTest, ScrollbarsHideWhenTheContentFitsAndTheViewportTakesTheirRoom) {
+    auto* view = Place(Gui::DefaultControls::CreateScrollView(res), {0, 0});
+    auto* viewport = view->FindChild("Viewport")->GetComponent<Gui::RectTransform>();
+    auto* horizontal = view->FindChild("Scrollbar Horizontal");
+    auto* vertical = view->FindChild("Scrollbar Vertical");
+    Frames(1);  // content 300 high in a 200 x 200 view: only the vertical bar is needed
+    EXPECT_TRUE(vertical->ActiveSelf());
+    EXPECT_FALSE(horizontal->ActiveSelf());
+    EXPECT_EQ(viewport->WorldRect(), Engine::Rect(0, 0, 183, 200));
+    view->FindChild("Viewport/Content")->GetComponent<Gui::RectTransform>()->SizeDelta({0, 150});
+    Frames(1);
+    EXPECT_FALSE(vertical->ActiveSelf());
+    EXPECT_EQ(viewport->WorldRect(), Engine::Rect(0, 0, 200, 200));
+}
+
 TEST_F(DefaultControlsTest, ADragHookForwardsDrags) {
     auto* image = Place(Gui::DefaultControls::CreateImage(res), {0, 0});
     auto* hook = image->AddComponent<Gui::DragEventHook>();
