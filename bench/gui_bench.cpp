@@ -145,7 +145,7 @@ void BM_Gui500_DirectSdl(benchmark::State& state) {
 
 // The renderer's top-down walk: each rectangle resolved from its parent's frame.
 void ResolveAll(Engine::Node* node, const Gui::LayoutFrame& parent, bool dirty) {
-    auto* rt = node->GetComponent<Gui::RectTransform>();
+    auto* rt = Gui::FindRectTransform(node);
     if (rt && dirty) rt->SetDirty();
     const Gui::LayoutFrame& frame = rt ? rt->Resolve(parent) : parent;
     benchmark::DoNotOptimize(frame);

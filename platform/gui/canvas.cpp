@@ -24,7 +24,7 @@ std::uint64_t nextSerial = 1;
 
 void DrawTree(Engine::Node* node, const LayoutFrame& parent, DrawContext context) {
     if (!node->ActiveSelf()) return;
-    auto* rt = node->GetComponent<RectTransform>();
+    auto* rt = FindRectTransform(node);
     const LayoutFrame& frame = rt ? rt->Resolve(parent) : parent;
     bool drawOwn = true;
     bool clips = false;

@@ -12,7 +12,7 @@ namespace {
 void Walk(Engine::Node* node, const LayoutFrame& parent, Engine::Vector2 p, int order, int& depth,
           std::vector<RaycastResult>& hits) {
     if (!node->ActiveSelf()) return;
-    auto* rt = node->GetComponent<RectTransform>();
+    auto* rt = FindRectTransform(node);
     const LayoutFrame& frame = rt ? rt->Resolve(parent) : parent;
     bool inside = frame.world.Contains(p);
     for (const auto& c : node->Components()) {

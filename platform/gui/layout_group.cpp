@@ -200,7 +200,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(Engine::Node* root) {
     bool stale = false;
     for (const Entry& e : entries) {
         auto* g = e.group;
-        Vector2 size = g->GetComponent<RectTransform>()->GetRect().Size();
+        Vector2 size = FindRectTransform(g->GetNode())->GetRect().Size();
         if (g->seenEpoch_ != epoch || size != g->seenSize_ || g->ChildSignature() != g->seenChildren_)
             stale = true;
     }
@@ -218,7 +218,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(Engine::Node* root) {
     epoch = LayoutEpoch();
     for (const Entry& e : entries) {
         e.group->seenEpoch_ = epoch;
-        e.group->seenSize_ = e.group->GetComponent<RectTransform>()->GetRect().Size();
+        e.group->seenSize_ = FindRectTransform(e.group->GetNode())->GetRect().Size();
         e.group->seenChildren_ = e.group->ChildSignature();
     }
 }

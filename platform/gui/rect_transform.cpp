@@ -1,6 +1,7 @@
 #include "gui/rect_transform.hpp"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/runtime.hpp"
 #include "engine/screen.hpp"
@@ -30,6 +31,15 @@ float Finite(float v) noexcept {
 }
 Vector2 Finite(Vector2 v) noexcept {
     return {Finite(v.x), Finite(v.y)};
+}
+
+RectTransform* FindRectTransform(const Engine::Node* node) noexcept {
+    // Compares the exact type (nothing derives from RectTransform) instead of a dynamic_cast.
+    for (const auto& c : node->Components()) {
+        if (typeid(*c) == typeid(RectTransform) && !c->IsDestroyed())
+            return static_cast<RectTransform*>(c.get());
+    }
+    return nullptr;
 }
 
 RectTransform* EnsureRectTransform(Engine::Node* node) {
@@ -205,7 +215,7 @@ Vector2 RectTransform::ScreenToLocal(Vector2 screen) const {
 RectTransform* RectTransform::ParentRect() const {
     Engine::Node* node = GetNode();
     Engine::Node* parent = node ? node->Parent() : nullptr;
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    return parent ? FindRectTransform(parent) : nullptr;
 }
 
 Canvas* RectTransform::GetCanvas() const {

@@ -44,7 +44,7 @@ void MarkLayoutChanged() noexcept;
 // World coordinates are screen pixels with the origin at the bottom-left corner and y upwards (the
 // input's convention). The world rectangle is cached and only recomputed when one of these values, the
 // node's scale or the parent's world rectangle changed. NaN and infinite values are stored as 0.
-class RectTransform : public Engine::Component {
+class RectTransform final : public Engine::Component {
   public:
     Vector2 AnchorMin() const noexcept { return anchorMin_; }
     void AnchorMin(Vector2 v);
@@ -119,6 +119,9 @@ class RectTransform : public Engine::Component {
     mutable Vector3 cachedLocalScale_;
     mutable LayoutFrame frame_;
 };
+
+// The node's RectTransform or nullptr; cheaper than GetComponent for the per-frame tree walks.
+RectTransform* FindRectTransform(const Engine::Node* node) noexcept;
 
 // The node's RectTransform, added when it has none.
 RectTransform* EnsureRectTransform(Engine::Node* node);
