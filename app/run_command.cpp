@@ -22,7 +22,8 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
     run->add_option("--fixed-dt", args.fixedDt, "Simulated seconds per frame, for deterministic runs")
         ->check(CLI::PositiveNumber);
     run->add_option("--settings", args.settings, "Settings file (JSON)");
-    run->add_option("--resources", args.resources, "Built-in resources folder (default: resources/ beside the executable)")
+    run->add_option("--resources", args.resources,
+                    "Built-in resources folder (default: resources/ beside the executable)")
         ->check(CLI::ExistingDirectory);
     run->add_option("--screenshot", args.screenshot, "Write a PNG of one frame to this file");
     run->add_option("--screenshot-frame", args.screenshotFrame,

@@ -31,11 +31,11 @@ class LuaCallable {
     R Invoke(A&&... args) const {
         int top = 0;
         lua_State* L = Begin(top);
-        if (!L) return R{};
+        if (!L) return R();
         lua_checkstack(L, static_cast<int>(sizeof...(A)) + 2);
         (LuaBind::Push(L, std::forward<A>(args)), ...);
         int nargs = static_cast<int>(sizeof...(A)) + (self_ ? 1 : 0);
-        if (!Run(L, nargs, std::is_void_v<R> ? 0 : 1, top)) return R{};
+        if (!Run(L, nargs, std::is_void_v<R> ? 0 : 1, top)) return R();
         if constexpr (std::is_void_v<R>) {
             lua_settop(L, top);
             return;

@@ -61,8 +61,9 @@ std::string ItemText(const T& item) {
 // No locking of its own; SyncRoot offers a lock to callers that share a buffer between threads.
 template <typename T>
 class CircularBuffer {
-public:
-    static constexpr const char* kModified = "Collection was modified; enumeration operation may not execute.";
+  public:
+    static constexpr const char* kModified =
+        "Collection was modified; enumeration operation may not execute.";
 
     explicit CircularBuffer(int capacity) {
         if (capacity <= 0) {
@@ -129,10 +130,13 @@ public:
 
     void Clear() {
         if (head_ < tail_) {
-            for (int i = head_; i < head_ + size_; ++i) array_[i] = T{};
+            for (int i = head_; i < head_ + size_; ++i)
+                array_[i] = T{};
         } else {
-            for (int i = head_; i < capacity_; ++i) array_[i] = T{};
-            for (int i = 0; i < tail_; ++i) array_[i] = T{};
+            for (int i = head_; i < capacity_; ++i)
+                array_[i] = T{};
+            for (int i = 0; i < tail_; ++i)
+                array_[i] = T{};
         }
         head_ = tail_ = size_ = 0;
         ++version_;
@@ -165,7 +169,7 @@ public:
 
     // Enumerator in the style of a collection enumerator: MoveNext, Current, Reset, Dispose.
     class Enumerator {
-    public:
+      public:
         explicit Enumerator(const CircularBuffer& buffer) : buffer_(&buffer), version_(buffer.version_) {}
 
         bool MoveNext() {
@@ -192,7 +196,7 @@ public:
 
         void Dispose() noexcept { buffer_ = nullptr; }
 
-    private:
+      private:
         const CircularBuffer* buffer_;
         std::int32_t index_ = 0;
         std::int32_t version_;
@@ -203,7 +207,7 @@ public:
 
     // Forward iterator for range-for; like the enumerator, it fails once the buffer changes.
     class const_iterator {
-    public:
+      public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = T;
         using difference_type = std::ptrdiff_t;
@@ -234,7 +238,7 @@ public:
             return buffer_ == o.buffer_ && index_ == o.index_;
         }
 
-    private:
+      private:
         void Check() const {
             if (buffer_->version_ != version_) throw Engine::InvalidOperationException(kModified);
         }
@@ -246,11 +250,12 @@ public:
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size_); }
 
-private:
+  private:
     int CheckRealIndex(int index) const {
         if (index >= 0 && index < size_) return (head_ + index) % capacity_;
         throw Engine::ArgumentOutOfRangeException(
-            "index", "Index was out of range. Must be non-negative and less than the size of the collection.");
+            "index",
+            "Index was out of range. Must be non-negative and less than the size of the collection.");
     }
 
     static T CopyOrMove(T& slot) {

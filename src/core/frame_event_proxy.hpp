@@ -8,19 +8,19 @@ namespace Core {
 // Re-raises the engine's per-frame, late and quit callbacks as events for objects that are not
 // components. Handlers are not guarded: an exception leaves the raise and later handlers are skipped.
 class FrameEventProxy : public ComponentSingleton<FrameEventProxy> {
-public:
+  public:
     Engine::Event<float>& UpdateEvent() { return updateEvent; }
     Engine::Event<>& LateUpdateEvent() { return lateUpdateEvent; }
     Engine::Event<>& ApplicationQuitEvent() { return applicationQuitEvent; }
 
-protected:
+  protected:
     void OnInitial() override;
     void OnDispose() override;
     void Update() override;
     void LateUpdate() override;
     void OnApplicationQuit() override;
 
-private:
+  private:
     Engine::Event<float> updateEvent;
     Engine::Event<> lateUpdateEvent;
     Engine::Event<> applicationQuitEvent;

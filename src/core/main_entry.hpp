@@ -5,11 +5,11 @@
 // The entry component that the start scene carries. Its Start brings every host service up in a fixed
 // order; a failure stops the sequence, propagates (the engine logs it) and makes the run exit non-zero.
 class Main : public Engine::Component {
-public:
+  public:
     // The start-up sequence; Start calls it. Public so that it can be exercised on its own.
     void Startup();
 
-protected:
+  protected:
     void Start() override;
     void OnApplicationQuit() override;
 };

@@ -10,7 +10,7 @@ namespace Core {
 // OnInitial already reaches it; a failure in the constructor or OnInitial propagates to the caller.
 template <typename T>
 class Singleton {
-public:
+  public:
     static T* Instance() { return GetInstance(); }
 
     static T* GetInstance() {
@@ -26,12 +26,12 @@ public:
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 
-protected:
+  protected:
     Singleton() = default;
     virtual ~Singleton() = default;
     virtual void OnInitial() {}
 
-private:
+  private:
     static inline std::atomic<T*> instance{nullptr};
     static inline std::mutex lockObject;
 };

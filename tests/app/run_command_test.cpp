@@ -9,9 +9,27 @@ using TestSupport::RunKestrune;
 
 namespace {
 
+// The demo game packed into `dir`.
+std::string PackDemo(const TestSupport::TempDir& dir) {
+    auto out = (dir.Path() / "content").string();
+    auto packed = RunKestrune({"pack", DEMO_SOURCE, out});
+    EXPECT_EQ(packed.exitCode, 0) << packed.err;
+    return out;
+}
+
 TEST(RunCommandTest, RunsHeadlessForTheGivenFramesAndExitsZero) {
-    auto r = RunKestrune({"run", "--headless", "--frames", "3", "--fixed-dt", "0.02"});
+    TestSupport::TempDir dir;
+    auto r =
+        RunKestrune({"run", "--content", PackDemo(dir), "--headless", "--frames", "3", "--fixed-dt", "0.02"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(RunCommandTest, StartUpFailureIsLoggedAndExitsOne) {
+    TestSupport::TempDir dir;  // no content: the Lua group's manifest is missing
+    auto r = RunKestrune({"run", "--content", dir.Path().string(), "--headless", "--frames", "3"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Unhandled Exception:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Lua"), std::string::npos) << r.err;
 }
 
 TEST(RunCommandTest, BadArgumentsPrintUsageAndExitTwo) {
@@ -49,8 +67,9 @@ TEST(RunCommandTest, SettingsProblemsAreReported) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("no.json: settings file cannot be read"), std::string::npos) << missing.err;
 
-    auto ok = RunKestrune({"run", "--headless", "--frames", "1", "--settings", unknown.string()},
-                          {"KESTRUNE_AES_PASSWORD=envsecretpassword"});
+    auto ok = RunKestrune(
+        {"run", "--content", PackDemo(dir), "--headless", "--frames", "1", "--settings", unknown.string()},
+        {"KESTRUNE_AES_PASSWORD=envsecretpassword"});
     EXPECT_EQ(ok.exitCode, 0) << ok.err;
     EXPECT_NE(ok.err.find("unknown key \"colour\""), std::string::npos) << ok.err;
     EXPECT_EQ(ok.err.find("topsecretkeyvalue"), std::string::npos);

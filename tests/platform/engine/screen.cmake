@@ -7,13 +7,14 @@ kestrune_test(test_engine_render LABELS ui
   DEPS kestrune_engine kestrune_test_support)
 # The command line's screenshot, headless and in a window on the offscreen driver.
 add_test(NAME kestrune_run_screenshot_headless
-  COMMAND kestrune run --headless --frames 3 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/run_headless.png)
+  COMMAND kestrune run --content ${PROJECT_BINARY_DIR}/test-demo-content --headless --frames 3 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/run_headless.png)
 add_test(NAME kestrune_run_screenshot_window
-  COMMAND kestrune run --frames 3 --screenshot-frame 2 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/run_window.png)
+  COMMAND kestrune run --content ${PROJECT_BINARY_DIR}/test-demo-content --frames 3 --screenshot-frame 2 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/run_window.png)
 add_test(NAME kestrune_run_screenshot_missing_frame
-  COMMAND kestrune run --headless --frames 2 --screenshot-frame 5 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/never.png)
+  COMMAND kestrune run --content ${PROJECT_BINARY_DIR}/test-demo-content --headless --frames 2 --screenshot-frame 5 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/never.png)
 set_tests_properties(kestrune_run_screenshot_headless kestrune_run_screenshot_window
-  kestrune_run_screenshot_missing_frame PROPERTIES LABELS ui ENVIRONMENT SDL_VIDEODRIVER=offscreen)
+  kestrune_run_screenshot_missing_frame PROPERTIES LABELS ui ENVIRONMENT SDL_VIDEODRIVER=offscreen
+  FIXTURES_REQUIRED demo_content)
 set_tests_properties(kestrune_run_screenshot_missing_frame PROPERTIES WILL_FAIL TRUE)
 # Without a usable video driver a windowed run fails at once and says how to run without a window.
 add_test(NAME kestrune_run_without_video

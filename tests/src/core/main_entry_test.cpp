@@ -5,13 +5,17 @@
 #include "core/main_thread_caller.hpp"
 #include "engine/application.hpp"
 #include "engine/node.hpp"
+#include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
 
 namespace {
 
 using MainTest = TestSupport::RuntimeTest;
 
-TEST_F(MainTest, StartupRunsOnTheFirstFrame) {
+// The fixture's content folder is empty, so the start-up stops where the first subsystem needs content
+// (the Lua group): the steps before it have run, the failure is logged and the run is to exit 1.
+TEST_F(MainTest, StartupRunsOnTheFirstFrameAndAFailureStopsItWithExitCodeOne) {
+    TestSupport::LogCapture log;
     Engine::Node::Create("Main")->AddComponent<Main>();
     EXPECT_FALSE(Core::MainThreadCaller::IsSetupTicker());
     Frames(1);
@@ -19,8 +23,12 @@ TEST_F(MainTest, StartupRunsOnTheFirstFrame) {
     EXPECT_EQ(Engine::Application::TargetFrameRate(), 65);
     EXPECT_EQ(Engine::Screen::SleepTimeout(), -1);
     EXPECT_EQ(Core::FrameEventProxy::Instance()->LateUpdateEvent().Count(), 1u);
-    EXPECT_EQ(runtime->ExitCode(), 0);
-    EXPECT_FALSE(runtime->QuitRequested());
+
+    EXPECT_TRUE(runtime->QuitRequested());
+    EXPECT_EQ(runtime->ExitCode(), 1);
+    EXPECT_EQ(log.CountContaining("Unhandled Exception:"), 1u);
+    Frames(1);
+    EXPECT_EQ(log.CountContaining("Unhandled Exception:"), 1u) << "Start runs once";
 }
 
 }  // namespace
