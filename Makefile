@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 KESTRUNE := build/dev/app/kestrune
 DEMO_CONTENT := build/dev/demo-content
 
-.PHONY: all deps configure build run test test-dev test-asan test-tsan bench fuzz-smoke format clean
+.PHONY: all deps configure build run test test-dev test-asan test-tsan run-fuzzers bench fuzz-smoke format clean
 
 all: build
 
@@ -26,27 +26,38 @@ test: test-dev test-asan test-tsan
 test-dev: build
 	ctest --preset dev -j $(JOBS)
 
-# Sanitizer builds run the unit and integration tests, and the tests that use threads.
+# Sanitizer builds run the unit and integration tests, and the tests that use threads. The ASan build
+# (clang) also builds the fuzz targets and runs each one briefly.
+FUZZ_SECONDS ?= 5
 test-asan: deps
 	@cmake --preset asan-ubsan > /dev/null
-	@cmake --build --preset asan-ubsan -j $(JOBS) --target tests_unit tests_integration
+	@cmake --build --preset asan-ubsan -j $(JOBS) --target tests_unit tests_integration fuzz_all
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan-ubsan -j $(JOBS) -L 'unit|integration'
+	@$(MAKE) --no-print-directory run-fuzzers FUZZ_DIR=build/asan-ubsan/fuzz
 
 test-tsan: deps
 	@cmake --preset tsan > /dev/null
 	@cmake --build --preset tsan -j $(JOBS) --target tests_threads
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --preset tsan -j $(JOBS) -L threads
 
+run-fuzzers:
+	@for f in $(FUZZ_DIR)/fuzz_*; do \
+	  [ -x "$$f" ] || continue; echo "== $$f ($(FUZZ_SECONDS) s)"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ 2>&1 | grep -E '^Done|ERROR|SUMMARY' ; \
+	  [ "$${PIPESTATUS[0]}" -eq 0 ] || exit 1; \
+	done
+
 bench: deps
 	@cmake --preset release > /dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
+# A build whose libraries are all instrumented for coverage, each target run for FUZZ_SECONDS.
 fuzz-smoke: deps
 	@cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DKESTRUNE_BUILD_FUZZ=ON -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=OFF > /dev/null
-	@cmake --build build/fuzz -j $(JOBS)
-	@for f in build/fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; echo "== $$f"; $$f -max_total_time=10 || exit 1; done
+	  -DKESTRUNE_BUILD_FUZZ=ON -DKESTRUNE_FUZZ_COVERAGE=ON -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=OFF > /dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+	@$(MAKE) --no-print-directory run-fuzzers FUZZ_DIR=build/fuzz/fuzz FUZZ_SECONDS=10
 
 format:
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
