@@ -1,0 +1,11 @@
+# Bad arguments exit 2 with the usage on stderr; --help exits 0 and names the options.
+foreach(args IN ITEMS "--frames;0" "--frames;many" "--width;-5" "--unknown" "stray")
+  execute_process(COMMAND ${GALLERY} ${args} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "Usage:")
+    message(FATAL_ERROR "gui_gallery ${args}: exit ${rc}, expected 2 with the usage; stderr:\n${err}")
+  endif()
+endforeach()
+execute_process(COMMAND ${GALLERY} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "--screenshot" OR NOT out MATCHES "--headless")
+  message(FATAL_ERROR "gui_gallery --help: exit ${rc}; stdout:\n${out}")
+endif()
