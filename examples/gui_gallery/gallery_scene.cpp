@@ -105,9 +105,8 @@ void BuildTexts(Node* parent) {
     Label(parent, kChineseText, "中文日志：你好，世界", 18, kLabel);
     auto* wrapped =
         Label(parent, kWrappedText,
-              "A longer label wraps at the edge of its rectangle, centred in it, and cuts the lines "
-              "that do not fit below.",
-              15, Color{0.8f, 0.82f, 0.86f}, TextAnchor::MiddleCenter);
+              "A longer label wraps at the edge of its rectangle and is centred in it, line by line.", 15,
+              Color{0.8f, 0.82f, 0.86f}, TextAnchor::MiddleCenter);
     wrapped->HorizontalOverflow(Gui::HorizontalWrapMode::Wrap);
 }
 
