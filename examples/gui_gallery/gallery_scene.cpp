@@ -157,6 +157,8 @@ void BuildScrollView(Node* parent, const GallerySprites& sprites) {
             ->GetComponent<Gui::Image>()
             ->Color({0.75f, 0.8f, 0.88f});
     }
+    // A wheel notch is one unit; make it a row.
+    view->GetComponent<Gui::ScrollRect>()->ScrollSensitivity(kRowHeight);
     auto* content = view->FindChild("Viewport/Content");
     auto* contentRect = content->GetComponent<Gui::RectTransform>();
     contentRect->AnchorMax({0, 1});
