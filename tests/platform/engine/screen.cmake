@@ -13,11 +13,21 @@ add_test(NAME kestrune_run_screenshot_window
 add_test(NAME kestrune_run_screenshot_missing_frame
   COMMAND kestrune run --content ${PROJECT_BINARY_DIR}/test-demo-content --headless --frames 2 --screenshot-frame 5 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/never.png)
 set_tests_properties(kestrune_run_screenshot_headless kestrune_run_screenshot_window
-  kestrune_run_screenshot_missing_frame PROPERTIES LABELS ui ENVIRONMENT SDL_VIDEODRIVER=offscreen
-  FIXTURES_REQUIRED demo_content)
+  kestrune_run_screenshot_missing_frame PROPERTIES LABELS ui FIXTURES_REQUIRED demo_content)
 set_tests_properties(kestrune_run_screenshot_missing_frame PROPERTIES WILL_FAIL TRUE)
 # Without a usable video driver a windowed run fails at once and says how to run without a window.
 add_test(NAME kestrune_run_without_video
   COMMAND kestrune run --frames 1)
-set_tests_properties(kestrune_run_without_video PROPERTIES LABELS ui ENVIRONMENT SDL_VIDEODRIVER=nosuchdriver
+set_tests_properties(kestrune_run_without_video PROPERTIES LABELS ui
   PASS_REGULAR_EXPRESSION "use --headless to run without a window")
+# Each run keeps its data folders (preference store, log file) to itself, away from the user's and
+# from the other runs going at the same time.
+foreach(test kestrune_run_screenshot_headless kestrune_run_screenshot_window kestrune_run_screenshot_missing_frame
+        kestrune_run_without_video)
+  set(driver offscreen)
+  if(test STREQUAL kestrune_run_without_video)
+    set(driver nosuchdriver)
+  endif()
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT
+    "SDL_VIDEODRIVER=${driver};XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/${test}/data;XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/${test}/cache")
+endforeach()
