@@ -69,7 +69,8 @@ int Run(const RunArguments& args) {
     Engine::Renderer* renderer = nullptr;
     if (!args.screenshot.empty()) {
         renderer = runtime.Backend().GetRenderer();
-        renderer->RequestScreenshot(args.screenshot, args.screenshotFrame ? args.screenshotFrame : args.frames);
+        renderer->RequestScreenshot(args.screenshot,
+                                    args.screenshotFrame ? args.screenshotFrame : args.frames);
     }
 
     Engine::Node* start = Engine::Node::Create("Main");
@@ -78,7 +79,8 @@ int Run(const RunArguments& args) {
     if (renderer && renderer->GetScreenshotStatus() != Engine::Renderer::ScreenshotStatus::Written) {
         std::string reason = renderer->ScreenshotError();
         if (reason.empty()) reason = "the frame to capture was never drawn";
-        std::fprintf(stderr, "kestrune: no screenshot written to %s: %s\n", args.screenshot.c_str(), reason.c_str());
+        std::fprintf(stderr, "kestrune: no screenshot written to %s: %s\n", args.screenshot.c_str(),
+                     reason.c_str());
         if (exitCode == 0) exitCode = 1;
     }
     return exitCode;

@@ -35,9 +35,15 @@ const Settings& Application::GetSettings() {
     return r ? r->Options().settings : DefaultSettings();
 }
 
-const std::string& Application::ProductName() { return GetSettings().productName; }
-const std::string& Application::Identifier() { return GetSettings().identifier; }
-const std::string& Application::Version() { return GetSettings().version; }
+const std::string& Application::ProductName() {
+    return GetSettings().productName;
+}
+const std::string& Application::Identifier() {
+    return GetSettings().identifier;
+}
+const std::string& Application::Version() {
+    return GetSettings().version;
+}
 
 bool Application::IsDebugBuild() {
     Runtime* r = Runtime::CurrentOrNull();
@@ -60,7 +66,9 @@ std::filesystem::path Application::ExecutableDir() {
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
-std::filesystem::path Application::DataPath() { return ExecutableDir(); }
+std::filesystem::path Application::DataPath() {
+    return ExecutableDir();
+}
 
 std::filesystem::path Application::PersistentDataPath() {
     Runtime* r = Runtime::CurrentOrNull();
@@ -80,11 +88,21 @@ std::filesystem::path Application::StreamingAssetsPath() {
     return ExecutableDir() / "content";
 }
 
-int Application::TargetFrameRate() { return Runtime::Current().targetFrameRate; }
-void Application::TargetFrameRate(int fps) { Runtime::Current().targetFrameRate = fps; }
-void Application::Quit(int exitCode) { Runtime::Current().Quit(exitCode); }
+int Application::TargetFrameRate() {
+    return Runtime::Current().targetFrameRate;
+}
+void Application::TargetFrameRate(int fps) {
+    Runtime::Current().targetFrameRate = fps;
+}
+void Application::Quit(int exitCode) {
+    Runtime::Current().Quit(exitCode);
+}
 
-int Screen::SleepTimeout() { return Runtime::Current().sleepTimeout; }
-void Screen::SleepTimeout(int value) { Runtime::Current().sleepTimeout = value; }
+int Screen::SleepTimeout() {
+    return Runtime::Current().sleepTimeout;
+}
+void Screen::SleepTimeout(int value) {
+    Runtime::Current().sleepTimeout = value;
+}
 
 }  // namespace Engine

@@ -19,10 +19,10 @@ struct Application {
     static bool IsDebugBuild();
     static bool IsHeadless();
 
-    static std::filesystem::path DataPath();              // the folder of the executable
-    static std::filesystem::path PersistentDataPath();    // created on first use
+    static std::filesystem::path DataPath();            // the folder of the executable
+    static std::filesystem::path PersistentDataPath();  // created on first use
     static std::filesystem::path StreamingAssetsPath();
-    static std::filesystem::path TemporaryCachePath();    // created on first use
+    static std::filesystem::path TemporaryCachePath();  // created on first use
     static std::filesystem::path ExecutableDir();
 
     static int TargetFrameRate();

@@ -27,7 +27,7 @@ struct CloneMap {
 //   OnApplicationQuit when the application quits;  OnDestroy when it is destroyed.
 // Exceptions escaping the frame hooks are logged as "Unhandled Exception" and the frame goes on.
 class Component : public Object {
-public:
+  public:
     Node* GetNode() const noexcept { return node_; }
     bool Enabled() const noexcept { return enabled_; }
     void Enabled(bool enabled);
@@ -44,7 +44,7 @@ public:
     // objects of the original tree onto their copies.
     virtual void RemapAfterClone(const CloneMap& map) {}
 
-protected:
+  protected:
     Component() = default;
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -57,7 +57,7 @@ protected:
 
     void DestroyNow() override;
 
-private:
+  private:
     friend class Node;
     friend class Runtime;
     friend class ComponentHooks;

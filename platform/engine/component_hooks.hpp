@@ -10,7 +10,7 @@ namespace Engine {
 
 // Calls component hooks for the engine, catching what escapes the frame hooks and logging it.
 class ComponentHooks {
-public:
+  public:
     template <typename F>
     static void Guarded(Component& c, const char* hook, F&& call) {
         try {

@@ -20,7 +20,7 @@ class Delegate;
 // Invoking an empty delegate raises NullReferenceException.
 template <typename R, typename... A>
 class Delegate<R(A...)> {
-public:
+  public:
     using FunctionPointer = R (*)(A...);
 
     Delegate() = default;
@@ -67,11 +67,12 @@ public:
     std::size_t Hash() const noexcept {
         if (!call_) return 0;
         std::size_t h = std::hash<const void*>()(target_);
-        for (unsigned char c : key_) h = h * 131 + c;
+        for (unsigned char c : key_)
+            h = h * 131 + c;
         return h;
     }
 
-private:
+  private:
     template <typename K>
     void SetKey(const K& key) {
         static_assert(sizeof(K) <= sizeof(key_), "method key too large");

@@ -13,7 +13,7 @@ namespace Engine {
 // Invoke and the handlers after it do not run.
 template <typename... A>
 class Event {
-public:
+  public:
     using Handler = Delegate<void(A...)>;
 
     void Add(Handler handler) {
@@ -39,10 +39,11 @@ public:
             return;
         }
         const std::vector<Handler> snapshot = handlers_;
-        for (const Handler& h : snapshot) h(args...);
+        for (const Handler& h : snapshot)
+            h(args...);
     }
 
-private:
+  private:
     std::vector<Handler> handlers_;
 };
 

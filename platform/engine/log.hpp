@@ -20,7 +20,7 @@ using LogCallback = Delegate<void(const std::string&, const std::string&, LogTyp
 // the threaded notification on the logging thread, then — only for lines logged on the main thread —
 // to the main-thread notification. Handlers may be added and removed while other threads log.
 class Log {
-public:
+  public:
     static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
     static void Info(std::string_view message) { Write(LogType::Log, message); }
     static void Warning(std::string_view message) { Write(LogType::Warning, message); }

@@ -69,13 +69,15 @@ void Node::AttachTo(Node* parent, Scene* scene, std::shared_ptr<Node> self) {
 
 void Node::SetSceneRecursive(Scene* scene) {
     scene_ = scene;
-    for (auto& child : children_) child->SetSceneRecursive(scene);
+    for (auto& child : children_)
+        child->SetSceneRecursive(scene);
 }
 
 void Node::DetachFromOwner(std::shared_ptr<Node>& out) {
     if (parent_) {
         auto& siblings = parent_->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+        auto it =
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
         if (it != siblings.end()) {
             out = std::move(*it);
             siblings.erase(it);
@@ -119,7 +121,8 @@ Node* Node::Find(std::string_view name) {
             if (parts.size() > 1 || name.front() == '/') {
                 if (root->IsDestroyed() || root->Name() != parts.front()) continue;
                 Node* hit = root.get();
-                for (std::size_t i = 1; hit && i < parts.size(); ++i) hit = hit->FindChild(parts[i]);
+                for (std::size_t i = 1; hit && i < parts.size(); ++i)
+                    hit = hit->FindChild(parts[i]);
                 if (hit && hit->ActiveInHierarchy()) return hit;
             } else if (Node* hit = FindActiveByName(*root, parts.front())) {
                 return hit;
@@ -196,7 +199,8 @@ bool Node::IsChildOf(const Node* ancestor) const {
 
 Node* Node::Root() {
     Node* n = this;
-    while (n->parent_) n = n->parent_;
+    while (n->parent_)
+        n = n->parent_;
     return n;
 }
 
@@ -242,21 +246,29 @@ bool Node::KeepAcrossSceneLoads() const {
     return runtime && scene_ == &runtime->KeepAcrossLoadsScene();
 }
 
-Vector3 Node::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Node::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Node::Position(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-Quaternion Node::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quaternion Node::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
 
 void Node::Rotation(Quaternion world) {
     localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
 }
 
-Vector3 Node::LossyScale() const { return parent_ ? parent_->LossyScale().Scale(localScale_) : localScale_; }
+Vector3 Node::LossyScale() const {
+    return parent_ ? parent_->LossyScale().Scale(localScale_) : localScale_;
+}
 
-Vector3 Node::TransformPoint(Vector3 local) const { return Position() + Rotation() * LossyScale().Scale(local); }
+Vector3 Node::TransformPoint(Vector3 local) const {
+    return Position() + Rotation() * LossyScale().Scale(local);
+}
 
 Vector3 Node::InverseTransformPoint(Vector3 world) const {
     return DivideSafe(Rotation().Inverse() * (world - Position()), LossyScale());
@@ -290,7 +302,8 @@ void Node::DestroyNow() {
         if (n->IsDestroyed()) continue;
         n->MarkDestroyed();
         order.push_back(n);
-        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
+            stack.push_back(it->get());
     }
     std::shared_ptr<Node> keep;
     DetachFromOwner(keep);
@@ -341,7 +354,8 @@ Node* Node::Instantiate(const Node& original, Node* parent) {
             dst->components_.push_back(std::move(copy));
         }
     }
-    for (Component* c : copies) c->RemapAfterClone(map);
+    for (Component* c : copies)
+        c->RemapAfterClone(map);
     for (Component* c : copies) {
         runtime.Register(c);
         ComponentHooks::Awake(*c);
@@ -353,9 +367,38 @@ Node* Node::Instantiate(const Node& original, Node* parent) {
 }
 
 namespace {
-constexpr std::array<const char*, 32> kLayerNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "", "", "", "", "", "", "", "",
-    "",        "",              "",               "", "",      "",   "", "", "", "", "", "", "", "", "", ""};
+constexpr std::array<const char*, 32> kLayerNames = {"Default",
+                                                     "TransparentFX",
+                                                     "Ignore Raycast",
+                                                     "",
+                                                     "Water",
+                                                     "UI",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     ""};
 }
 
 int Layers::NameToLayer(std::string_view name) {

@@ -18,7 +18,7 @@ enum HideFlags : int { HideFlagsNone = 0, HideInHierarchy = 1, HideInInspector =
 // A scene node: a named place in the hierarchy with a transform and components. The node is its own
 // transform (local position, rotation and scale relative to its parent).
 class Node final : public Object {
-public:
+  public:
     // A new active root node in the active scene, or a child of `parent`.
     static Node* Create(std::string name, Node* parent = nullptr);
     // A deep copy of `original` with its children and copyable components, as a child of `parent` (or a
@@ -109,10 +109,10 @@ public:
     // Adds an already created component: runs its Awake (which may throw), then OnEnable when active.
     void Attach(std::shared_ptr<Component> component);
 
-protected:
+  protected:
     void DestroyNow() override;
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     friend class Runtime;

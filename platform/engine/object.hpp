@@ -11,7 +11,7 @@ namespace Engine {
 // Base of every engine object (node, component, loaded asset). Objects are owned by the engine; code
 // outside the owner holds them through Handle<T>, which tests empty once the object is destroyed.
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
@@ -25,12 +25,12 @@ public:
     // stops finding it, its destruction hooks run, and its storage is reclaimed at the end of the frame.
     static void Destroy(Object* object);
 
-protected:
+  protected:
     explicit Object(std::string name = {});
     virtual void DestroyNow() = 0;
     void MarkDestroyed() noexcept { destroyed_ = true; }
 
-private:
+  private:
     int instanceId_;
     std::string name_;
     bool destroyed_ = false;
@@ -39,7 +39,7 @@ private:
 // A weak reference to an engine object. Empty when never set, or once the object is destroyed.
 template <typename T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* object) {
@@ -82,7 +82,7 @@ public:
     }
     friend bool operator==(const Handle& a, std::nullptr_t) noexcept { return a.IsEmpty(); }
 
-private:
+  private:
     std::weak_ptr<T> ptr_;
 };
 

@@ -42,7 +42,9 @@ Runtime& Runtime::Current() {
     return *current;
 }
 
-Runtime* Runtime::CurrentOrNull() noexcept { return current; }
+Runtime* Runtime::CurrentOrNull() noexcept {
+    return current;
+}
 
 int Runtime::Run(std::optional<std::int64_t> maxFrames) {
     std::int64_t frames = 0;
@@ -195,9 +197,11 @@ void Runtime::SetActiveScene(Scene& scene) {
 
 void Runtime::UnloadScene(Scene& scene) {
     if (&scene == keepScene_ || &scene == activeScene_) {
-        throw InvalidOperationException("The active scene and the keep-across-loads scene cannot be unloaded.");
+        throw InvalidOperationException(
+            "The active scene and the keep-across-loads scene cannot be unloaded.");
     }
-    while (!scene.RootNodes().empty()) Object::Destroy(scene.RootNodes().front().get());
+    while (!scene.RootNodes().empty())
+        Object::Destroy(scene.RootNodes().front().get());
     scene.loaded_ = false;
     std::erase_if(scenes_, [&](const auto& s) { return s.get() == &scene; });
 }
@@ -211,8 +215,12 @@ double Runtime::RealtimeSinceStartup() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
 }
 
-void Runtime::Register(Component* component) { components_.push_back(component); }
+void Runtime::Register(Component* component) {
+    components_.push_back(component);
+}
 
-void Runtime::Bury(std::shared_ptr<Object> object) { graveyard_.push_back(std::move(object)); }
+void Runtime::Bury(std::shared_ptr<Object> object) {
+    graveyard_.push_back(std::move(object));
+}
 
 }  // namespace Engine

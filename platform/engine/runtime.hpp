@@ -24,7 +24,7 @@ class Object;
 // A frame runs, in order: platform events and input -> Update of every active component (Start first,
 // once) -> engine services -> LateUpdate -> render -> end-of-frame clean-up -> pacing.
 class Runtime {
-public:
+  public:
     explicit Runtime(RuntimeOptions options = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -82,7 +82,7 @@ public:
     void Register(Component* component);
     void Bury(std::shared_ptr<Object> object);
 
-private:
+  private:
     void RunUpdatePass();
     void RunLatePass();
     void RunServices();

@@ -10,7 +10,7 @@ class Node;
 
 // A loaded scene: a name and its root nodes in order.
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -25,7 +25,7 @@ public:
     std::shared_ptr<Node> RemoveRoot(const Node* node);
     int RootIndex(const Node* node) const;
 
-private:
+  private:
     friend class Runtime;
     std::string name_;
     std::vector<std::shared_ptr<Node>> roots_;

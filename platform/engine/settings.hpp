@@ -11,18 +11,18 @@ namespace Engine {
 // A secret setting (a password, a key). It has no text form and no stream output, so it cannot end up in
 // a log line by accident; Reveal() is the one way to the value.
 class Secret {
-public:
+  public:
     Secret() = default;
     explicit Secret(std::string value) : value_(std::move(value)) {}
     const std::string& Reveal() const noexcept { return value_; }
     bool Empty() const noexcept { return value_.empty(); }
 
-private:
+  private:
     std::string value_;
 };
 
 class SettingsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -32,18 +32,18 @@ struct Settings {
     std::string productName = "Kestrune";
     std::string identifier = "com.kestrune.game";
     std::string version = "1.0.0";
-    std::string gameId;              // game-box SDK game id
-    std::string configServer;        // remote configuration server host
+    std::string gameId;        // game-box SDK game id
+    std::string configServer;  // remote configuration server host
     int configServerPort = 9902;
-    std::string adAppId;             // advertising application id
-    std::string adPlacementId;       // reward-video placement id
-    std::string adMediationConfig;   // advertising mediation configuration text
-    std::string crashAppId;          // crash-reporting application id
-    std::string crashChannel;        // crash-reporting channel
-    std::string qNumber;             // community group number
-    std::string qLink;               // community group link
-    Secret aesPassword;              // AesUtil default password
-    Secret hmacKey;                  // Sha256Util HMAC key
+    std::string adAppId;            // advertising application id
+    std::string adPlacementId;      // reward-video placement id
+    std::string adMediationConfig;  // advertising mediation configuration text
+    std::string crashAppId;         // crash-reporting application id
+    std::string crashChannel;       // crash-reporting channel
+    std::string qNumber;            // community group number
+    std::string qLink;              // community group link
+    Secret aesPassword;             // AesUtil default password
+    Secret hmacKey;                 // Sha256Util HMAC key
 
     // Keys present in the file that no setting knows, in file order.
     std::vector<std::string> unknownKeys;

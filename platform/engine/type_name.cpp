@@ -22,6 +22,8 @@ std::string SimpleName(const std::type_info& type) {
     return full;
 }
 
-std::string ExceptionTypeName(const std::exception& e) { return DemangledName(typeid(e)); }
+std::string ExceptionTypeName(const std::exception& e) {
+    return DemangledName(typeid(e));
+}
 
 }  // namespace Engine

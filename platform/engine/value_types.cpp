@@ -19,19 +19,27 @@ float NormalizeDegrees(float d) {
 }
 }  // namespace
 
-float Vector2::Magnitude() const { return std::sqrt(x * x + y * y); }
+float Vector2::Magnitude() const {
+    return std::sqrt(x * x + y * y);
+}
 Vector2 Vector2::Normalized() const {
     float m = Magnitude();
     return m > 1e-5f ? *this / m : Zero();
 }
-float Vector2::Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
+float Vector2::Distance(Vector2 a, Vector2 b) {
+    return (a - b).Magnitude();
+}
 Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return a + (b - a) * t;
 }
-std::string Vector2::ToString() const { return fmt::format("({:.2f}, {:.2f})", x, y); }
+std::string Vector2::ToString() const {
+    return fmt::format("({:.2f}, {:.2f})", x, y);
+}
 
-float Vector3::Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+float Vector3::Magnitude() const {
+    return std::sqrt(x * x + y * y + z * z);
+}
 Vector3 Vector3::Normalized() const {
     float m = Magnitude();
     return m > 1e-5f ? *this / m : Zero();
@@ -39,15 +47,23 @@ Vector3 Vector3::Normalized() const {
 Vector3 Vector3::Cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
+float Vector3::Distance(Vector3 a, Vector3 b) {
+    return (a - b).Magnitude();
+}
 Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return a + (b - a) * t;
 }
-std::string Vector3::ToString() const { return fmt::format("({:.2f}, {:.2f}, {:.2f})", x, y, z); }
+std::string Vector3::ToString() const {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", x, y, z);
+}
 
-float Vector4::Magnitude() const { return std::sqrt(x * x + y * y + z * z + w * w); }
-std::string Vector4::ToString() const { return fmt::format("({:.2f}, {:.2f}, {:.2f}, {:.2f})", x, y, z, w); }
+float Vector4::Magnitude() const {
+    return std::sqrt(x * x + y * y + z * z + w * w);
+}
+std::string Vector4::ToString() const {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f}, {:.2f})", x, y, z, w);
+}
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.Normalized();
@@ -94,21 +110,31 @@ Vector3 Quaternion::operator*(Vector3 v) const {
     return v + t * w + Vector3::Cross(u, t);
 }
 
-std::string Quaternion::ToString() const { return fmt::format("({:.5f}, {:.5f}, {:.5f}, {:.5f})", x, y, z, w); }
+std::string Quaternion::ToString() const {
+    return fmt::format("({:.5f}, {:.5f}, {:.5f}, {:.5f})", x, y, z, w);
+}
 
 Color Color::Lerp(Color a, Color b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
-std::string Color::ToString() const { return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", r, g, b, a); }
+std::string Color::ToString() const {
+    return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", r, g, b, a);
+}
 
 namespace {
-std::uint8_t ToByte(float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float f) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 Color32::Color32(Color c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
-Color32::operator Color() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
-std::string Color32::ToString() const { return fmt::format("RGBA({}, {}, {}, {})", r, g, b, a); }
+Color32::operator Color() const {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+std::string Color32::ToString() const {
+    return fmt::format("RGBA({}, {}, {}, {})", r, g, b, a);
+}
 
 bool Rect::Overlaps(const Rect& o) const {
     return o.XMax() > x && o.x < XMax() && o.YMax() > y && o.y < YMax();
