@@ -17,32 +17,16 @@
 #include "lua/lua_file_loader.hpp"
 #include "lua/lua_manager.hpp"
 #include "luabind/state.hpp"
+#include "support/generated_modules.hpp"
 #include "support/ratio_main.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kModules = 200;
 
-std::string ModuleText(int i) {
-    return "local M = {} function M.f() return " + std::to_string(i) + " end return M";
-}
-
-class MemoryModules : public LuaBind::ScriptLoader {
-  public:
-    MemoryModules() {
-        for (int i = 0; i < kModules; ++i) {
-            std::string text = ModuleText(i);
-            modules["Gen/M" + std::to_string(i) + ".lua"] =
-                std::vector<std::uint8_t>(text.begin(), text.end());
-        }
-    }
-    std::vector<std::uint8_t> ReadFile(const std::string& fileName) override {
-        auto it = modules.find(LuaBind::WithLuaSuffix(fileName));
-        return it == modules.end() ? std::vector<std::uint8_t>() : it->second;
-    }
-    std::map<std::string, std::vector<std::uint8_t>> modules;
-};
+using BenchSupport::GeneratedModuleText;
+using MemoryModules = BenchSupport::GeneratedModules;
+constexpr int kModules = BenchSupport::kGeneratedModules;
 
 // Packed content with the generated modules, and a runtime reading it.
 struct Content {
@@ -52,7 +36,7 @@ struct Content {
         fs::create_directories(source / "Assets/MainGame/Scripts/Lua/Gen");
         for (int i = 0; i < kModules; ++i) {
             std::ofstream(source / "Assets/MainGame/Scripts/Lua/Gen" / ("M" + std::to_string(i) + ".lua"))
-                << ModuleText(i);
+                << GeneratedModuleText(i);
         }
         std::ofstream(source / "content.json") << R"({"groups": {"Lua": ["Assets/MainGame/Scripts/Lua"]}})";
         Core::FS::PackContent({source, root / "out"});

@@ -12,6 +12,7 @@
 #include "luabind/native_modules.hpp"
 #include "luabind/script_loader.hpp"
 #include "luabind/state.hpp"
+#include "support/generated_modules.hpp"
 #include "support/ratio_main.hpp"
 
 namespace {
@@ -183,21 +184,7 @@ BENCHMARK(BM_Vector3RoundTrip);
 BENCHMARK(BM_Vector3RoundTripRaw);
 
 // Requiring 200 generated modules through the script source, against loading the same chunks directly.
-class GeneratedModules : public LuaBind::ScriptLoader {
-  public:
-    GeneratedModules() {
-        for (int i = 0; i < 200; ++i) {
-            std::string text = "local M = {} function M.f() return " + std::to_string(i) + " end return M";
-            modules["Gen/M" + std::to_string(i) + ".lua"] =
-                std::vector<std::uint8_t>(text.begin(), text.end());
-        }
-    }
-    std::vector<std::uint8_t> ReadFile(const std::string& fileName) override {
-        auto it = modules.find(LuaBind::WithLuaSuffix(fileName));
-        return it == modules.end() ? std::vector<std::uint8_t>() : it->second;
-    }
-    std::map<std::string, std::vector<std::uint8_t>> modules;
-};
+using BenchSupport::GeneratedModules;
 
 void BM_Require200(benchmark::State& s) {
     GeneratedModules loader;

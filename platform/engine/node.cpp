@@ -367,50 +367,21 @@ Node* Node::Instantiate(const Node& original, Node* parent) {
 }
 
 namespace {
-constexpr std::array<const char*, 32> kLayerNames = {"Default",
-                                                     "TransparentFX",
-                                                     "Ignore Raycast",
-                                                     "",
-                                                     "Water",
-                                                     "UI",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     "",
-                                                     ""};
-}
+// The named layers; the other slots of the 32 are unnamed (null).
+constexpr std::array<const char*, 32> kLayerNames = {"Default", "TransparentFX", "Ignore Raycast",
+                                                     nullptr,   "Water",         "UI"};
+}  // namespace
 
 int Layers::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
     for (std::size_t i = 0; i < kLayerNames.size(); ++i) {
-        if (name == kLayerNames[i]) return static_cast<int>(i);
+        if (kLayerNames[i] && name == kLayerNames[i]) return static_cast<int>(i);
     }
     return -1;
 }
 
 std::string Layers::LayerToName(int layer) {
-    if (layer < 0 || layer >= static_cast<int>(kLayerNames.size())) return {};
+    if (layer < 0 || layer >= static_cast<int>(kLayerNames.size()) || !kLayerNames[layer]) return {};
     return kLayerNames[layer];
 }
 
