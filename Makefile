@@ -2,6 +2,9 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 KESTRUNE := build/dev/app/kestrune
+# ccache (the presets' compiler launcher) shares results between checkouts at different paths.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 DEMO_CONTENT := build/dev/demo-content
 
 .PHONY: all deps configure build run test test-dev test-asan test-tsan run-fuzzers bench fuzz-smoke format clean

@@ -18,6 +18,9 @@ pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)          # stb_rect_pack (atlases), stb_image
+pkg_check_modules(LIBDW REQUIRED IMPORTED_TARGET libdw)      # symbolised stack traces
+find_package(utf8cpp CONFIG REQUIRED)
 
 if(NOT TARGET CLI11::CLI11)
   add_library(CLI11::CLI11 INTERFACE IMPORTED)

@@ -4,12 +4,13 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang clang-format git
+  build-essential cmake ninja-build pkg-config clang clang-format git ccache
   libluajit2-5.1-dev lua-lpeg-dev lua-cjson-dev
   libssl-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev ca-certificates
   libasio-dev libpcre2-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libopenal-dev libsndfile1-dev
+  libstb-dev libutfcpp-dev libbackward-cpp-dev libdw-dev
   libprotobuf-dev protobuf-compiler liblz4-dev
   libfmt-dev libspdlog-dev libcli11-dev
   fonts-dejavu-core fonts-wqy-microhei
