@@ -1,5 +1,7 @@
 #include "engine/bundle_file.hpp"
 
+#include "engine/file_util.hpp"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -15,17 +17,11 @@ constexpr off_t kMapThreshold = 64 * 1024;
 }  // namespace
 
 std::unique_ptr<BundleFile> BundleFile::Open(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
+    std::uint64_t fileSize = 0;
+    const int fd = OpenRegularFile(path, fileSize, error);
+    if (fd < 0) return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
-        ::close(fd);
-        return nullptr;
-    }
+    st.st_size = static_cast<off_t>(fileSize);
     std::unique_ptr<BundleFile> file(new BundleFile());
     if (st.st_size > 0 && st.st_size < kMapThreshold) {
         // Mapping and unmapping a small file costs more than one read into memory.

@@ -163,9 +163,15 @@ std::optional<BundleTable> ParseBundleTable(std::span<const std::uint8_t> bytes,
             error = "corrupted: " + what + " has unknown flags " + std::to_string(entry.flags);
             return std::nullopt;
         }
-        if (entry.size > kMaxEntrySize ||
-            ((entry.flags & kFlagLz4) == 0 ? entry.storedSize != entry.size
-                                           : entry.storedSize > entry.size + entry.size / 255 + 16 + 1)) {
+        if (entry.size > kMaxEntrySize) {
+            error = "corrupted: " + what + " declares " + std::to_string(entry.size) +
+                    " bytes, more than the limit of " + std::to_string(kMaxEntrySize) + " per asset";
+            return std::nullopt;
+        }
+        const bool lz4 = (entry.flags & kFlagLz4) != 0;
+        if (lz4 ? entry.storedSize > entry.size + entry.size / 255 + 16 + 1 ||
+                      entry.size > entry.storedSize * kLz4MaxRatio + kLz4Slack
+                : entry.storedSize != entry.size) {
             error = "corrupted: " + what + " has inconsistent sizes";
             return std::nullopt;
         }

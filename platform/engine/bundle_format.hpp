@@ -26,8 +26,12 @@ inline constexpr std::uint32_t kVersion = 1;
 inline constexpr std::size_t kHeaderSize = 32;
 inline constexpr std::size_t kEntryFixedSize = 32;
 inline constexpr std::uint8_t kFlagLz4 = 1;
-// Larger entries are refused, so that a forged size cannot ask for an absurd allocation.
-inline constexpr std::uint64_t kMaxEntrySize = 1ull << 30;
+// Larger assets are refused, so that a forged size cannot ask for an absurd allocation.
+inline constexpr std::uint64_t kMaxEntrySize = 256ull << 20;
+// An LZ4 block expands its stored bytes at most about 255 times (one length byte per 255 bytes of a
+// match); a declared size above this bound cannot be what the stored bytes decompress to.
+inline constexpr std::uint64_t kLz4MaxRatio = 255;
+inline constexpr std::uint64_t kLz4Slack = 64;
 }  // namespace BundleFormat
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);

@@ -60,8 +60,8 @@ std::shared_ptr<spdlog::logger> MakeLogger(bool toStderr, const std::filesystem:
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         try {
-            auto sink =
-                std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), 5 * 1024 * 1024, 3);
+            auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+                file.string(), Log::kLogFileSize, Log::kLogFileCount);
             sink->set_pattern("%Y-%m-%d %H:%M:%S.%e [%t] %l %v");
             sinks.push_back(sink);
         } catch (const spdlog::spdlog_ex& e) {
@@ -102,6 +102,18 @@ spdlog::level::level_enum LevelOf(LogType type) {
             break;
     }
     return spdlog::level::info;
+}
+
+// A text as the sinks write it: whole when short, else a prefix (not splitting a UTF-8 character) and
+// the number of bytes left out.
+std::string_view Bounded(std::string_view text, std::string& storage) {
+    if (text.size() <= Log::kMaxSinkText) return text;
+    std::size_t cut = Log::kMaxSinkText;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    storage.assign(text.substr(0, cut));
+    storage += "... (" + std::to_string(text.size() - cut) + " more bytes)";
+    return storage;
 }
 
 void Notify(const HandlerList* list, const std::string& message, const std::string& stack, LogType type) {
@@ -162,10 +174,11 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     if (stack.empty() && isError) stack = CaptureStackTrace(2);
 
     if (auto* logger = Logger().load(std::memory_order_acquire)) {
+        std::string boundedText, boundedStack;
         if (isError && !stack.empty()) {
-            logger->log(LevelOf(type), "{}\n{}", text, stack);
+            logger->log(LevelOf(type), "{}\n{}", Bounded(text, boundedText), Bounded(stack, boundedStack));
         } else {
-            logger->log(LevelOf(type), "{}", text);
+            logger->log(LevelOf(type), "{}", Bounded(text, boundedText));
         }
     }
 

@@ -21,6 +21,13 @@ using LogCallback = Delegate<void(const std::string&, const std::string&, LogTyp
 // to the main-thread notification. Handlers may be added and removed while other threads log.
 class Log {
   public:
+    // The sinks (stderr, the log file) get at most this many bytes of a message and of a stack trace, the
+    // rest replaced by its size, so that no line can carry the file past its rotation size.
+    static constexpr std::size_t kMaxSinkText = 64 * 1024;
+    // The log file rotates at this size, keeping kLogFileCount earlier files.
+    static constexpr std::size_t kLogFileSize = 5 * 1024 * 1024;
+    static constexpr std::size_t kLogFileCount = 3;
+
     static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
     static void Info(std::string_view message) { Write(LogType::Log, message); }
     static void Warning(std::string_view message) { Write(LogType::Warning, message); }

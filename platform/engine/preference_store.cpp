@@ -68,6 +68,16 @@ std::string Timestamp() {
     return text;
 }
 
+// Binds the type (?2) and the value (?3) of an entry.
+int BindValue(sqlite3_stmt* stmt, const PreferenceStore::Value& value) {
+    int rc = sqlite3_bind_int(stmt, 2, static_cast<int>(value.index() + 1));
+    if (rc != SQLITE_OK) return rc;
+    if (auto* i = std::get_if<int>(&value)) return sqlite3_bind_int(stmt, 3, *i);
+    if (auto* f = std::get_if<float>(&value)) return sqlite3_bind_double(stmt, 3, *f);
+    const auto& text = std::get<std::string>(value);
+    return sqlite3_bind_text64(stmt, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
 struct CurrentStore {
     std::unique_ptr<PreferenceStore> store;
     Runtime* owner = nullptr;
@@ -123,6 +133,7 @@ void PreferenceStore::Open() {
             return failure;
         }
         sqlite3_busy_timeout(db_, 2000);
+        if (maxValueLength_ > 0) sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, maxValueLength_);
         sqlite3_extended_result_codes(db_, 1);
         for (const char* sql : {"PRAGMA synchronous = FULL", kSchema}) {
             if (int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); code != SQLITE_OK) {
@@ -290,12 +301,21 @@ void PreferenceStore::DeleteAll() {
     cleared_ = true;
 }
 
+void PreferenceStore::SetMaxValueLength(int bytes) {
+    maxValueLength_ = bytes;
+    if (db_) sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, bytes);
+}
+
 void PreferenceStore::Save() {
     if (!HasUnsavedChanges()) return;
     if (!db_) Fail("no database is open; the changes are kept in memory only");
     auto exec = [&](const char* sql) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
     };
+    // Keys whose value could not be saved: they stay pending (in memory, the file keeps what it had),
+    // and every other key is still committed.
+    std::set<std::string, std::less<>> failed;
+    std::string failures;
     exec("BEGIN IMMEDIATE");
     try {
         if (cleared_) exec("DELETE FROM prefs");
@@ -306,32 +326,32 @@ void PreferenceStore::Save() {
             auto it = values_.find(key);
             sqlite3_stmt* stmt = it == values_.end() ? remove.get() : upsert.get();
             sqlite3_reset(stmt);
-            // A value that cannot be bound (too big) must fail the save, not be stored as NULL.
-            auto bound = [&](int rc) {
-                if (rc != SQLITE_OK) Fail(fmt::format("cannot save \"{}\": {}", key, sqlite3_errstr(rc)));
-            };
-            bound(sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8));
-            if (it != values_.end()) {
-                const Value& value = it->second;
-                bound(sqlite3_bind_int(stmt, 2, static_cast<int>(value.index() + 1)));
-                if (auto* i = std::get_if<int>(&value)) {
-                    bound(sqlite3_bind_int(stmt, 3, *i));
-                } else if (auto* f = std::get_if<float>(&value)) {
-                    bound(sqlite3_bind_double(stmt, 3, *f));
-                } else {
-                    const auto& text = std::get<std::string>(value);
-                    bound(sqlite3_bind_text64(stmt, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
-                }
+            sqlite3_clear_bindings(stmt);
+            // A value that cannot be bound (too big) fails its key, never stored as NULL.
+            int rc = sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (rc == SQLITE_OK && it != values_.end()) rc = BindValue(stmt, it->second);
+            std::string reason;
+            if (rc != SQLITE_OK) {
+                reason = sqlite3_errstr(rc);
+            } else if (sqlite3_step(stmt) != SQLITE_DONE) {
+                reason = sqlite3_errmsg(db_);
+                // Most failures undo only their own statement; one that ended the transaction fails all.
+                if (sqlite3_get_autocommit(db_)) Fail(fmt::format("cannot save \"{}\": {}", key, reason));
             }
-            if (sqlite3_step(stmt) != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
+            sqlite3_reset(stmt);
+            if (reason.empty()) continue;
+            failed.insert(key);
+            if (!failures.empty()) failures += "; ";
+            failures += fmt::format("cannot save \"{}\": {}", key, reason);
         }
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    dirty_.clear();
+    dirty_ = std::move(failed);
     cleared_ = false;
+    if (!failures.empty()) Fail(failures + " (kept in memory; the other keys were saved)");
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {

@@ -59,9 +59,13 @@ class PreferenceStore {
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Commits every change since the last save; throws PreferenceStoreError (naming the file) on failure,
-    // leaving the changes pending.
+    // Commits every change since the last save. A key whose value cannot be saved (too big) stays
+    // pending while the others are committed; then, or when nothing could be committed, throws
+    // PreferenceStoreError naming the file and each failed key.
     void Save();
+    // Values (and keys) longer than this many bytes cannot be saved; SQLite's limit of 1,000,000,000
+    // bytes unless lowered here.
+    void SetMaxValueLength(int bytes);
 
     // Every entry with its type, in key order.
     std::vector<Entry> Entries() const;
@@ -81,6 +85,7 @@ class PreferenceStore {
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;  // keys set or deleted since the last save
     bool cleared_ = false;                      // DeleteAll since the last save
+    int maxValueLength_ = 0;                    // 0: SQLite's own limit
 };
 
 }  // namespace Engine

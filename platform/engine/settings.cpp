@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/file_util.hpp"
 
 namespace Engine {
 
@@ -28,6 +31,62 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::si
     return {line, column};
 }
 
+// Builds the tree like the library's own parser and remembers which top-level key was being read, so
+// that a syntax error can name the setting. The library's error text quotes the input near the error
+// ("last read: ..."), which may be a secret's value; only its fixed description is kept.
+class SettingsSax : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    explicit SettingsSax(Json& root) : json_sax_dom_parser(root, false) {}
+
+    bool start_object(std::size_t elements) {
+        ++depth;
+        return json_sax_dom_parser::start_object(elements);
+    }
+    bool end_object() {
+        --depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t elements) {
+        ++depth;
+        return json_sax_dom_parser::start_array(elements);
+    }
+    bool end_array() {
+        --depth;
+        return json_sax_dom_parser::end_array();
+    }
+    bool key(string_t& name) {
+        if (depth == 1) currentKey = name;
+        return json_sax_dom_parser::key(name);
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
+        failed = true;
+        errorByte = position;
+        description = e.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ... - <what>;
+        // last read: '<input>'; expected ..."
+        if (auto colon = description.find(": "); colon != std::string::npos) description.erase(0, colon + 2);
+        if (auto quote = description.find("; last read:"); quote != std::string::npos)
+            description.erase(quote);
+        return false;
+    }
+
+    int depth = 0;
+    std::string currentKey;
+    bool failed = false;
+    std::size_t errorByte = 0;
+    std::string description;
+};
+
+// A key as it may appear in a message: bounded, control characters shown as '?'.
+std::string KeyForMessage(std::string_view key) {
+    std::string out;
+    for (char c : key.substr(0, 64))
+        out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    if (key.size() > 64) out += "...";
+    return out;
+}
+
 void ReadString(const Json& value, std::string_view key, std::string_view source, std::string& out) {
     if (!value.is_string()) {
         throw SettingsError(
@@ -36,26 +95,50 @@ void ReadString(const Json& value, std::string_view key, std::string_view source
     out = value.get<std::string>();
 }
 
-void ReadInt(const Json& value, std::string_view key, std::string_view source, int& out) {
+// An integer within [min, max]; the value itself is not quoted back.
+template <typename Int>
+void ReadInt(const Json& value, std::string_view key, std::string_view source, Int& out, std::int64_t min,
+             std::int64_t max) {
     if (!value.is_number_integer()) {
         throw SettingsError(
             fmt::format("{}: setting \"{}\" must be an integer, got {}", source, key, value.type_name()));
     }
-    out = value.get<int>();
+    bool inRange;
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        inRange = v <= static_cast<std::uint64_t>(max) && static_cast<std::int64_t>(v) >= min;
+    } else {
+        const auto v = value.get<std::int64_t>();
+        inRange = v >= min && v <= max;
+    }
+    if (!inRange) {
+        throw SettingsError(
+            fmt::format("{}: setting \"{}\" must be an integer from {} to {}", source, key, min, max));
+    }
+    out = static_cast<Int>(value.get<std::int64_t>());
+}
+
+// The identifier names the data folders: one plain path component of safe characters.
+bool ValidIdentifier(std::string_view id) {
+    if (id.empty() || id.size() > Settings::kMaxIdentifierLength || id == "." || id == "..") return false;
+    for (unsigned char c : id) {
+        if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 Settings Settings::Parse(std::string_view text, std::string_view source) {
     Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        auto [line, column] = LineAndColumn(text, e.byte);
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] parse error at line 1, column 2: " prefix.
-        if (auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
-        throw SettingsError(fmt::format("{}:{}:{}: malformed JSON: {}", source, line, column, what));
+    SettingsSax sax(root);
+    Json::sax_parse(text.begin(), text.end(), &sax);
+    if (sax.failed) {
+        auto [line, column] = LineAndColumn(text, sax.errorByte);
+        const std::string near =
+            sax.currentKey.empty() ? "" : fmt::format(" near setting \"{}\"", KeyForMessage(sax.currentKey));
+        throw SettingsError(
+            fmt::format("{}:{}:{}: malformed JSON{}: {}", source, line, column, near, sax.description));
     }
     if (!root.is_object()) {
         throw SettingsError(
@@ -76,7 +159,9 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
         else if (key == "configServer")
             ReadString(value, key, source, s.configServer);
         else if (key == "configServerPort")
-            ReadInt(value, key, source, s.configServerPort);
+            ReadInt(value, key, source, s.configServerPort, 1, 65535);
+        else if (key == "httpMaxBodySize")
+            ReadInt(value, key, source, s.httpMaxBodySize, 1, std::numeric_limits<std::int32_t>::max());
         else if (key == "adAppId")
             ReadString(value, key, source, s.adAppId);
         else if (key == "adPlacementId")
@@ -98,11 +183,11 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
         else
             s.unknownKeys.push_back(key);
     }
-    if (s.identifier.empty() || s.identifier.find('/') != std::string::npos || s.identifier == "." ||
-        s.identifier == "..") {
-        // The identifier names the data folders, so it must be one plain path component.
-        throw SettingsError(
-            fmt::format("{}: setting \"identifier\" must be a non-empty name without '/'", source));
+    if (!ValidIdentifier(s.identifier)) {
+        throw SettingsError(fmt::format(
+            "{}: setting \"identifier\" must be 1 to {} letters, digits, '.', '_' or '-' (it names the "
+            "data folders), not \".\" or \"..\"",
+            source, kMaxIdentifierLength));
     }
     s.aesPassword = Secret(std::move(aes));
     s.hmacKey = Secret(std::move(hmac));
@@ -110,11 +195,10 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
 }
 
 Settings Settings::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SettingsError(fmt::format("{}: settings file cannot be read", file.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    std::string error;
+    auto text = ReadRegularFile(file, kMaxFileSize, error);
+    if (!text) throw SettingsError(fmt::format("{}: settings file cannot be read: {}", file.string(), error));
+    return Parse(*text, file.string());
 }
 
 void Settings::ApplyEnvironment() {

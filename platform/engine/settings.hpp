@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -29,29 +30,35 @@ class SettingsError : public std::runtime_error {
 // The deployment settings of a game: read from a JSON settings file, secrets also from the environment
 // (KESTRUNE_AES_PASSWORD, KESTRUNE_HMAC_KEY), which wins over the file.
 struct Settings {
+    static constexpr std::size_t kMaxIdentifierLength = 128;
+    static constexpr std::uint64_t kMaxFileSize = 1u << 20;  // a settings file is a few hundred bytes
+
     std::string productName = "Kestrune";
     std::string identifier = "com.kestrune.game";
     std::string version = "1.0.0";
-    std::string gameId;        // game-box SDK game id
-    std::string configServer;  // remote configuration server host
-    int configServerPort = 9902;
-    std::string adAppId;            // advertising application id
-    std::string adPlacementId;      // reward-video placement id
-    std::string adMediationConfig;  // advertising mediation configuration text
-    std::string crashAppId;         // crash-reporting application id
-    std::string crashChannel;       // crash-reporting channel
-    std::string qNumber;            // community group number
-    std::string qLink;              // community group link
-    Secret aesPassword;             // AesUtil default password
-    Secret hmacKey;                 // Sha256Util HMAC key
+    std::string gameId;                         // game-box SDK game id
+    std::string configServer;                   // remote configuration server host
+    int configServerPort = 9902;                // 1 to 65535
+    std::uint64_t httpMaxBodySize = 32u << 20;  // largest HTTP response body kept in memory, bytes
+    std::string adAppId;                        // advertising application id
+    std::string adPlacementId;                  // reward-video placement id
+    std::string adMediationConfig;              // advertising mediation configuration text
+    std::string crashAppId;                     // crash-reporting application id
+    std::string crashChannel;                   // crash-reporting channel
+    std::string qNumber;                        // community group number
+    std::string qLink;                          // community group link
+    Secret aesPassword;                         // AesUtil default password
+    Secret hmacKey;                             // Sha256Util HMAC key
 
     // Keys present in the file that no setting knows, in file order.
     std::vector<std::string> unknownKeys;
 
     // Parses a settings text; `source` names it in errors. Throws SettingsError for malformed JSON
-    // ("<source>:<line>:<column>: ..."), a value of the wrong type, or a top level that is not an object.
+    // ("<source>:<line>:<column>: ..." and the setting being read), a value of the wrong type or out of
+    // range, or a top level that is not an object. No message quotes a value.
     static Settings Parse(std::string_view text, std::string_view source);
-    // Reads and parses a settings file; a missing or unreadable file is a SettingsError naming it.
+    // Reads and parses a settings file; a missing or unreadable file, one that is not a regular file or
+    // one larger than kMaxFileSize is a SettingsError naming it.
     static Settings Load(const std::filesystem::path& file);
     // Overrides the secrets from the environment where set.
     void ApplyEnvironment();

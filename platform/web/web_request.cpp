@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "engine/exceptions.hpp"
+#include "engine/runtime.hpp"
+#include "web/response_body.hpp"
 #include "web/web_request_async_operation.hpp"
 #include "web/web_request_pump.hpp"
 #include "web/web_status_text.hpp"
@@ -41,11 +43,6 @@ std::string Escape(const std::string& text) {
     return escaped.get();
 }
 
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
 }  // namespace
 
 struct WebRequest::Transfer {
@@ -53,6 +50,9 @@ struct WebRequest::Transfer {
     curl_slist* headers = nullptr;
     curl_mime* mime = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    ResponseBody body;
+
+    explicit Transfer(std::size_t maxBody) : body(maxBody) {}
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -141,12 +141,28 @@ void WebRequest::Timeout(int seconds) {
     timeout_ = seconds;
 }
 
+std::size_t WebRequest::MaxBodySize() const {
+    if (maxBodySize_) return *maxBodySize_;
+    try {
+        return static_cast<std::size_t>(Runtime::Current().Options().settings.httpMaxBodySize);
+    } catch (const std::exception&) {
+        return kDefaultMaxBodySize;  // no runtime running
+    }
+}
+
+void WebRequest::MaxBodySize(std::size_t bytes) {
+    RequireNotSent("change the body size limit");
+    if (bytes == 0) throw ArgumentOutOfRangeException("bytes", "The body size limit must be positive.");
+    maxBodySize_ = bytes;
+}
+
 std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
     RequireNotSent("send");
     WebRequestPump& pump = WebRequestPump::ForCurrentRuntime();
     sent_ = true;
     auto operation = std::make_shared<WebRequestAsyncOperation>(shared_from_this());
-    transfer_ = std::make_unique<Transfer>();
+    const std::size_t maxBody = MaxBodySize();
+    transfer_ = std::make_unique<Transfer>(maxBody);
 
     // libcurl reads the URL as a C string; an embedded NUL would silently send a different one.
     if (url_.find('\0') != std::string::npos) {
@@ -171,8 +187,10 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Kestrune");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ResponseBody::WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer_->body);
+    // A declared length above the limit fails before any of the body is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
 
     if (method_ == "POST") {
         if (form_) {
@@ -215,7 +233,16 @@ void WebRequest::Finish(int curlCode) {
         curl_easy_getinfo(transfer_->easy, CURLINFO_HTTP_VERSION, &httpVersion);
     }
     const auto code = static_cast<CURLcode>(curlCode);
-    if (code != CURLE_OK) {
+    if (transfer_) body_ = std::move(transfer_->body.Bytes());
+    if (code != CURLE_OK && transfer_ && transfer_->body.GetStatus() != ResponseBody::Status::Ok) {
+        networkError_ = true;
+        error_ = transfer_->body.ErrorText();
+        body_.clear();
+    } else if (code == CURLE_FILESIZE_EXCEEDED && transfer_) {
+        networkError_ = true;
+        error_ = ResponseBody::TooLargeText(transfer_->body.Limit());
+        body_.clear();
+    } else if (code != CURLE_OK) {
         networkError_ = true;
         const bool detailed = transfer_ && transfer_->errorBuffer[0] != '\0';
         error_ = detailed ? transfer_->errorBuffer : curl_easy_strerror(code);

@@ -55,6 +55,13 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     int Timeout() const noexcept { return timeout_; }
     void Timeout(int seconds);
 
+    // The largest response body kept in memory, in bytes. A larger reply fails as a network error and
+    // its transfer stops as soon as the limit is passed. Default: the running runtime's setting
+    // "httpMaxBodySize" (kDefaultMaxBodySize unless set).
+    static constexpr std::size_t kDefaultMaxBodySize = 32u << 20;
+    std::size_t MaxBodySize() const;
+    void MaxBodySize(std::size_t bytes);
+
     // Starts the transfer. Requires a running engine runtime; throws InvalidOperationException when the
     // request was sent before. Failures of the transfer itself are reported through the outcome.
     std::shared_ptr<WebRequestAsyncOperation> SendWebRequest();
@@ -87,6 +94,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     std::optional<WebForm> form_;
     std::vector<std::pair<std::string, std::string>> headers_;
     int timeout_ = 0;
+    std::optional<std::size_t> maxBodySize_;
 
     std::unique_ptr<Transfer> transfer_;
     bool sent_ = false;

@@ -41,7 +41,8 @@ std::string AssetManifest::ToString() const {
 }
 
 void AssetManifest::Read(std::string_view text) {
-    assetMap.reserve(assetMap.size() + std::count(text.begin(), text.end(), '\n') + 1);
+    // Nothing is reserved from the number of line feeds: the text is outside input, and only lines
+    // that hold an entry take room.
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);

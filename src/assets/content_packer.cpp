@@ -113,6 +113,14 @@ std::vector<Group> ReadContentList(const fs::path& source) {
                     if (it->is_directory(ec)) it.disable_recursion_pending();
                     continue;
                 }
+                if (it->is_symlink(ec)) {
+                    // Like the group folders, a link inside one must stay within the source tree.
+                    const auto target = fs::weakly_canonical(it->path(), ec).lexically_relative(root);
+                    if (ec || target.empty() || *target.begin() == "..") {
+                        throw PackException(it->path().string() + ": symbolic link leads outside " +
+                                            source.string());
+                    }
+                }
                 if (!it->is_regular_file(ec)) continue;
                 std::string assetPath = it->path().lexically_relative(source).generic_string();
                 if (assetPath.find_first_of("|\n\r") != std::string::npos) {

@@ -8,6 +8,15 @@
 
 namespace Core {
 
+std::string HttpTask::ContentForLog(std::string_view content) {
+    if (content.size() <= MAX_LOGGED_CONTENT) return std::string(content);
+    // Cut before a UTF-8 continuation byte never splits a character.
+    std::size_t cut = MAX_LOGGED_CONTENT;
+    while (cut > 0 && (static_cast<unsigned char>(content[cut]) & 0xC0) == 0x80)
+        --cut;
+    return fmt::format("{}... ({} bytes)", content.substr(0, cut), content.size());
+}
+
 HttpTask::HttpTask(std::string url) : url(std::move(url)) {}
 
 void HttpTask::Send() {
@@ -28,10 +37,15 @@ void HttpTask::OnCompleted(const Engine::WebRequest& request) {
         Retry();
         return;
     }
-    Engine::Log::Info(
-        fmt::format("Http Recv:{0},Error:{1},Content:{2}", url, request.Error(), request.Text()));
-    // Taken out before the callbacks run, so that even a throwing callback cannot lead to a second report.
+    // Taken out before anything else, so that neither a failing log line nor a throwing callback can lead
+    // to a second report.
     const HttpCompletedAction callbacks = std::exchange(completedAction, {});
+    try {
+        Engine::Log::Info(fmt::format("Http Recv:{0},Error:{1},Content:{2}", url, request.Error(),
+                                      ContentForLog(request.Text())));
+    } catch (const std::exception&) {
+        // The report below matters more than the log line.
+    }
     if (callbacks) callbacks(!failed, failed ? request.Error() : request.Text(), url);
 }
 

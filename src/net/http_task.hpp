@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "net/http_completed_action.hpp"
 #include "web/web_request.hpp"
@@ -15,6 +16,11 @@ class HttpTask : public std::enable_shared_from_this<HttpTask> {
   public:
     static constexpr int TIMEOUT = 6;          // seconds per attempt
     static constexpr int MAX_RETRY_COUNT = 1;  // retries in the task's whole life
+    // The completion log line shows at most this many bytes of the content, then its size.
+    static constexpr std::size_t MAX_LOGGED_CONTENT = 1024;
+
+    // The content as the completion log line shows it: whole when short, else a prefix and the size.
+    static std::string ContentForLog(std::string_view content);
 
     virtual ~HttpTask() = default;
     HttpTask(const HttpTask&) = delete;

@@ -106,6 +106,48 @@ TEST(BundleFormat, NamesWhatIsWrongWithAFile) {
     }
 }
 
+// A declared size is checked before anything is allocated for it: against the per-asset limit and
+// against what the stored bytes could decompress to.
+TEST(BundleFormat, DeclaredSizesAreBoundedByTheStoredBytes) {
+    const std::string bundle = MakeBundle({{"a.txt", AssetType::Text, std::string(4000, 'z'), true}});
+    std::string error;
+    auto table = Engine::ParseBundleTable(Bytes(bundle), error);
+    ASSERT_TRUE(table) << error;
+    ASSERT_EQ(table->entries[0].flags, Engine::BundleFormat::kFlagLz4);
+    const std::uint64_t stored = table->entries[0].storedSize;
+    const struct {
+        std::uint64_t size;
+        const char* expected;
+    } cases[] = {
+        {1ull << 30, "more than the limit"},
+        {Engine::BundleFormat::kMaxEntrySize + 1, "more than the limit"},
+        {stored * 255 + 1000, "inconsistent sizes"},
+    };
+    for (const auto& c : cases) {
+        std::string forged = bundle;
+        BundleTest::SetFirstEntryField(forged, 24, c.size);
+        EXPECT_FALSE(Engine::ParseBundleTable(Bytes(forged), error)) << c.size;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.size << ": " << error;
+    }
+    // An uncompressed entry must declare exactly its stored size.
+    std::string plain = MakeBundle({{"b.bin", AssetType::Text, "12345", false}});
+    BundleTest::SetFirstEntryField(plain, 24, 6);
+    EXPECT_FALSE(Engine::ParseBundleTable(Bytes(plain), error));
+    EXPECT_NE(error.find("inconsistent sizes"), std::string::npos) << error;
+}
+
+// The bound holds for the best case LZ4 has: long runs of one byte still read back.
+TEST(BundleFormat, TheMostCompressibleDataStillReadsBack) {
+    const std::string zeros(8u << 20, '\0');
+    const std::string bundle = MakeBundle({{"zeros.bin", AssetType::Text, zeros, true}});
+    std::string error;
+    auto table = Engine::ParseBundleTable(Bytes(bundle), error);
+    ASSERT_TRUE(table) << error;
+    auto data = Engine::ReadBundleEntry(Bytes(bundle), table->entries[0], error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(*data, zeros);
+}
+
 TEST(BundleFormat, CrcMatchesTheStandardCheckValue) {
     EXPECT_EQ(Engine::Crc32(Bytes("123456789")), 0xCBF43926u);
 }

@@ -50,4 +50,16 @@ void SetHeaderField(std::string& bundle, std::size_t offset, std::uint32_t value
         bundle[28 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
 }
 
+void SetFirstEntryField(std::string& bundle, std::size_t offset, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i)
+        bundle[Engine::BundleFormat::kHeaderSize + offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    std::uint64_t tableSize = 0;
+    for (int i = 7; i >= 0; --i)
+        tableSize = (tableSize << 8) | static_cast<std::uint8_t>(bundle[16 + i]);
+    const auto crc = Engine::Crc32(
+        {reinterpret_cast<const std::uint8_t*>(bundle.data()) + Engine::BundleFormat::kHeaderSize,
+         tableSize});
+    SetHeaderField(bundle, 24, crc);
+}
+
 }  // namespace BundleTest

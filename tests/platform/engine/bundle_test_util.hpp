@@ -22,4 +22,7 @@ std::string MakePng(int width, int height);
 // Rewrites a header field and fixes the header checksum, to forge a well-formed header.
 void SetHeaderField(std::string& bundle, std::size_t offset, std::uint32_t value);
 
+// Rewrites a u64 field of the first entry (16: stored size, 24: size) and fixes both checksums.
+void SetFirstEntryField(std::string& bundle, std::size_t offset, std::uint64_t value);
+
 }  // namespace BundleTest

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/log.hpp"
@@ -53,6 +55,27 @@ TEST_F(LogTest, HandlerThatThrowsDoesNotStopOthers) {
     Log::Info("line");
     Log::RemoveThreadedHandler(throws);
     EXPECT_EQ(capture.CountContaining("line"), 1u);
+}
+
+// However long a line, the sinks get a bounded one, so the file stays within its rotation size; the
+// handlers still see the whole message.
+TEST(LogFileTest, AHugeLineDoesNotBreakTheRotation) {
+    TestSupport::TempDir dir;
+    const auto file = dir.Path() / "Player.log";
+    Log::ConfigureSinks(false, file);
+    TestSupport::LogCapture capture;
+    const std::string huge(Log::kLogFileSize + 1000, 'h');
+    Log::Warning(huge);
+    Log::Warning("after");
+    Log::ConfigureSinks(true);
+    EXPECT_LE(std::filesystem::file_size(file), Log::kLogFileSize);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("... (" + std::to_string(huge.size() - Log::kMaxSinkText) + " more bytes)"),
+              std::string::npos);
+    EXPECT_NE(text.find("after"), std::string::npos);
+    ASSERT_EQ(capture.Lines().size(), 2u);
+    EXPECT_EQ(capture.Lines()[0].message.size(), huge.size());
 }
 
 TEST(LogTypeTest, NumberingIsStable) {

@@ -15,6 +15,7 @@
 
 using Engine::PreferenceStore;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace std::string_literals;
 
 namespace {
@@ -99,6 +100,42 @@ TEST_F(PreferenceStoreTest, SaveCommitsAndUnsavedChangesStayInMemory) {
     for (const auto& e : Open()->Entries())
         keys.push_back(e.key);
     EXPECT_EQ(keys, std::vector<std::string>{"only"});
+}
+
+// One value that cannot be saved fails only its own key: the error names it, the other keys are
+// committed, the file keeps the key's earlier value, and later saves of other keys still work.
+TEST_F(PreferenceStoreTest, AValueThatCannotBeSavedFailsOnlyItsKey) {
+    {
+        auto store = Open();
+        store->SetString("big", "small before");
+        store->Save();
+    }
+    auto store = Open();
+    store->SetMaxValueLength(1000);
+    store->SetInt("a", 1);
+    store->SetString("big", std::string(5000, 'b'));
+    store->SetString("z", "last");
+    try {
+        store->Save();
+        ADD_FAILURE() << "the save of \"big\" did not fail";
+    } catch (const Engine::PreferenceStoreError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("cannot save \"big\""));
+        EXPECT_THAT(e.what(), HasSubstr(File().string()));
+        EXPECT_THAT(e.what(), Not(HasSubstr("\"a\"")));
+    }
+    EXPECT_TRUE(store->HasUnsavedChanges()) << "the failed key stays pending";
+    EXPECT_EQ(store->GetString("big"), std::string(5000, 'b')) << "and in memory";
+    store->SetInt("later", 2);
+    EXPECT_THROW(store->Save(), Engine::PreferenceStoreError);
+    store->SetString("big", "fits");
+    store->Save();
+    EXPECT_FALSE(store->HasUnsavedChanges());
+
+    auto disk = Open();
+    EXPECT_EQ(disk->GetInt("a"), 1);
+    EXPECT_EQ(disk->GetString("z"), "last");
+    EXPECT_EQ(disk->GetInt("later"), 2);
+    EXPECT_EQ(disk->GetString("big"), "fits");
 }
 
 TEST_F(PreferenceStoreTest, TheRunningStoreCommitsAtQuit) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/settings.hpp"
@@ -22,7 +24,16 @@ TEST(SettingsTest, BadFilesAreReportedWithWhereAndWhat) {
         {"[1, 2]", "game.json: the settings must be a JSON object, got array"},
         {"{\"configServerPort\": \"9902\"}", "setting \"configServerPort\" must be an integer, got string"},
         {"{\"productName\": 3}", "setting \"productName\" must be a string, got number"},
-        {"{\"identifier\": \"../etc\"}", "setting \"identifier\" must be a non-empty name without '/'"},
+        {"{\"identifier\": \"../etc\"}", "setting \"identifier\" must be 1 to 128 letters"},
+        {"{\"identifier\": \"\\u0000\"}", "setting \"identifier\" must be 1 to 128 letters"},
+        {"{\"identifier\": \"..\"}", "setting \"identifier\" must be 1 to 128 letters"},
+        {"{\"identifier\": \"\"}", "setting \"identifier\" must be 1 to 128 letters"},
+        {"{\"configServerPort\": 99999999999}",
+         "setting \"configServerPort\" must be an integer from 1 to 65535"},
+        {"{\"configServerPort\": -1}", "setting \"configServerPort\" must be an integer from 1 to 65535"},
+        {"{\"configServerPort\": 0}", "setting \"configServerPort\" must be an integer from 1 to 65535"},
+        {"{\"configServerPort\": 1e30}", "setting \"configServerPort\" must be an integer, got number"},
+        {"{\"httpMaxBodySize\": 0}", "setting \"httpMaxBodySize\" must be an integer from 1 to"},
     };
     for (const auto& c : cases) {
         try {
@@ -30,6 +41,71 @@ TEST(SettingsTest, BadFilesAreReportedWithWhereAndWhat) {
             ADD_FAILURE() << "no error for: " << c.text;
         } catch (const SettingsError& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SettingsTest, IdentifiersOfUpToTheLimitAreKept) {
+    const std::string longest(Settings::kMaxIdentifierLength, 'a');
+    EXPECT_EQ(Settings::Parse("{\"identifier\": \"" + longest + "\"}", "game.json").identifier, longest);
+    EXPECT_THROW(Settings::Parse("{\"identifier\": \"" + longest + "b\"}", "game.json"), SettingsError);
+    EXPECT_EQ(Settings::Parse(R"({"identifier": "com.my-studio.game_2"})", "game.json").identifier,
+              "com.my-studio.game_2");
+}
+
+// A syntax error names the file, line, column and the setting being read; the text of the value never
+// appears, whatever the damage.
+TEST(SettingsTest, MalformedFilesNeverQuoteASecret) {
+    const std::string secret = "Sup3rS3cretValue";
+    const struct {
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"{\"aesPassword\": \"" + secret + "}", "game.json:1:"},                // unterminated
+        {"{\"hmacKey\": \"" + secret + "\n\"}", "near setting \"hmacKey\""},    // raw line feed
+        {"{\"aesPassword\": " + secret + "}", "near setting \"aesPassword\""},  // not quoted
+        {"{\n\"productName\": \"x\",\n\"hmacKey\": \"" + secret + "\" \"x\"}", "game.json:3:"},  // junk after
+        {"{\"aesPassword\": \"" + secret + "\xff\"}", "near setting \"aesPassword\""},           // bad UTF-8
+    };
+    for (const auto& c : cases) {
+        try {
+            Settings::Parse(c.text, "game.json");
+            ADD_FAILURE() << "no error for: " << c.text;
+        } catch (const SettingsError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+            EXPECT_EQ(what.find("Sup3r"), std::string::npos) << what;
+            EXPECT_EQ(what.find("last read"), std::string::npos) << what;
+        }
+    }
+}
+
+// Only regular files of a bounded size are read: a device or a FIFO fails at once instead of reading
+// for ever or hanging.
+TEST(SettingsTest, OnlyBoundedRegularFilesAreRead) {
+    TestSupport::TempDir dir;
+    const std::filesystem::path fifo = dir.Path() / "fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path big = dir.Path() / "big.json";
+    std::ofstream(big) << "{\"qLink\": \"" << std::string(Settings::kMaxFileSize, 'x') << "\"}";
+    const struct {
+        std::filesystem::path file;
+        const char* expected;
+    } cases[] = {
+        {"/dev/zero", "not a regular file (a character device)"},
+        {fifo, "not a regular file (a FIFO)"},
+        {dir.Path(), "is a directory"},
+        {big, "larger than the limit of 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Settings::Load(c.file);
+            ADD_FAILURE() << "no error for " << c.file;
+        } catch (const SettingsError& e) {
+            EXPECT_NE(
+                std::string(e.what()).find(c.file.string() + ": settings file cannot be read: " + c.expected),
+                std::string::npos)
+                << e.what();
         }
     }
 }

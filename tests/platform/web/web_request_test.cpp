@@ -9,6 +9,7 @@
 #include "platform/web/loopback_server.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
+#include "web/response_body.hpp"
 #include "web/web_request.hpp"
 #include "web/web_request_async_operation.hpp"
 
@@ -32,6 +33,17 @@ void Routes(httplib::Server& server) {
     });
     server.Get("/to-body",
                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/body"); });
+    server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        // No length, and never an end: only the client can stop it.
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [](std::size_t, httplib::DataSink& sink) {
+                                             static const std::string chunk(64 * 1024, 'e');
+                                             return sink.write(chunk.data(), chunk.size());
+                                         });
+    });
+    server.Get("/declared", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(300000, 'd'), "application/octet-stream");
+    });
     server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.body, "text/plain");
     });
@@ -248,6 +260,53 @@ TEST_F(WebRequestTest, ShuttingTheRuntimeDownDropsPendingRequestsWithoutReport) 
     auto request = WebRequest::Get(server.Url("/body"));
     SendAndWait(request);
     EXPECT_EQ(request->Text(), kBinaryBody);
+}
+
+// A body over the limit fails as a network error that says so: at once when its length is declared,
+// and as soon as the limit is passed when it is not (an endless reply ends too).
+TEST_F(WebRequestTest, ABodyOverTheLimitStopsTheTransfer) {
+    for (const char* path : {"/declared", "/endless"}) {
+        SCOPED_TRACE(path);
+        auto request = WebRequest::Get(server.Url(path));
+        request->MaxBodySize(100000);
+        SendAndWait(request);
+        EXPECT_TRUE(request->IsNetworkError());
+        EXPECT_EQ(request->Error(),
+                  "the response body is larger than the limit of 100000 bytes (setting \"httpMaxBodySize\"); "
+                  "the transfer was stopped");
+        EXPECT_EQ(request->Text(), "");
+    }
+    auto atLimit = WebRequest::Get(server.Url("/declared"));
+    atLimit->MaxBodySize(300000);
+    SendAndWait(atLimit);
+    EXPECT_FALSE(atLimit->IsNetworkError()) << atLimit->Error();
+    EXPECT_EQ(atLimit->Text().size(), 300000u);
+    EXPECT_EQ(WebRequest::Get("http://x/")->MaxBodySize(), runtime->Options().settings.httpMaxBodySize);
+    EXPECT_THROW(WebRequest::Get("http://x/")->MaxBodySize(0), Engine::ArgumentOutOfRangeException);
+}
+
+// Nothing thrown while storing a chunk reaches libcurl: the chunk stops the transfer instead.
+TEST(ResponseBodyTest, AFailingStoreStopsTheTransferWithoutThrowing) {
+    struct FailingBody : Engine::ResponseBody {
+        using ResponseBody::ResponseBody;
+        void Store(std::string& body, std::string_view bytes) override {
+            if (body.size() + bytes.size() > 8) throw std::bad_alloc();
+            body.append(bytes);
+        }
+    };
+    FailingBody body(100);
+    char chunk[] = "abcdef";
+    EXPECT_EQ(Engine::ResponseBody::WriteCallback(chunk, 1, 6, &body), 6u);
+    EXPECT_EQ(Engine::ResponseBody::WriteCallback(chunk, 1, 6, &body), 0u);
+    EXPECT_EQ(body.GetStatus(), Engine::ResponseBody::Status::StoreFailed);
+    EXPECT_EQ(body.Bytes(), "");
+    EXPECT_NE(body.ErrorText().find("could not be stored"), std::string::npos);
+    EXPECT_EQ(Engine::ResponseBody::WriteCallback(chunk, 1, 1, &body), 0u) << "stays stopped";
+
+    Engine::ResponseBody limited(10);
+    EXPECT_EQ(limited.Write("0123456789"), 10u);
+    EXPECT_EQ(limited.Write("x"), 0u);
+    EXPECT_EQ(limited.GetStatus(), Engine::ResponseBody::Status::TooLarge);
 }
 
 TEST(WebRequestWithoutRuntime, SendingThrows) {

@@ -204,6 +204,15 @@ TEST_F(PackToolTest, BadContentFailsNamingTheFileAndWritesNothing) {
          "Panel.prefab", "\"name\" must be a string"},
         {"bad image", [](const fs::path& s) { Write(s / "Assets/Game/UI/atlas.png", "not a png"); },
          "atlas.png", "not a readable image"},
+        {"file link outside",
+         [this](const fs::path& s) {
+             Write(tmp.Path() / "secret.txt", "outside the tree");
+             fs::create_symlink(tmp.Path() / "secret.txt", s / "Assets/Game/Lua/secret.lua");
+         },
+         "secret.lua", "symbolic link leads outside"},
+        {"relative link outside",
+         [](const fs::path& s) { fs::create_symlink("../../../../secret.txt", s / "Assets/Game/UI/x.txt"); },
+         "x.txt", "symbolic link leads outside"},
     };
     for (const auto& c : cases) {
         SetUp();  // restore the good source tree
@@ -215,6 +224,14 @@ TEST_F(PackToolTest, BadContentFailsNamingTheFileAndWritesNothing) {
         EXPECT_EQ(Snapshot(out), good) << c.what << " changed the output";
         fs::remove_all(src);
     }
+}
+
+// A link that stays inside the source tree packs its target's bytes under the link's own path.
+TEST_F(PackToolTest, ALinkInsideTheTreeIsPacked) {
+    fs::create_symlink("Util.lua", src / "Assets/Game/Lua/Alias.lua");
+    auto r = Pack(out);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Assets/Game/Lua/Alias.lua"), std::string::npos) << r.output;
 }
 
 TEST(PackToolArguments, MissingArgumentsExitTwoWithUsage) {

@@ -54,6 +54,12 @@ class HttpTaskTest : public TestSupport::RuntimeTest {
                       res.set_content("recovered", "text/plain");
                   }
               });
+              s.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+                  res.set_content(std::string(100000, 'x'), "text/plain");
+              });
+              s.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+                  res.set_content(std::string(3u << 20, 'y'), "text/plain");
+              });
               s.Post("/always-500",
                      [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
           }) {}
@@ -100,6 +106,37 @@ TEST_F(HttpTaskTest, FailureThenSuccessReportsOnlyTheSuccess) {
     EXPECT_EQ(flakyCalls.load(), 2);
     EXPECT_EQ(reports, (std::vector<Report>{{true, "recovered", url}}));
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{RecvLine(url, "", "recovered")}));
+}
+
+// The completion line shows a bounded prefix of a large body and its size; the callback gets all of it.
+TEST_F(HttpTaskTest, ALargeBodyIsLoggedAsAPrefixAndItsSize) {
+    const std::string url = server.Url("/large");
+    HttpUtil::Get(url, Recorder());
+    WaitForReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].data.size(), 100000u);
+    const auto lines = log.Messages();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              RecvLine(url, "", std::string(Core::HttpTask::MAX_LOGGED_CONTENT, 'x') + "... (100000 bytes)"));
+}
+
+// A reply over the body limit (a setting) fails, once, with a text that says so.
+TEST_F(HttpTaskTest, ABodyOverTheLimitFailsOnceWithAClearError) {
+    runtime.reset();
+    auto options = TestSupport::TestRuntimeOptions(dir);
+    options.settings.httpMaxBodySize = 1u << 20;
+    runtime = std::make_unique<Engine::Runtime>(std::move(options));
+    const std::string url = server.Url("/huge");
+    HttpUtil::Get(url, Recorder());
+    WaitForReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports[0].res);
+    EXPECT_EQ(
+        reports[0].data,
+        "the response body is larger than the limit of 1048576 bytes (setting \"httpMaxBodySize\"); the "
+        "transfer was stopped");
+    EXPECT_EQ(log.CountContaining("Http Recv:" + url), 1u);
 }
 
 TEST_F(HttpTaskTest, ABodyThatIsNotUtf8IsPassedOnByteExact) {
