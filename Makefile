@@ -7,7 +7,7 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 DEMO_CONTENT := build/dev/demo-content
 
-.PHONY: all deps configure build run test test-dev test-asan test-tsan run-fuzzers bench fuzz-smoke format clean
+.PHONY: all deps configure build run test test-dev test-asan test-tsan test-arm64 run-fuzzers bench fuzz-smoke format clean
 
 all: build
 
@@ -42,6 +42,15 @@ test-tsan: deps
 	@cmake --preset tsan > /dev/null
 	@cmake --build --preset tsan -j $(JOBS) --target tests_threads
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --preset tsan -j $(JOBS) -L threads
+
+# The arm64 cross build with every test under qemu-aarch64 (not part of `make test`).
+ARM64_SYSROOT := $(CURDIR)/build/arm64-sysroot
+test-arm64:
+	@scripts/install-deps.sh arm64
+	@scripts/arm64-sysroot.sh $(ARM64_SYSROOT)
+	@cmake --preset cross-arm64 > /dev/null
+	@cmake --build --preset cross-arm64 -j $(JOBS)
+	ctest --preset cross-arm64 -j $(JOBS)
 
 run-fuzzers:
 	@for f in $(FUZZ_DIR)/fuzz_*; do \

@@ -84,3 +84,24 @@ function(kestrune_fuzz name)
     add_dependencies(fuzz_all ${name})
   endif()
 endfunction()
+
+# kestrune_program_command(<var> <target>): what a test runs to start the program <target>: the
+# program itself, or in a cross build a generated script that starts it through the emulator
+# (CMAKE_CROSSCOMPILING_EMULATOR), so that nothing relies on binfmt_misc.
+function(kestrune_program_command var target)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(script ${PROJECT_BINARY_DIR}/emulated/${target})
+    set(${var} ${script} PARENT_SCOPE)
+    get_property(generated GLOBAL PROPERTY KESTRUNE_EMULATED_${target})
+    if(generated)
+      return()
+    endif()
+    set_property(GLOBAL PROPERTY KESTRUNE_EMULATED_${target} TRUE)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\" \"" emulator)
+    file(GENERATE OUTPUT ${script}
+      CONTENT "#!/bin/sh\nexec \"${emulator}\" \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  else()
+    set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
+  endif()
+endfunction()

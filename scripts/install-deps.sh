@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the host needs to build, test and run.
 # Idempotent: does nothing when everything is already present.
+# `scripts/install-deps.sh arm64` adds the arm64 cross compiler and qemu-user (for `make test-arm64`).
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl python3
 )
+if [ "${1:-}" = arm64 ]; then
+  packages+=(g++-aarch64-linux-gnu qemu-user)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

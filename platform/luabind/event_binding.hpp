@@ -35,8 +35,6 @@ struct EventMember {
     }
     using Event = std::remove_cvref_t<decltype(Get(nullptr))>;
     using Handler = typename Event::Handler;
-
-    static inline const char key = 0;  // registry key of the event objects' metatable
 };
 
 namespace EventDetail {
@@ -79,12 +77,12 @@ int Change(lua_State* L) {
     });
 }
 
-// Pushes the metatable of this event's objects, made on first use.
+// Pushes the metatable of this event's objects, made on first use and kept in the registry under the
+// event's full name (unique: registrations are first-wins).
 template <typename T, auto E>
 void PushMetatable(lua_State* L, const std::string& fullName) {
-    void* key = const_cast<char*>(&EventMember<T, E>::key);
-    lua_pushlightuserdata(L, key);
-    lua_rawget(L, LUA_REGISTRYINDEX);
+    const std::string key = "LuaBind.event " + fullName;
+    lua_getfield(L, LUA_REGISTRYINDEX, key.c_str());
     if (lua_istable(L, -1)) return;
     lua_pop(L, 1);
     lua_createtable(L, 0, 2);
@@ -98,9 +96,8 @@ void PushMetatable(lua_State* L, const std::string& fullName) {
     lua_setfield(L, -2, "__index");
     lua_pushlstring(L, fullName.data(), fullName.size());
     lua_setfield(L, -2, "__name");
-    lua_pushlightuserdata(L, key);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, key.c_str());
 }
 
 // The property getter of the event member: a small table holding the owner.

@@ -1,5 +1,6 @@
 #include "luabind/object_box.hpp"
 
+#include <cstdint>
 #include <new>
 #include <string>
 #include <typeinfo>
@@ -14,8 +15,20 @@ namespace LuaBind {
 
 namespace {
 
-// Registry key of the object cache: identity -> userdata, with weak values.
-const char kCacheKey = 0;
+// Registry field of the object cache: identity key -> userdata, with weak values.
+constexpr const char* kCacheField = "LuaBind.objects";
+
+// Pushes the cache key of an object identity. Addresses are not pushed as light userdata: LuaJIT
+// keeps 47 bits of one, and arm64 heap pointers may carry a tag in the top byte. Identities below
+// 2^53 are exact as numbers; others become the 8 bytes of the address as a string.
+void PushIdentityKey(lua_State* L, const void* identity) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(identity);
+    if (bits < (std::uintptr_t{1} << 53)) {
+        lua_pushnumber(L, static_cast<lua_Number>(bits));
+    } else {
+        lua_pushlstring(L, reinterpret_cast<const char*>(&bits), sizeof bits);
+    }
+}
 
 // The identity under which an object is cached and compared.
 const void* IdentityOf(const Box& box) noexcept {
@@ -69,8 +82,7 @@ int BoxEq(lua_State* L) {
 }
 
 void PushCache(lua_State* L) {
-    lua_pushlightuserdata(L, const_cast<char*>(&kCacheKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_getfield(L, LUA_REGISTRYINDEX, kCacheField);
     if (lua_istable(L, -1)) return;
     lua_pop(L, 1);
     lua_newtable(L);
@@ -78,15 +90,14 @@ void PushCache(lua_State* L) {
     lua_pushliteral(L, "v");
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
-    lua_pushlightuserdata(L, const_cast<char*>(&kCacheKey));
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kCacheField);
 }
 
 // Looks `identity` up in the cache at -1; leaves the cached box on top and returns it, or returns
 // nullptr leaving the stack as it was.
 Box* FindCached(lua_State* L, const void* identity) {
-    lua_pushlightuserdata(L, const_cast<void*>(identity));
+    PushIdentityKey(L, identity);
     lua_rawget(L, -2);
     Box* box = ToBox(L, -1);
     if (!box) lua_pop(L, 1);
@@ -99,7 +110,7 @@ Box* NewBox(lua_State* L, const void* identity, const TypeInfo& type) {
     box->type = &type;
     PushMetatable(L, type);
     lua_setmetatable(L, -2);
-    lua_pushlightuserdata(L, const_cast<void*>(identity));
+    PushIdentityKey(L, identity);
     lua_pushvalue(L, -2);
     lua_rawset(L, -4);
     lua_remove(L, -2);

@@ -17,7 +17,9 @@ namespace LuaBind {
 
 namespace {
 
-const char kStateKey = 0;
+// Registry field holding a full userdata with the LuaState pointer (a key, not an address, so that
+// nothing depends on pointers fitting LuaJIT's light userdata).
+constexpr const char* kStateField = "LuaBind.state";
 
 // The last state looked up on this thread: From() is on the path of most conversions.
 thread_local lua_State* lastL = nullptr;
@@ -57,9 +59,8 @@ LuaState::LuaState() : L_(luaL_newstate()), data_(std::make_unique<StateData>())
     luaL_openlibs(L_);
     data_->owner = this;
     data_->link = std::make_shared<StateLink>(L_);
-    lua_pushlightuserdata(L_, const_cast<char*>(&kStateKey));
-    lua_pushlightuserdata(L_, this);
-    lua_rawset(L_, LUA_REGISTRYINDEX);
+    *static_cast<LuaState**>(lua_newuserdata(L_, sizeof(LuaState*))) = this;
+    lua_setfield(L_, LUA_REGISTRYINDEX, kStateField);
 
     data_->traceback = RegistryRef(L_, Traceback);
     data_->link->TracebackRef(data_->traceback);
@@ -85,9 +86,9 @@ LuaState::~LuaState() {
 
 LuaState& LuaState::From(lua_State* L) {
     if (L == lastL) return *lastState;
-    lua_pushlightuserdata(L, const_cast<char*>(&kStateKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    auto* state = static_cast<LuaState*>(lua_touserdata(L, -1));
+    lua_getfield(L, LUA_REGISTRYINDEX, kStateField);
+    auto* slot = lua_type(L, -1) == LUA_TUSERDATA ? static_cast<LuaState**>(lua_touserdata(L, -1)) : nullptr;
+    LuaState* state = slot ? *slot : nullptr;
     lua_pop(L, 1);
     if (!state) throw std::logic_error("this Lua state was not created by the binding layer");
     // Only a state's main thread is cached: a coroutine may be collected and its address reused.

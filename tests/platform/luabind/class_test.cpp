@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "lua_test_util.hpp"
 #include "luabind/class_builder.hpp"
 #include "luabind/engine_types.hpp"
+#include "luabind/object_box.hpp"
 #include "luabind/state.hpp"
 #include "support/runtime_fixture.hpp"
 
@@ -129,6 +131,48 @@ TEST_F(LuaBindClasses, OverloadsPickTheFormThatTakesTheArguments) {
     EXPECT_NE(LuaTest::Run(state, "return Core.Test.Counter.Form(1.5)")
                   .find("no form of 'Core.Test.Counter.Form' takes (number 1.5)"),
               std::string::npos);
+}
+
+// Object identities beyond LuaJIT's 47-bit light userdata: above 2^47, and with a tag in the top byte
+// as arm64 heap pointers carry. LuaJIT keeps such light userdata in a small table of address segments
+// and fails ("bad light userdata pointer") after a few hundred distinct high parts, so identities must
+// not be keyed by their address as light userdata. Each keeps its own userdata, found again.
+struct TaggedIdentities {
+    std::shared_ptr<Counter> object;
+    int count = 0;
+    int mismatches = 0;
+};
+
+int PushTaggedIdentities(lua_State* L) {
+    auto& run = *static_cast<TaggedIdentities*>(lua_touserdata(L, 1));
+    auto push = [&](int i) {
+        auto high = static_cast<std::uintptr_t>(i) << (i % 2 ? 48 : 56);
+        auto bits = reinterpret_cast<std::uintptr_t>(run.object.get()) | high;
+        std::shared_ptr<void> identity(run.object, reinterpret_cast<void*>(bits));
+        LuaBind::PushSharedObject(L, identity, run.object.get(), LuaBind::TypeOf<Counter>());
+    };
+    lua_newtable(L);
+    for (int i = 1; i <= run.count; ++i) {
+        push(i);
+        lua_rawseti(L, -2, i);
+    }
+    for (int i = 1; i <= run.count; ++i) {
+        push(i);
+        lua_rawgeti(L, -2, i);
+        lua_rawgeti(L, -3, i == 1 ? run.count : i - 1);
+        if (!lua_rawequal(L, -3, -2) || lua_rawequal(L, -2, -1)) ++run.mismatches;
+        lua_pop(L, 3);
+    }
+    lua_setglobal(L, "tagged");
+    return 0;
+}
+
+TEST_F(LuaBindClasses, ObjectIdentitiesBeyondTheLightUserdataRange) {
+    TaggedIdentities run{std::make_shared<Counter>(1), 255};
+    ASSERT_EQ(lua_cpcall(state.L(), PushTaggedIdentities, &run), 0) << lua_tostring(state.L(), -1);
+    EXPECT_EQ(run.mismatches, 0);
+    EXPECT_EQ(LuaTest::Run(state, "return tagged[1]:Add(1), tagged[2] == tagged[3], tagged[255].value"),
+              "2,false,2");
 }
 
 TEST_F(LuaBindClasses, BaseMembersAreReachableThroughTheDerivedClass) {
