@@ -45,6 +45,7 @@ const Byte* ReadTag(const Byte* p, const Byte* end, Tag& tag) {
     std::uint64_t number = v >> 3;
     if (number == 0 || number > kMaxFieldNumber)
         throw PbError("", "invalid field number " + std::to_string(number));
+    if ((v & 7) > Fixed32Wire) throw PbError("", "invalid wire type " + std::to_string(v & 7));
     tag = {static_cast<std::uint32_t>(number), static_cast<unsigned>(v & 7)};
     return p;
 }
@@ -96,14 +97,17 @@ class Decoder {
     Decoder(lua_State* L, Registry& r) : L_(L), registry_(r), options_(r.options) {}
 
     // Decodes fields up to `end` (or up to the end-group tag of `group`) into the table at `table`.
+    // A type that is not (or no longer) loaded has no fields: its bytes are all skipped.
     const Byte* Message(const Type& t, const Byte* p, const Byte* end, int table, bool fresh,
                         std::uint32_t group) {
-        if (!t.defined) throw PbError("", "type '" + t.fullName + "' is not loaded");
         if (++depth_ > kMaxDepth) throw PbError("", "nesting deeper than 100 levels");
         if (!lua_checkstack(L_, 8)) throw PbError("", "Lua stack exhausted");
         DefaultsMode mode = options_.defaults;
-        bool fill =
-            mode == DefaultsMode::Values ? t.anyFillable : mode == DefaultsMode::Auto && t.anyImplicit;
+        if (mode == DefaultsMode::Auto) mode = t.proto3 ? DefaultsMode::Values : DefaultsMode::None;
+        bool scalars = mode == DefaultsMode::Values && t.anyFillable;
+        bool arrays = t.anyRepeated && (mode != DefaultsMode::None || options_.decodeDefaultArray);
+        bool messages = t.anyMessage && options_.decodeDefaultMessage;
+        bool fill = scalars || arrays || messages;
         SeenSet seen(fill ? t.fields.size() : 0);
         bool closed = false;
         while (p < end) {
@@ -123,7 +127,7 @@ class Decoder {
             p = FieldValue(t, *f, tag.wire, p, end, table);
         }
         if (group != 0 && !closed) throw PbError("", "group without its end tag");
-        if (fill) FillDefaults(t, seen, table, fresh);
+        if (fill) FillDefaults(t, seen, table, fresh, scalars, arrays, messages);
         if (mode == DefaultsMode::Metatable) {
             PushDefaultsTable(L_, registry_, t, true);
             lua_setmetatable(L_, table);
@@ -132,12 +136,16 @@ class Decoder {
         return p;
     }
 
+    // Replaces the value on top of the stack by what the type's pb.hook function returns for it
+    // (when it returns something).
+    void Hook(const std::string& typeName) { CallHook(L_, registry_, "hooks", typeName); }
+
   private:
     const Byte* FieldValue(const Type& t, const Field& f, unsigned wire, const Byte* p, const Byte* end,
                            int table) {
         if (f.repeated) {
             bool packed = wire == Len && IsPackable(f.kind);
-            if (!packed && wire != f.wire) return Skip(wire, f.number, p, end);
+            if (!packed && wire != f.wire) WrongWire(f, wire);
             int array = Array(f, table);
             auto n = static_cast<int>(lua_objlen(L_, array));
             try {
@@ -162,7 +170,7 @@ class Decoder {
             lua_pop(L_, 1);
             return p;
         }
-        if (wire != f.wire) return Skip(wire, f.number, p, end);
+        if (wire != f.wire) WrongWire(f, wire);
         try {
             if (f.oneof >= 0) SwitchOneof(t, f, table);
             lua_pushlstring(L_, f.name.data(), f.name.size());
@@ -187,9 +195,25 @@ class Decoder {
         return p;
     }
 
+    [[noreturn]] void WrongWire(const Field& f, unsigned wire) {
+        throw PbError("." + f.name, "wire type " + std::to_string(wire) + " (" + WireName(wire) + ") where " +
+                                        KindName(f.kind) + " expects " + std::to_string(f.wire) + " (" +
+                                        WireName(f.wire) + ")");
+    }
+
+    static const char* WireName(unsigned wire) {
+        static const char* const names[] = {"varint",      "fixed64",   "length-delimited",
+                                            "group start", "group end", "fixed32"};
+        return wire < 6 ? names[wire] : "invalid";
+    }
+
     // Pushes one value of `f`; a message decodes into `into` when given, else into a new table.
     const Byte* Value(const Field& f, const Byte* p, const Byte* end, int into) {
-        if (!f.message) return Scalar(f, p, end);
+        if (!f.message) {
+            p = Scalar(f, p, end);
+            if (f.enumType && f.enumType->decodeHook && options_.hooks) Hook(f.enumType->fullName);
+            return p;
+        }
         bool fresh = into == 0;
         if (fresh) {
             // Sized for its fields up front: growing a table by rehashing costs more than the slack.
@@ -198,11 +222,26 @@ class Decoder {
         } else {
             lua_pushvalue(L_, into);
         }
-        if (f.kind == Kind::Group) return Message(*f.message, p, end, lua_gettop(L_), fresh, f.number);
-        const Byte* stop;
-        p = ReadLength(p, end, stop);
-        Message(*f.message, p, stop, lua_gettop(L_), fresh, 0);
-        return stop;
+        if (f.kind == Kind::Group) {
+            p = Message(*f.message, p, end, lua_gettop(L_), fresh, f.number);
+        } else {
+            const Byte* stop;
+            p = ReadLength(p, end, stop);
+            Message(*f.message, p, stop, lua_gettop(L_), fresh, 0);
+            p = stop;
+        }
+        if (f.message->decodeHook && options_.hooks) Hook(f.message->fullName);
+        return p;
+    }
+
+    // Pushes the decoded form of an empty message of `t`, defaults and all; types already being
+    // filled in this way are left out, so a recursive type does not fill itself forever.
+    void EmptyMessage(const Type& t) {
+        lua_createtable(L_, 0, static_cast<int>(std::min<std::size_t>(t.fields.size(), 32)));
+        filling_.push_back(&t);
+        Message(t, nullptr, nullptr, lua_gettop(L_), true, 0);
+        filling_.pop_back();
+        if (t.decodeHook && options_.hooks) Hook(t.fullName);
     }
 
     const Byte* Scalar(const Field& f, const Byte* p, const Byte* end) {
@@ -311,10 +350,12 @@ class Decoder {
             Tag tag;
             p = ReadTag(p, stop, tag);
             if (tag.wire == EndGroup) CheckGroupEnd(tag, 0);
-            if (tag.number == 1 && tag.wire == kf.wire) {
+            if (tag.number == kf.number) {
+                if (tag.wire != kf.wire) WrongWire(kf, tag.wire);
                 p = Scalar(kf, p, stop);
                 lua_replace(L_, keySlot);
-            } else if (tag.number == 2 && tag.wire == vf.wire) {
+            } else if (tag.number == vf.number) {
+                if (tag.wire != vf.wire) WrongWire(vf, tag.wire);
                 p = Value(vf, p, stop, lua_istable(L_, valueSlot) ? valueSlot : 0);
                 lua_replace(L_, valueSlot);
             } else {
@@ -327,7 +368,7 @@ class Decoder {
         }
         if (lua_isnil(L_, valueSlot)) {
             if (vf.message) {
-                Value(vf, stop, stop, 0);  // an empty message still gets its defaults
+                EmptyMessage(*vf.message);  // an absent message value is an empty one, defaults and all
             } else {
                 PushDefault(L_, vf, options_);
             }
@@ -381,12 +422,23 @@ class Decoder {
         lua_rawget(L_, table);
         if (!lua_istable(L_, -1)) {
             lua_pop(L_, 1);
-            lua_newtable(L_);
+            NewArray(f);
             lua_pushlstring(L_, f.name.data(), f.name.size());
             lua_pushvalue(L_, -2);
             lua_rawset(L_, table);
         }
         return lua_gettop(L_);
+    }
+
+    // A new table for a repeated or map field, with the metatable pb.defaults("*array"/"*map") set.
+    void NewArray(const Field& f) {
+        lua_newtable(L_);
+        const char* meta = f.map ? "*map" : "*array";
+        if (!(f.map ? registry_.mapMeta : registry_.arrayMeta)) return;
+        PushLuaData(L_, registry_);
+        lua_getfield(L_, -1, meta);
+        lua_setmetatable(L_, -3);
+        lua_pop(L_, 1);
     }
 
     // Only one member of a oneof is set: a new one clears the previous, and t[oneof] names it.
@@ -407,10 +459,21 @@ class Decoder {
         lua_rawset(L_, table);
     }
 
-    void FillDefaults(const Type& t, const SeenSet& seen, int table, bool fresh) {
+    void FillDefaults(const Type& t, const SeenSet& seen, int table, bool fresh, bool scalars, bool arrays,
+                      bool messages) {
         for (std::size_t i = 0; i < t.fields.size(); ++i) {
             const Field& f = t.fields[i];
-            if (seen.Has(i) || !FillsDefault(f, t, options_.defaults)) continue;
+            if (seen.Has(i)) continue;
+            bool fills;
+            if (f.repeated) {
+                fills = arrays;
+            } else if (f.message) {
+                fills = messages && f.oneof < 0 &&
+                        std::find(filling_.begin(), filling_.end(), f.message) == filling_.end();
+            } else {
+                fills = scalars && FillsDefault(f, t);
+            }
+            if (!fills) continue;
             lua_pushlstring(L_, f.name.data(), f.name.size());
             if (!fresh) {
                 lua_pushvalue(L_, -1);
@@ -422,7 +485,13 @@ class Decoder {
                     continue;
                 }
             }
-            PushDefault(L_, f, options_);
+            if (f.repeated) {
+                NewArray(f);
+            } else if (f.message) {
+                EmptyMessage(*f.message);
+            } else {
+                PushDefault(L_, f, options_);
+            }
             lua_rawset(L_, table);
         }
     }
@@ -431,6 +500,7 @@ class Decoder {
     Registry& registry_;
     const Options& options_;
     int depth_ = 0;
+    std::vector<const Type*> filling_;
 };
 
 }  // namespace
@@ -439,6 +509,11 @@ void Decode(lua_State* L, Registry& registry, const Type& type, std::string_view
             bool fresh) {
     const auto* p = reinterpret_cast<const Byte*>(bytes.data());
     Decoder(L, registry).Message(type, p, p + bytes.size(), index, fresh, 0);
+    if (type.decodeHook && registry.options.hooks) {
+        lua_pushvalue(L, index);
+        CallHook(L, registry, "hooks", type.fullName);
+        lua_replace(L, index);
+    }
 }
 
 }  // namespace LuaPb

@@ -33,10 +33,12 @@ std::string IndexSegment(lua_State* L, int index) {
 
 class Encoder {
   public:
-    Encoder(lua_State* L, Registry& r) : L_(L), out_(r.buffer) {}
+    Encoder(lua_State* L, Registry& r, std::string& out)
+        : L_(L), registry_(r), options_(r.options), out_(out) {}
 
+    // Writes the fields of the table at `table` in field-number order. A type that is not (or no
+    // longer) loaded has no fields and writes nothing.
     void Message(const Type& t, int table) {
-        if (!t.defined) throw PbError("", "type '" + t.fullName + "' is not loaded");
         if (++depth_ > kMaxDepth) throw PbError("", "nesting deeper than 100 levels (a cyclic table?)");
         if (!lua_checkstack(L_, 8)) throw PbError("", "Lua stack exhausted");
         for (const Field& f : t.fields) {
@@ -61,7 +63,7 @@ class Encoder {
   private:
     void Field_(const Field& f, int value) {
         if (!f.repeated) {
-            Single(f, value, !f.presence);
+            Single(f, value, !f.presence && !options_.encodeDefaults);
             return;
         }
         if (!lua_istable(L_, value))
@@ -71,7 +73,7 @@ class Encoder {
             return;
         }
         int n = static_cast<int>(lua_objlen(L_, value));
-        if (n == 0) return;
+        if (n == 0 && !f.packed) return;  // an empty packed array is still written, with length 0
         std::size_t start = 0;
         if (f.packed) {
             Append(f.lenTag, f.lenTagLen);
@@ -119,6 +121,12 @@ class Encoder {
     // One tagged value; with `skipZero` (proto3 implicit presence) a zero value writes nothing.
     void Single(const Field& f, int value, bool skipZero) {
         if (f.kind == Kind::Message || f.kind == Kind::Group) {
+            bool hooked = f.message->encodeHook && options_.encodeHooks;
+            if (hooked) {
+                lua_pushvalue(L_, value);
+                CallHook(L_, registry_, "enchooks", f.message->fullName);
+                value = lua_gettop(L_);
+            }
             if (!lua_istable(L_, value)) {
                 throw PbError("", std::string("table expected, got ") + luaL_typename(L_, value));
             }
@@ -126,12 +134,13 @@ class Encoder {
                 Append(f.tag, f.tagLen);
                 Message(*f.message, value);
                 WireOut::Varint(out_, (std::uint64_t{f.number} << 3) | EndGroup);
-                return;
+            } else {
+                Append(f.lenTag, f.lenTagLen);
+                std::size_t start = BeginLength();
+                Message(*f.message, value);
+                EndLength(start);
             }
-            Append(f.lenTag, f.lenTagLen);
-            std::size_t start = BeginLength();
-            Message(*f.message, value);
-            EndLength(start);
+            if (hooked) lua_pop(L_, 1);
             return;
         }
         std::size_t mark = out_.size();
@@ -246,6 +255,20 @@ class Encoder {
     }
 
     std::int64_t Int32(const Field& f, int value, bool isSigned) {
+        if (lua_type(L_, value) == LUA_TSTRING) {
+            // "#123", "0x7f" and the like, as the 64-bit modes write them.
+            std::size_t n;
+            const char* s = lua_tolstring(L_, value, &n);
+            std::uint64_t bits;
+            if (!ParseInteger({s, n}, isSigned, bits)) {
+                throw PbError("", "number expected, got string");
+            }
+            auto v = static_cast<std::int64_t>(bits);
+            if (isSigned ? (v < INT32_MIN || v > INT32_MAX) : bits > UINT32_MAX) {
+                throw PbError("", "value " + std::string(s, n) + " out of range for " + KindName(f.kind));
+            }
+            return v;
+        }
         double d = Number(value);
         if (d != std::floor(d)) throw PbError("", "integer expected, got " + NumberText(d));
         double lo = isSigned ? -2147483648.0 : 0.0, hi = isSigned ? 2147483647.0 : 4294967295.0;
@@ -272,7 +295,11 @@ class Encoder {
         }
         double d = lua_tonumber(L_, value);
         if (d != std::floor(d)) throw PbError("", "integer expected, got " + NumberText(d));
-        // 2^63 and 2^64 are exact doubles: the ranges are half-open.
+        // The largest 64-bit values decode to numbers that round up to 2^63 or 2^64; those encode as
+        // the largest value again, so a decoded table always encodes.
+        if (isSigned && d == 9223372036854775808.0) return static_cast<std::uint64_t>(INT64_MAX);
+        if (!isSigned && d == 18446744073709551616.0) return UINT64_MAX;
+        // Otherwise 2^63 and 2^64 are out of range: the ranges are half-open.
         if (isSigned ? !(d >= -9223372036854775808.0 && d < 9223372036854775808.0)
                      : !(d >= 0 && d < 18446744073709551616.0)) {
             throw PbError("", "value " + NumberText(d) + " out of range for " + KindName(f.kind));
@@ -282,10 +309,22 @@ class Encoder {
     }
 
     std::int64_t EnumValue(const Field& f, int value) {
+        if (f.enumType && f.enumType->encodeHook && options_.encodeHooks) {
+            lua_pushvalue(L_, value);
+            CallHook(L_, registry_, "enchooks", f.enumType->fullName);
+            std::int64_t v = EnumValueOf(f, lua_gettop(L_));
+            lua_pop(L_, 1);
+            return v;
+        }
+        return EnumValueOf(f, value);
+    }
+
+    std::int64_t EnumValueOf(const Field& f, int value) {
         if (lua_type(L_, value) == LUA_TSTRING) {
             std::size_t n;
             const char* s = lua_tolstring(L_, value, &n);
             std::string_view name(s, n);
+            if (n > 0 && s[0] == '#') return Int32(f, value, true);
             if (f.enumType && f.enumType->defined) {
                 auto it = f.enumType->byName.find(name);
                 if (it != f.enumType->byName.end()) return it->second;
@@ -322,15 +361,25 @@ class Encoder {
     }
 
     lua_State* L_;
+    Registry& registry_;
+    const Options& options_;
     std::string& out_;
     int depth_ = 0;
 };
 
 }  // namespace
 
-void Encode(lua_State* L, Registry& registry, const Type& type, int index) {
-    registry.buffer.clear();
-    Encoder(L, registry).Message(type, index);
+void Encode(lua_State* L, Registry& registry, const Type& type, int index, std::string& out) {
+    if (type.encodeHook && registry.options.encodeHooks) {
+        lua_pushvalue(L, index);
+        CallHook(L, registry, "enchooks", type.fullName);
+        index = lua_gettop(L);
+        if (!lua_istable(L, index)) {
+            throw PbError("",
+                          std::string("table expected from the encode hook, got ") + luaL_typename(L, index));
+        }
+    }
+    Encoder(L, registry, out).Message(type, index);
 }
 
 }  // namespace LuaPb

@@ -2,12 +2,14 @@
 
 #include <lua.hpp>
 
+#include <string>
+
 #include "pb/pb_registry.hpp"
 
 namespace LuaPb {
 
-// Encodes the table at stack index `index` as `type` into registry.buffer. Reads tables raw (no
-// metamethods run, so nothing can change the registry mid-way). Throws PbError naming the field path.
-void Encode(lua_State* L, Registry& registry, const Type& type, int index);
+// Appends the table at stack index `index`, encoded as `type`, to `out`. Reads tables raw; only
+// encode hooks (when enabled) run Lua code. Throws PbError naming the field path.
+void Encode(lua_State* L, Registry& registry, const Type& type, int index, std::string& out);
 
 }  // namespace LuaPb

@@ -1,4 +1,4 @@
-// The Lua face of the module: argument checks, the per-state registry as an upvalue, and the one
+// The Lua face of the module: argument checks, the current pb state behind upvalue 1, and the one
 // place where C++ errors become Lua errors.
 #include <algorithm>
 #include <exception>
@@ -12,57 +12,96 @@
 #include "pb/pb_encode.hpp"
 #include "pb/pb_error.hpp"
 #include "pb/pb_registry.hpp"
+#include "pb/pb_state.hpp"
 #include "pb/pb_values.hpp"
 
 namespace LuaPb {
 
 namespace {
 
-char moduleKey;  // registry[&moduleKey] = the module table of this state
+char moduleKey;  // registry[&moduleKey] = the module table of this Lua state
+const char* const kStateMeta = "pb.State";
 
 // The encoder's buffer is kept between calls up to this size; one huge message does not pin memory.
 constexpr std::size_t kKeptBufferBytes = 1 << 20;
 
-Registry& Reg(lua_State* L) {
-    return *static_cast<Registry*>(lua_touserdata(L, lua_upvalueindex(1)));
-}
-
-int CollectRegistry(lua_State* L) {
-    static_cast<Registry*>(lua_touserdata(L, 1))->~Registry();
+int CollectState(lua_State* L) {
+    auto* r = static_cast<Registry*>(luaL_checkudata(L, 1, kStateMeta));
+    if (r->luaData != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, r->luaData);
+    r->~Registry();
     return 0;
 }
 
-// Argument errors name the function themselves: Lua 5.1 loses the name in tail calls and pcall.
-void ArgError(lua_State* L, int arg, const char* function, const char* expected) {
-    luaL_error(L, "bad argument #%d to 'pb.%s' (%s expected, got %s)", arg, function, expected,
-               luaL_typename(L, arg));
+int StateToString(lua_State* L) {
+    lua_pushfstring(L, "pb.State: %p", lua_touserdata(L, 1));
+    return 1;
+}
+
+// Pushes a new, empty pb.State.
+Registry* NewState(lua_State* L) {
+    void* memory = lua_newuserdata(L, sizeof(Registry));
+    auto* r = new (memory) Registry();
+    if (luaL_newmetatable(L, kStateMeta)) {
+        lua_pushcfunction(L, CollectState);
+        lua_setfield(L, -2, "__gc");
+        lua_pushcfunction(L, StateToString);
+        lua_setfield(L, -2, "__tostring");
+    }
+    lua_setmetatable(L, -2);
+    return r;
+}
+
+// Makes the pb.State on top of the stack current, popping it.
+void MakeCurrent(lua_State* L, StateHolder& h) {
+    h.current = static_cast<Registry*>(lua_touserdata(L, -1));
+    if (h.ref != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, h.ref);
+    h.ref = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+int CollectHolder(lua_State* L) {
+    auto* h = static_cast<StateHolder*>(lua_touserdata(L, 1));
+    if (h->ref != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, h->ref);
+    h->ref = LUA_NOREF;
+    h->current = nullptr;
+    return 0;
 }
 
 std::string_view CheckName(lua_State* L, int arg, const char* function) {
-    if (lua_type(L, arg) != LUA_TSTRING) ArgError(L, arg, function, "string");
-    std::size_t n;
-    const char* s = lua_tolstring(L, arg, &n);
-    return {s, n};
+    return CheckString(L, arg, function);
 }
 
 void CheckTable(lua_State* L, int arg, const char* function) {
     if (!lua_istable(L, arg)) ArgError(L, arg, function, "table");
 }
 
-const Type& CheckType(lua_State* L, int arg, const char* function) {
+[[noreturn]] void NoType(lua_State* L, std::string_view name) {
+    luaL_error(L, "type '%s' does not exists", std::string(name).c_str());
+    std::terminate();  // not reached: luaL_error does not return
+}
+
+Type& CheckType(lua_State* L, int arg, const char* function) {
     std::string_view name = CheckName(L, arg, function);
-    const Type* t = Reg(L).FindType(name);
-    if (!t) luaL_error(L, "pb.%s: unknown type '%s'", function, std::string(name).c_str());
+    Type* t = Reg(L).FindType(name);
+    if (!t) NoType(L, name);
     return *t;
 }
 
-// Runs `work`; a PbError or any other C++ exception becomes a Lua error raised after the handler
-// has finished, so no C++ frame is skipped by the longjmp.
+void CheckIdle(lua_State* L, const char* function) {
+    if (Holder(L).busy)
+        luaL_error(L, "pb.%s: not allowed inside a hook, while encoding or decoding", function);
+}
+
+// Runs `work` with the state marked busy; a PbError or any other C++ exception becomes a Lua error
+// raised after the handler has finished, so no C++ frame is skipped by the longjmp.
 template <class Work>
 int Guarded(lua_State* L, const std::string& typeName, Work&& work) {
+    StateHolder& h = Holder(L);
     bool failed = false;
+    ++h.busy;
     try {
-        return work();
+        int n = work();
+        --h.busy;
+        return n;
     } catch (const PbError& e) {
         std::string text = typeName + e.path + ": " + e.message;
         lua_pushlstring(L, text.data(), text.size());
@@ -74,25 +113,32 @@ int Guarded(lua_State* L, const std::string& typeName, Work&& work) {
         lua_pushfstring(L, "pb: %s", e.what());
         failed = true;
     }
+    --h.busy;
     return failed ? lua_error(L) : 0;
 }
 
+// pb.load(bytes) -> true, #bytes | false, offset, message
 int LoadBytes(lua_State* L, std::string_view bytes) {
+    CheckIdle(L, "load");
     std::string error;
+    std::size_t offset = 0;
     bool ok = false;
     try {
-        ok = Reg(L).Load(bytes, error);
+        ok = Reg(L).Load(bytes, error, offset);
     } catch (const std::exception& e) {
         error = e.what();
     }
     lua_pushboolean(L, ok);
-    if (ok) return 1;
+    lua_pushnumber(L, static_cast<lua_Number>(offset));
+    if (ok) return 2;
     lua_pushlstring(L, error.data(), error.size());
-    return 2;
+    return 3;
 }
 
 int Load(lua_State* L) {
-    return LoadBytes(L, CheckName(L, 1, "load"));
+    std::string_view bytes;
+    if (!ToBytes(L, 1, bytes)) ArgError(L, 1, "load", "string");
+    return LoadBytes(L, bytes);
 }
 
 int LoadFile(lua_State* L) {
@@ -112,49 +158,143 @@ int LoadFile(lua_State* L) {
     return LoadBytes(L, bytes);
 }
 
+// Encodes the table at `table` as `t`; leaves the bytes in `out`, or appends them to the pb.Buffer
+// at `buffer` (when not 0) and leaves that on the stack top.
+int EncodeTo(lua_State* L, const Type& t, int table, int buffer) {
+    Registry& r = Reg(L);
+    return Guarded(L, t.fullName, [&] {
+        if (buffer) {
+            auto* target = static_cast<std::string*>(lua_touserdata(L, buffer));
+            std::size_t mark = target->size();
+            try {
+                LuaPb::Encode(L, r, t, table, *target);
+            } catch (...) {
+                target->resize(mark);
+                throw;
+            }
+            lua_pushvalue(L, buffer);
+            return 1;
+        }
+        // A hook's own pb.encode must not write into the buffer of the encode that called it.
+        std::string local;
+        std::string& out = Holder(L).busy > 1 ? local : r.buffer;
+        out.clear();
+        LuaPb::Encode(L, r, t, table, out);
+        lua_pushlstring(L, out.data(), out.size());
+        if (out.capacity() > kKeptBufferBytes) std::string().swap(out);
+        return 1;
+    });
+}
+
 int Encode(lua_State* L) {
     const Type& t = CheckType(L, 1, "encode");
     CheckTable(L, 2, "encode");
+    int buffer = 0;
+    if (!lua_isnoneornil(L, 3)) {
+        if (!luaL_testudata(L, 3, "pb.Buffer")) ArgError(L, 3, "encode", "pb.Buffer");
+        buffer = 3;
+    }
+    return EncodeTo(L, t, 2, buffer);
+}
+
+// Decodes `bytes` as `t` into the table at `into` (0: a new one); the result is on the stack top.
+int DecodeInto(lua_State* L, const Type& t, std::string_view bytes, int into) {
+    bool fresh = into == 0;
+    if (fresh) {
+        lua_createtable(L, 0, static_cast<int>(std::min<std::size_t>(t.fields.size(), 32)));
+    } else {
+        lua_pushvalue(L, into);
+    }
+    int table = lua_gettop(L);
     Registry& r = Reg(L);
     return Guarded(L, t.fullName, [&] {
-        LuaPb::Encode(L, r, t, 2);
-        lua_pushlstring(L, r.buffer.data(), r.buffer.size());
-        if (r.buffer.capacity() > kKeptBufferBytes) std::string().swap(r.buffer);
+        LuaPb::Decode(L, r, t, bytes, table, fresh);
+        lua_settop(L, table);
         return 1;
     });
 }
 
 int Decode(lua_State* L) {
     const Type& t = CheckType(L, 1, "decode");
-    std::size_t n = 0;
-    const char* data = "";
-    if (!lua_isnoneornil(L, 2)) {
-        std::string_view bytes = CheckName(L, 2, "decode");
-        data = bytes.data();
-        n = bytes.size();
-    }
-    bool fresh = lua_isnoneornil(L, 3);
-    if (fresh) {
-        lua_settop(L, 2);
-        lua_createtable(L, 0, static_cast<int>(std::min<std::size_t>(t.fields.size(), 32)));
-    } else {
+    std::string_view bytes;
+    if (!lua_isnoneornil(L, 2) && !ToBytes(L, 2, bytes)) ArgError(L, 2, "decode", "string");
+    int into = 0;
+    if (!lua_isnoneornil(L, 3)) {
         CheckTable(L, 3, "decode");
-        lua_settop(L, 3);
+        into = 3;
     }
-    Registry& r = Reg(L);
-    return Guarded(L, t.fullName, [&] {
-        LuaPb::Decode(L, r, t, {data, n}, 3, fresh);
-        lua_settop(L, 3);
-        return 1;
-    });
+    return DecodeInto(L, t, bytes, into);
 }
 
-int Clear(lua_State* L) {
-    if (lua_isnoneornil(L, 1)) {
-        Reg(L).Clear();
-    } else {
-        Reg(L).Clear(CheckName(L, 1, "clear"));
+// pb.pack(type, v1, v2, ...): the values of the fields in field-number order, nil to leave one out.
+int Pack(lua_State* L) {
+    const Type& t = CheckType(L, 1, "pack");
+    int top = lua_gettop(L);
+    lua_createtable(L, 0, top - 1);
+    int table = lua_gettop(L);
+    for (std::size_t i = 0; i < t.fields.size() && static_cast<int>(i) + 2 <= top; ++i) {
+        if (lua_isnil(L, static_cast<int>(i) + 2)) continue;
+        lua_pushlstring(L, t.fields[i].name.data(), t.fields[i].name.size());
+        lua_pushvalue(L, static_cast<int>(i) + 2);
+        lua_rawset(L, table);
     }
+    return EncodeTo(L, t, table, 0);
+}
+
+// pb.unpack(data, type[, field...]): the decoded values of the named (or numbered) fields, or of
+// every field in field-number order.
+int Unpack(lua_State* L) {
+    std::string_view bytes;
+    if (!ToBytes(L, 1, bytes)) ArgError(L, 1, "unpack", "string");
+    const Type& t = CheckType(L, 2, "unpack");
+    int top = lua_gettop(L);
+    DecodeInto(L, t, bytes, 0);
+    int table = lua_gettop(L);
+    int n = 0;
+    if (top > 2) {
+        for (int arg = 3; arg <= top; ++arg) {
+            const Field* f = lua_type(L, arg) == LUA_TNUMBER
+                                 ? t.FindByNumber(static_cast<std::uint32_t>(lua_tointeger(L, arg)))
+                                 : t.FindByName(CheckName(L, arg, "unpack"));
+            luaL_checkstack(L, 1, "too many results");
+            if (f) {
+                lua_pushlstring(L, f->name.data(), f->name.size());
+                lua_gettable(L, table);
+            } else {
+                lua_pushnil(L);
+            }
+            ++n;
+        }
+        return n;
+    }
+    luaL_checkstack(L, static_cast<int>(t.fields.size()) + 1, "too many results");
+    for (const Field& f : t.fields) {
+        lua_pushlstring(L, f.name.data(), f.name.size());
+        lua_gettable(L, table);
+        ++n;
+    }
+    return n;
+}
+
+// pb.clear() | pb.clear(type) | pb.clear(type, field)
+int Clear(lua_State* L) {
+    CheckIdle(L, "clear");
+    Registry& r = Reg(L);
+    if (lua_isnoneornil(L, 1)) {
+        r.Clear();
+        PushLuaData(L, r);
+        lua_pushnil(L);
+        lua_setfield(L, -2, "hooks");
+        lua_pushnil(L);
+        lua_setfield(L, -2, "enchooks");
+        return 0;
+    }
+    std::string_view name = CheckName(L, 1, "clear");
+    if (!lua_isnoneornil(L, 2)) {
+        r.ClearField(name, CheckName(L, 2, "clear"));
+        return 0;
+    }
+    r.Clear(name);
     return 0;
 }
 
@@ -164,8 +304,8 @@ void PushDotted(lua_State* L, const std::string& fullName) {
     lua_concat(L, 2);
 }
 
-int PushTypeInfo(lua_State* L, const std::string& fullName, const std::string& shortName, const char* kind) {
-    PushDotted(L, fullName);
+int PushTypeInfo(lua_State* L, const std::string& dotted, const std::string& shortName, const char* kind) {
+    lua_pushlstring(L, dotted.data(), dotted.size());
     lua_pushlstring(L, shortName.data(), shortName.size());
     lua_pushstring(L, kind);
     return 3;
@@ -176,57 +316,45 @@ int TypeInfo(lua_State* L) {
     std::string_view name = CheckName(L, 1, "type");
     Registry& r = Reg(L);
     if (const Type* t = r.FindType(name)) {
-        return PushTypeInfo(L, t->fullName, t->shortName, t->mapEntry ? "map" : "message");
+        PushDotted(L, t->fullName);
+        lua_pushlstring(L, t->shortName.data(), t->shortName.size());
+        lua_pushstring(L, t->mapEntry ? "map" : "message");
+        return 3;
     }
-    if (const EnumType* e = r.FindEnum(name)) return PushTypeInfo(L, e->fullName, e->shortName, "enum");
+    if (const EnumType* e = r.FindEnum(name)) {
+        PushDotted(L, e->fullName);
+        lua_pushlstring(L, e->shortName.data(), e->shortName.size());
+        lua_pushliteral(L, "enum");
+        return 3;
+    }
     lua_pushnil(L);
     return 1;
 }
 
-// An iterator over a list of equally long tuples: upvalues (list, width, position).
-int NextTuple(lua_State* L) {
-    auto width = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
-    auto position = static_cast<int>(lua_tointeger(L, lua_upvalueindex(3)));
-    lua_rawgeti(L, lua_upvalueindex(1), position + 1);
-    if (lua_isnil(L, -1)) return 1;
-    lua_pushinteger(L, position + 1);
-    lua_replace(L, lua_upvalueindex(3));
-    int tuple = lua_gettop(L);
-    for (int i = 1; i <= width; ++i)
-        lua_rawgeti(L, tuple, i);
-    return width;
+// The iterator of pb.types: (_, previous name) -> the type after it in name order.
+int NextType(lua_State* L) {
+    const auto& sorted = Reg(L).Sorted();
+    auto it = sorted.begin();
+    if (!lua_isnoneornil(L, 2)) {
+        std::string previous(CheckName(L, 2, "types"));
+        it = std::upper_bound(
+            sorted.begin(), sorted.end(), previous,
+            [](const std::string& name, const Registry::Entry& e) { return name < e.dotted; });
+    }
+    if (it == sorted.end()) return 0;
+    if (it->type) {
+        return PushTypeInfo(L, it->dotted, it->type->shortName, it->type->mapEntry ? "map" : "message");
+    }
+    return PushTypeInfo(L, it->dotted, it->enumType->shortName, "enum");
 }
 
-// Pops `width` values into a tuple appended to the list at `list`.
-void AddTuple(lua_State* L, int list, int width) {
-    lua_createtable(L, width, 0);
-    lua_insert(L, -width - 1);
-    for (int i = width; i >= 1; --i)
-        lua_rawseti(L, -i - 1, i);
-    lua_rawseti(L, list, static_cast<int>(lua_objlen(L, list)) + 1);
-}
-
-int ReturnIterator(lua_State* L, int list, int width) {
-    lua_pushvalue(L, list);
-    lua_pushinteger(L, width);
-    lua_pushinteger(L, 0);
-    lua_pushcclosure(L, NextTuple, 3);
-    return 1;
-}
-
-// pb.types() -> iterator of (".pkg.Name", "Name", kind) over every loaded type and enum.
+// pb.types() -> iterator, nil, nil: for name, basename, kind in pb.types() do ... end
 int Types(lua_State* L) {
-    Registry& r = Reg(L);
-    lua_newtable(L);
-    int list = lua_gettop(L);
-    for (const auto& [name, t] : r.Types()) {
-        if (!t->defined) continue;
-        AddTuple(L, list, PushTypeInfo(L, t->fullName, t->shortName, t->mapEntry ? "map" : "message"));
-    }
-    for (const auto& [name, e] : r.Enums()) {
-        if (e->defined) AddTuple(L, list, PushTypeInfo(L, e->fullName, e->shortName, "enum"));
-    }
-    return ReturnIterator(L, list, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushcclosure(L, NextType, 1);
+    lua_pushnil(L);
+    lua_pushnil(L);
+    return 3;
 }
 
 const char* Label(const Field& f) {
@@ -235,7 +363,8 @@ const char* Label(const Field& f) {
     return f.required ? "required" : "optional";
 }
 
-// (name, number, type, default, label, oneof name): type is the kind ("int32") or ".pkg.Type".
+// (name, number, type, default, label[, oneof name, oneof index]): type is the kind ("int32") or
+// ".pkg.Type"; default is the explicit one or nil.
 int PushFieldInfo(lua_State* L, const Type& t, const Field& f) {
     lua_pushlstring(L, f.name.data(), f.name.size());
     lua_pushinteger(L, static_cast<lua_Integer>(f.number));
@@ -244,19 +373,17 @@ int PushFieldInfo(lua_State* L, const Type& t, const Field& f) {
     } else {
         PushDotted(L, f.typeName);
     }
-    if (f.repeated || f.message) {
-        lua_pushnil(L);
-    } else {
+    if (f.hasExplicitDefault) {
         PushDefault(L, f, Reg(L).options);
+    } else {
+        lua_pushnil(L);
     }
     lua_pushstring(L, Label(f));
-    if (f.oneof >= 0) {
-        const std::string& oneof = t.oneofs[static_cast<std::size_t>(f.oneof)];
-        lua_pushlstring(L, oneof.data(), oneof.size());
-    } else {
-        lua_pushnil(L);
-    }
-    return 6;
+    if (f.oneof < 0) return 5;
+    const std::string& oneof = t.oneofs[static_cast<std::size_t>(f.oneof)];
+    lua_pushlstring(L, oneof.data(), oneof.size());
+    lua_pushinteger(L, f.oneof);
+    return 7;
 }
 
 // pb.field(type, nameOrNumber) -> field information, or nil.
@@ -272,21 +399,54 @@ int FieldInfo(lua_State* L) {
     return PushFieldInfo(L, t, *f);
 }
 
-// pb.fields(type) -> iterator of field information in field-number order.
+// The iterator of pb.fields: (type name, previous field or value name) -> the next one.
+int NextField(lua_State* L) {
+    std::string_view name = CheckName(L, 1, "fields");
+    bool first = lua_isnoneornil(L, 2);
+    std::string_view previous = first ? std::string_view() : CheckName(L, 2, "fields");
+    Registry& r = Reg(L);
+    if (const Type* t = r.FindType(name)) {
+        std::size_t i = 0;
+        if (!first) {
+            const Field* f = t->FindByName(previous);
+            if (!f) return 0;
+            i = static_cast<std::size_t>(f - t->fields.data()) + 1;
+        }
+        return i < t->fields.size() ? PushFieldInfo(L, *t, t->fields[i]) : 0;
+    }
+    if (const EnumType* e = r.FindEnum(name)) {
+        std::size_t i = 0;
+        if (!first) {
+            auto it = std::find_if(e->values.begin(), e->values.end(),
+                                   [&](const auto& v) { return v.first == previous; });
+            if (it == e->values.end()) return 0;
+            i = static_cast<std::size_t>(it - e->values.begin()) + 1;
+        }
+        if (i >= e->values.size()) return 0;
+        lua_pushlstring(L, e->values[i].first.data(), e->values[i].first.size());
+        lua_pushnumber(L, e->values[i].second);
+        return 2;
+    }
+    return 0;
+}
+
+// pb.fields(type) -> iterator over a message's fields (number order) or an enum's (name, number).
 int Fields(lua_State* L) {
-    const Type& t = CheckType(L, 1, "fields");
-    lua_newtable(L);
-    int list = lua_gettop(L);
-    for (const Field& f : t.fields)
-        AddTuple(L, list, PushFieldInfo(L, t, f));
-    return ReturnIterator(L, list, 6);
+    std::string_view name = CheckName(L, 1, "fields");
+    Registry& r = Reg(L);
+    if (!r.FindType(name) && !r.FindEnum(name)) NoType(L, name);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushcclosure(L, NextField, 1);
+    lua_pushvalue(L, 1);
+    lua_pushnil(L);
+    return 3;
 }
 
 // pb.enum(enumType, name) -> number; pb.enum(enumType, number) -> name; nil when the value is unknown.
 int Enum(lua_State* L) {
     std::string_view name = CheckName(L, 1, "enum");
     const EnumType* e = Reg(L).FindEnum(name);
-    if (!e) return luaL_error(L, "pb.enum: unknown enum '%s'", std::string(name).c_str());
+    if (!e) NoType(L, name);
     if (lua_type(L, 2) == LUA_TNUMBER) {
         auto it = e->byNumber.find(static_cast<std::int32_t>(lua_tointeger(L, 2)));
         if (it == e->byNumber.end() || it->first != lua_tonumber(L, 2)) {
@@ -296,20 +456,137 @@ int Enum(lua_State* L) {
         }
         return 1;
     }
-    auto it = e->byName.find(CheckName(L, 2, "enum"));
-    if (it == e->byName.end()) {
-        lua_pushnil(L);
-    } else {
+    std::string_view value = CheckName(L, 2, "enum");
+    auto it = e->byName.find(value);
+    if (it != e->byName.end()) {
         lua_pushinteger(L, it->second);
+        return 1;
+    }
+    std::uint64_t bits;
+    if (!value.empty() && value.front() == '#' && ParseInteger(value, true, bits)) {
+        auto byNumber = e->byNumber.find(static_cast<std::int32_t>(bits));
+        if (byNumber != e->byNumber.end()) {
+            lua_pushlstring(L, byNumber->second.data(), byNumber->second.size());
+            return 1;
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// pb.defaults(type) -> the defaults table; pb.defaults(type, table | nil) sets (or drops) the table
+// and returns the previous one. "*array" and "*map" name the metatables of decoded arrays and maps.
+int Defaults(lua_State* L) {
+    std::string_view name = CheckName(L, 1, "defaults");
+    Registry& r = Reg(L);
+    bool setting = lua_gettop(L) >= 2;
+    if (setting && !lua_isnil(L, 2)) CheckTable(L, 2, "defaults");
+    if (name == "*array" || name == "*map") {
+        PushLuaData(L, r);
+        int data = lua_gettop(L);
+        lua_getfield(L, data, std::string(name).c_str());
+        if (setting) {
+            lua_pushvalue(L, 2);
+            lua_setfield(L, data, std::string(name).c_str());
+            (name == "*map" ? r.mapMeta : r.arrayMeta) = !lua_isnil(L, 2);
+        }
+        return 1;
+    }
+    const Type& t = CheckType(L, 1, "defaults");
+    PushDefaultsTable(L, r, t, false);
+    if (setting) {
+        PushLuaData(L, r);
+        lua_getfield(L, -1, "defaults");
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_setfield(L, -3, "defaults");
+        }
+        lua_pushlstring(L, t.fullName.data(), t.fullName.size());
+        lua_pushvalue(L, 2);
+        lua_rawset(L, -3);
+        lua_pop(L, 2);
+        ++r.generation;
     }
     return 1;
 }
 
-// pb.defaults(type) -> the table of default values of its singular scalar and enum fields.
-int Defaults(lua_State* L) {
-    const Type& t = CheckType(L, 1, "defaults");
-    PushDefaultsTable(L, Reg(L), t, false);
+// pb.hook / pb.encode_hook (type[, function | nil]) -> the previous hook.
+int HookFunction(lua_State* L, const char* list, const char* function, bool decode) {
+    std::string_view name = CheckName(L, 1, function);
+    Registry& r = Reg(L);
+    Type* t = r.FindType(name);
+    EnumType* e = t ? nullptr : r.FindEnum(name);
+    if (!t && !e) NoType(L, name);
+    const std::string& full = t ? t->fullName : e->fullName;
+    bool setting = lua_gettop(L) >= 2;
+    if (setting && !lua_isnil(L, 2) && !lua_isfunction(L, 2)) ArgError(L, 2, function, "function");
+    PushLuaData(L, r);
+    int data = lua_gettop(L);
+    lua_getfield(L, data, list);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, data, list);
+    }
+    int hooks = lua_gettop(L);
+    lua_pushlstring(L, full.data(), full.size());
+    lua_rawget(L, hooks);
+    if (setting) {
+        lua_pushlstring(L, full.data(), full.size());
+        lua_pushvalue(L, 2);
+        lua_rawset(L, hooks);
+        bool on = !lua_isnil(L, 2);
+        (decode ? (t ? t->decodeHook : e->decodeHook) : (t ? t->encodeHook : e->encodeHook)) = on;
+    }
     return 1;
+}
+
+int Hook(lua_State* L) {
+    return HookFunction(L, "hooks", "hook", true);
+}
+int EncodeHook(lua_State* L) {
+    return HookFunction(L, "enchooks", "encode_hook", false);
+}
+
+// pb.typefmt(name): a field type name ("int32", ".pkg.Msg", ...) -> its pack format character, or
+// a format character -> the type name it reads.
+int TypeFormat(lua_State* L) {
+    static const char* const table[][2] = {
+        {"double", "F"},   {"float", "f"},   {"int64", "I"},  {"uint64", "U"}, {"int32", "i"},
+        {"fixed64", "X"},  {"fixed32", "x"}, {"bool", "b"},   {"string", "s"}, {"bytes", "s"},
+        {"message", "s"},  {"group", "s"},   {"uint32", "u"}, {"enum", "v"},   {"sfixed32", "y"},
+        {"sfixed64", "Y"}, {"sint32", "j"},  {"sint64", "J"}, {"varint", "v"}, {"fixed32", "d"},
+        {"fixed64", "q"},
+    };
+    std::string_view name = CheckName(L, 1, "typefmt");
+    if (name.size() == 1) {
+        for (const auto& row : table) {
+            if (name == row[1]) {
+                lua_pushstring(L, row[0]);
+                return 1;
+            }
+        }
+        return luaL_error(L, "pb.typefmt: unknown format '%s'", std::string(name).c_str());
+    }
+    for (const auto& row : table) {
+        if (name == row[0]) {
+            lua_pushstring(L, row[1]);
+            return 1;
+        }
+    }
+    Registry& r = Reg(L);
+    if (r.FindType(name)) {
+        lua_pushliteral(L, "s");
+        return 1;
+    }
+    if (r.FindEnum(name)) {
+        lua_pushliteral(L, "v");
+        return 1;
+    }
+    return luaL_error(L, "pb.typefmt: unknown type '%s'", std::string(name).c_str());
 }
 
 struct OptionSetting {
@@ -327,8 +604,23 @@ const OptionSetting kOptions[] = {
     {"no_default_values", [](Options& o) { o.defaults = DefaultsMode::None; }},
     {"use_default_values", [](Options& o) { o.defaults = DefaultsMode::Values; }},
     {"use_default_metatable", [](Options& o) { o.defaults = DefaultsMode::Metatable; }},
+    {"enable_hooks", [](Options& o) { o.hooks = true; }},
+    {"disable_hooks", [](Options& o) { o.hooks = false; }},
+    {"enable_enchooks", [](Options& o) { o.encodeHooks = true; }},
+    {"disable_enchooks", [](Options& o) { o.encodeHooks = false; }},
+    {"encode_default_values", [](Options& o) { o.encodeDefaults = true; }},
+    {"no_encode_default_values", [](Options& o) { o.encodeDefaults = false; }},
+    {"decode_default_array", [](Options& o) { o.decodeDefaultArray = true; }},
+    {"no_decode_default_array", [](Options& o) { o.decodeDefaultArray = false; }},
+    {"decode_default_message", [](Options& o) { o.decodeDefaultMessage = true; }},
+    {"no_decode_default_message", [](Options& o) { o.decodeDefaultMessage = false; }},
+    // Fields are always written in field-number order.
+    {"encode_order", [](Options&) {}},
+    {"no_encode_order", [](Options&) {}},
 };
 
+// pb.option(name): options it does not know are ignored, as scripts written for other versions
+// of the module set them freely.
 int Option(lua_State* L) {
     std::string_view name = CheckName(L, 1, "option");
     for (const OptionSetting& setting : kOptions) {
@@ -337,17 +629,73 @@ int Option(lua_State* L) {
         ++Reg(L).generation;  // cached defaults tables hold values in the old form
         return 0;
     }
-    return luaL_error(L, "pb.option: unknown option '%s'", std::string(name).c_str());
+    return 0;
+}
+
+// pb.state() -> the current state; pb.state(state | nil) -> the previous one, after making `state`
+// current (nil: none, a fresh one is made when next needed).
+int State(lua_State* L) {
+    StateHolder& h = Holder(L);
+    if (lua_gettop(L) == 0) {
+        Reg(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, h.ref);
+        return 1;
+    }
+    if (!lua_isnil(L, 1)) luaL_checkudata(L, 1, kStateMeta);
+    CheckIdle(L, "state");
+    if (h.ref != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, h.ref);
+    } else {
+        lua_pushnil(L);
+    }
+    if (lua_isnil(L, 1)) {
+        if (h.ref != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, h.ref);
+        h.ref = LUA_NOREF;
+        h.current = nullptr;
+    } else {
+        lua_pushvalue(L, 1);
+        MakeCurrent(L, h);
+    }
+    return 1;
 }
 
 const luaL_Reg kFunctions[] = {
-    {"load", Load},     {"loadfile", LoadFile}, {"encode", Encode},     {"decode", Decode},
-    {"clear", Clear},   {"type", TypeInfo},     {"types", Types},       {"field", FieldInfo},
-    {"fields", Fields}, {"enum", Enum},         {"defaults", Defaults}, {"option", Option},
-    {nullptr, nullptr},
+    {"load", Load},          {"loadfile", LoadFile}, {"encode", Encode},
+    {"decode", Decode},      {"pack", Pack},         {"unpack", Unpack},
+    {"clear", Clear},        {"type", TypeInfo},     {"types", Types},
+    {"field", FieldInfo},    {"fields", Fields},     {"enum", Enum},
+    {"defaults", Defaults},  {"hook", Hook},         {"encode_hook", EncodeHook},
+    {"typefmt", TypeFormat}, {"option", Option},     {"state", State},
+    {"tohex", ToHex},        {"fromhex", FromHex},   {nullptr, nullptr},
 };
 
 }  // namespace
+
+StateHolder& Holder(lua_State* L) {
+    return *static_cast<StateHolder*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+Registry& Reg(lua_State* L) {
+    StateHolder& h = Holder(L);
+    if (!h.current) {
+        NewState(L);
+        MakeCurrent(L, h);
+    }
+    return *h.current;
+}
+
+void ArgError(lua_State* L, int arg, const char* function, const char* expected) {
+    luaL_error(L, "bad argument #%d to 'pb.%s' (%s expected, got %s)", arg, function, expected,
+               luaL_typename(L, arg));
+    std::terminate();  // not reached
+}
+
+std::string_view CheckString(lua_State* L, int arg, const char* function) {
+    if (lua_type(L, arg) != LUA_TSTRING) ArgError(L, arg, function, "string");
+    std::size_t n;
+    const char* s = lua_tolstring(L, arg, &n);
+    return {s, n};
+}
 
 }  // namespace LuaPb
 
@@ -359,18 +707,20 @@ extern "C" int luaopen_pb(lua_State* L) {
     if (lua_istable(L, -1)) return 1;
     lua_pop(L, 1);
 
-    // The registry lives in a userdata shared by every function as upvalue 1; its __gc frees it.
-    void* memory = lua_newuserdata(L, sizeof(LuaPb::Registry));
-    new (memory) LuaPb::Registry();
+    // The holder of the current state, shared by every function as upvalue 1.
+    void* memory = lua_newuserdata(L, sizeof(LuaPb::StateHolder));
+    new (memory) LuaPb::StateHolder();
     lua_createtable(L, 0, 1);
-    lua_pushcfunction(L, LuaPb::CollectRegistry);
+    lua_pushcfunction(L, LuaPb::CollectHolder);
     lua_setfield(L, -2, "__gc");
     lua_setmetatable(L, -2);
-    int registry = lua_gettop(L);
+    int holder = lua_gettop(L);
     // luaL_openlib: package.loaded["pb"] and the global "pb", as 5.1 modules register themselves.
-    lua_pushvalue(L, registry);
+    lua_pushvalue(L, holder);
     luaL_openlib(L, "pb", LuaPb::kFunctions, 1);
-    lua_remove(L, registry);
+    int pb = lua_gettop(L);
+    LuaPb::OpenSubmodules(L, pb, holder);
+    lua_remove(L, holder);
     lua_pushlightuserdata(L, &LuaPb::moduleKey);
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);

@@ -1,16 +1,15 @@
 #include "pb/pb_registry.hpp"
 
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/descriptor.pb.h>
-#include <google/protobuf/descriptor_database.h>
-
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <set>
-#include <vector>
+#include <unordered_map>
+
+#include "pb/pb_descriptor.hpp"
+#include "pb/pb_values.hpp"
 
 namespace LuaPb {
-
-namespace gp = google::protobuf;
 
 namespace {
 
@@ -21,42 +20,9 @@ std::string_view WithoutDot(std::string_view name) {
     return name;
 }
 
-// Serves the files of the set being loaded first, then those of earlier loads, by file name only:
-// imports resolve across loads and an earlier file never clashes with a newer one.
-class FileSource : public gp::DescriptorDatabase {
-  public:
-    FileSource(const std::vector<const gp::FileDescriptorProto*>& current,
-               const std::map<std::string, std::string>& earlier)
-        : current_(current), earlier_(earlier) {}
-
-    bool FindFileByName(const std::string& name, gp::FileDescriptorProto* out) override {
-        for (const gp::FileDescriptorProto* file : current_) {
-            if (file->name() == name) {
-                out->CopyFrom(*file);
-                return true;
-            }
-        }
-        auto it = earlier_.find(name);
-        return it != earlier_.end() && out->ParseFromString(it->second);
-    }
-    bool FindFileContainingSymbol(const std::string&, gp::FileDescriptorProto*) override { return false; }
-    bool FindFileContainingExtension(const std::string&, int, gp::FileDescriptorProto*) override {
-        return false;
-    }
-
-  private:
-    const std::vector<const gp::FileDescriptorProto*>& current_;
-    const std::map<std::string, std::string>& earlier_;
-};
-
-class FirstError : public gp::DescriptorPool::ErrorCollector {
-  public:
-    void AddError(const std::string& filename, const std::string& element, const gp::Message*, ErrorLocation,
-                  const std::string& message) override {
-        if (text.empty()) text = filename + ": " + (element.empty() ? "" : element + ": ") + message;
-    }
-    std::string text;
-};
+std::string Join(const std::string& scope, const std::string& name) {
+    return scope.empty() ? name : scope + "." + name;
+}
 
 void EncodeTag(std::uint32_t number, Wire wire, std::uint8_t* out, std::uint8_t& len) {
     std::uint32_t v = (number << 3) | wire;
@@ -68,46 +34,136 @@ void EncodeTag(std::uint32_t number, Wire wire, std::uint8_t* out, std::uint8_t&
     out[len++] = static_cast<std::uint8_t>(v);
 }
 
-void CompileDefault(const gp::FieldDescriptor* f, Field& field) {
-    using CT = gp::FieldDescriptor::CppType;
-    field.hasExplicitDefault = f->has_default_value();
-    if (field.hasExplicitDefault) {
-        gp::FieldDescriptorProto proto;
-        f->CopyTo(&proto);
-        field.defaultText = proto.default_value();
+// protoc writes bytes defaults C-escaped.
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            out.push_back(c);
+            continue;
+        }
+        char e = text[++i];
+        auto octal = [](char d) { return d >= '0' && d <= '7'; };
+        auto hexValue = [](char d) {
+            if (d >= '0' && d <= '9') return d - '0';
+            if (d >= 'a' && d <= 'f') return d - 'a' + 10;
+            if (d >= 'A' && d <= 'F') return d - 'A' + 10;
+            return -1;
+        };
+        switch (e) {
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'a':
+                out.push_back('\a');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'v':
+                out.push_back('\v');
+                break;
+            case 'x': {
+                int v = 0, n = 0;
+                while (n < 2 && i + 1 < text.size() && hexValue(text[i + 1]) >= 0) {
+                    v = v * 16 + hexValue(text[++i]);
+                    ++n;
+                }
+                out.push_back(static_cast<char>(v));
+                break;
+            }
+            default:
+                if (octal(e)) {
+                    int v = e - '0';
+                    for (int n = 1; n < 3 && i + 1 < text.size() && octal(text[i + 1]); ++n)
+                        v = v * 8 + (text[++i] - '0');
+                    out.push_back(static_cast<char>(v));
+                } else {
+                    out.push_back(e);  // \\ \' \" \?
+                }
+        }
     }
-    if (f->is_repeated()) return;
-    switch (f->cpp_type()) {
-        case CT::CPPTYPE_INT32:
-            field.defInt = f->default_value_int32();
+    return out;
+}
+
+// Reads the default as written in the descriptor. Texts that do not parse for the kind (and the
+// "nil" some schema compilers write for fields with options but no default) mean no default.
+void CompileDefault(const Descriptor::FieldProto& proto, Field& field) {
+    if (!proto.hasDefault || proto.defaultValue == "nil" || field.repeated || field.kind == Kind::Message ||
+        field.kind == Kind::Group) {
+        return;
+    }
+    const std::string& text = proto.defaultValue;
+    bool ok = true;
+    switch (field.kind) {
+        case Kind::Int32:
+        case Kind::SInt32:
+        case Kind::SFixed32:
+        case Kind::Int64:
+        case Kind::SInt64:
+        case Kind::SFixed64: {
+            std::uint64_t bits;
+            ok = ParseInteger(text, true, bits);
+            field.defInt = static_cast<std::int64_t>(bits);
             break;
-        case CT::CPPTYPE_INT64:
-            field.defInt = f->default_value_int64();
+        }
+        case Kind::UInt32:
+        case Kind::Fixed32:
+        case Kind::UInt64:
+        case Kind::Fixed64:
+            ok = ParseInteger(text, false, field.defUInt);
             break;
-        case CT::CPPTYPE_UINT32:
-            field.defUInt = f->default_value_uint32();
+        case Kind::Double:
+        case Kind::Float: {
+            if (text == "inf") {
+                field.defNumber = HUGE_VAL;
+            } else if (text == "-inf") {
+                field.defNumber = -HUGE_VAL;
+            } else if (text == "nan") {
+                field.defNumber = std::nan("");
+            } else {
+                char* end = nullptr;
+                field.defNumber = std::strtod(text.c_str(), &end);
+                ok = !text.empty() && end && *end == '\0';
+            }
             break;
-        case CT::CPPTYPE_UINT64:
-            field.defUInt = f->default_value_uint64();
+        }
+        case Kind::Bool:
+            ok = text == "true" || text == "false";
+            field.defBool = text == "true";
             break;
-        case CT::CPPTYPE_DOUBLE:
-            field.defNumber = f->default_value_double();
+        case Kind::String:
+            field.defString = text;
             break;
-        case CT::CPPTYPE_FLOAT:
-            field.defNumber = f->default_value_float();
+        case Kind::Bytes:
+            field.defString = Unescape(text);
             break;
-        case CT::CPPTYPE_BOOL:
-            field.defBool = f->default_value_bool();
-            break;
-        case CT::CPPTYPE_STRING:
-            field.defString = f->default_value_string();
-            break;
-        case CT::CPPTYPE_ENUM:
-            field.defInt = f->default_value_enum()->number();
-            break;
-        case CT::CPPTYPE_MESSAGE:
+        case Kind::Enum:
+            break;  // by name, looked up when used: the enum may load later
+        case Kind::Message:
+        case Kind::Group:
+            ok = false;
             break;
     }
+    if (!ok) {
+        field.defInt = 0;
+        field.defUInt = 0;
+        field.defNumber = 0;
+        field.defBool = false;
+        return;
+    }
+    field.hasExplicitDefault = true;
+    field.defaultText = text;
 }
 
 }  // namespace
@@ -119,11 +175,35 @@ const Field* Type::FindByName(std::string_view name) const {
     return nullptr;
 }
 
+void IndexFields(Type& t) {
+    std::stable_sort(t.fields.begin(), t.fields.end(),
+                     [](const Field& a, const Field& b) { return a.number < b.number; });
+    t.anyFillable = t.anyRepeated = t.anyMessage = false;
+    for (const Field& f : t.fields) {
+        if (FillsDefault(f, t)) t.anyFillable = true;
+        if (f.repeated) t.anyRepeated = true;
+        if (!f.repeated && f.message && f.oneof < 0) t.anyMessage = true;
+    }
+    std::uint32_t maxNumber = t.fields.empty() ? 0 : t.fields.back().number;
+    t.byNumber.assign(std::min(maxNumber + 1, kDenseLimit), -1);
+    t.sparse.clear();
+    for (std::size_t i = 0; i < t.fields.size(); ++i) {
+        std::uint32_t n = t.fields[i].number;
+        if (n < t.byNumber.size()) {
+            t.byNumber[n] = static_cast<std::int32_t>(i);
+        } else {
+            t.sparse[n] = static_cast<std::int32_t>(i);
+        }
+    }
+}
+
 Type* Registry::GetType(const std::string& fullName) {
     auto& slot = types_[fullName];
     if (!slot) {
         slot = std::make_unique<Type>();
         slot->fullName = fullName;
+        auto dot = fullName.rfind('.');
+        slot->shortName = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
     }
     return slot.get();
 }
@@ -133,6 +213,8 @@ EnumType* Registry::GetEnum(const std::string& fullName) {
     if (!slot) {
         slot = std::make_unique<EnumType>();
         slot->fullName = fullName;
+        auto dot = fullName.rfind('.');
+        slot->shortName = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
     }
     return slot.get();
 }
@@ -147,162 +229,283 @@ const EnumType* Registry::FindEnum(std::string_view name) const {
     return it != enums_.end() && it->second->defined ? it->second.get() : nullptr;
 }
 
-namespace {
+Type* Registry::FindType(std::string_view name) {
+    return const_cast<Type*>(static_cast<const Registry*>(this)->FindType(name));
+}
 
+EnumType* Registry::FindEnum(std::string_view name) {
+    return const_cast<EnumType*>(static_cast<const Registry*>(this)->FindEnum(name));
+}
+
+const std::vector<Registry::Entry>& Registry::Sorted() {
+    if (sortedGeneration_ == generation) return sorted_;
+    sorted_.clear();
+    for (const auto& [name, t] : types_) {
+        if (t->defined) sorted_.push_back({"." + name, t.get(), nullptr});
+    }
+    for (const auto& [name, e] : enums_) {
+        if (e->defined) sorted_.push_back({"." + name, nullptr, e.get()});
+    }
+    std::sort(sorted_.begin(), sorted_.end(),
+              [](const Entry& a, const Entry& b) { return a.dotted < b.dotted; });
+    sortedGeneration_ = generation;
+    return sorted_;
+}
+
+void Registry::MergeExtensions(Type& t) {
+    std::erase_if(t.fields, [](const Field& f) { return f.extension; });
+    if (auto it = extensions_.find(t.fullName); it != extensions_.end()) {
+        for (const auto& [number, f] : it->second) {
+            if (!t.FindByNumber(number)) t.fields.push_back(f);
+        }
+    }
+    IndexFields(t);
+}
+
+// Turns the descriptor structs of one load into registry types, in two passes: every type and
+// enum of the load first (so names resolve whatever the file order), then the fields.
 class Compiler {
   public:
-    explicit Compiler(Registry& registry) : registry_(registry) {}
+    explicit Compiler(Registry& registry) : r_(registry) {}
 
-    void File(const gp::FileDescriptor* file) {
-        for (int i = 0; i < file->enum_type_count(); ++i)
-            Enum(file->enum_type(i));
-        for (int i = 0; i < file->message_type_count(); ++i)
-            Message(file->message_type(i));
+    void Run(const std::vector<Descriptor::FileProto>& files) {
+        for (const auto& file : files) {
+            for (const auto& e : file.enums)
+                Name(Join(file.package, e.name), true);
+            for (const auto& m : file.messages)
+                Names(file.package, m);
+        }
+        for (const auto& file : files) {
+            bool proto3 = file.syntax == "proto3";
+            for (const auto& e : file.enums)
+                Enum(Join(file.package, e.name), e);
+            for (const auto& m : file.messages)
+                Declare(file.package, m, proto3);
+        }
+        for (const auto& file : files) {
+            for (const auto& m : file.messages)
+                Fields(file.package, m);
+        }
+        std::set<Type*> extended;
+        for (const auto& file : files) {
+            bool proto3 = file.syntax == "proto3";
+            for (const auto& x : file.extensions)
+                Extension(file.package, x, proto3, extended);
+            for (const auto& m : file.messages)
+                Extensions(file.package, m, proto3, extended);
+        }
+        for (Type* t : extended)
+            r_.MergeExtensions(*t);
     }
 
   private:
-    void Enum(const gp::EnumDescriptor* d) {
-        EnumType* e = registry_.GetEnum(d->full_name());
-        e->shortName = d->name();
-        e->values.clear();
+    void Name(const std::string& full, bool isEnum) { batch_[full] = isEnum; }
+
+    void Names(const std::string& scope, const Descriptor::MessageProto& m) {
+        std::string full = Join(scope, m.name);
+        Name(full, false);
+        for (const auto& e : m.enums)
+            Name(Join(full, e.name), true);
+        for (const auto& n : m.nested)
+            Names(full, n);
+    }
+
+    void Enum(const std::string& full, const Descriptor::EnumProto& d) {
+        EnumType* e = r_.GetEnum(full);
+        e->shortName = d.name;
+        e->values = d.values;
         e->byName.clear();
         e->byNumber.clear();
-        for (int i = 0; i < d->value_count(); ++i) {
-            const gp::EnumValueDescriptor* v = d->value(i);
-            e->values.emplace_back(v->name(), v->number());
-            e->byName.emplace(v->name(), v->number());
-            e->byNumber.emplace(v->number(), v->name());  // first name wins for aliases
+        for (const auto& [name, number] : d.values) {
+            e->byName[name] = number;
+            e->byNumber[number] = name;  // the last name of aliased numbers wins
         }
         e->defined = true;
     }
 
-    void Message(const gp::Descriptor* d) {
-        for (int i = 0; i < d->enum_type_count(); ++i)
-            Enum(d->enum_type(i));
-        for (int i = 0; i < d->nested_type_count(); ++i)
-            Message(d->nested_type(i));
-
-        Type* t = registry_.GetType(d->full_name());
-        t->shortName = d->name();
-        t->mapEntry = d->options().map_entry();
-        t->proto3 = d->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3;
-        t->oneofs.clear();
-        for (int i = 0; i < d->real_oneof_decl_count(); ++i)
-            t->oneofs.push_back(d->oneof_decl(i)->name());
-
-        std::vector<const gp::FieldDescriptor*> order;
-        for (int i = 0; i < d->field_count(); ++i)
-            order.push_back(d->field(i));
-        std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->number() < b->number(); });
-
-        t->fields.clear();
-        t->anyFillable = t->anyImplicit = false;
-        for (const gp::FieldDescriptor* f : order) {
-            t->fields.push_back(CompileField(f));
-            const Field& field = t->fields.back();
-            if (!field.repeated && !field.message && field.oneof < 0) {
-                t->anyFillable = true;
-                if (!field.presence) t->anyImplicit = true;
-            }
-        }
-
-        std::uint32_t maxNumber = t->fields.empty() ? 0 : t->fields.back().number;
-        t->byNumber.assign(std::min(maxNumber + 1, kDenseLimit), -1);
-        t->sparse.clear();
-        for (std::size_t i = 0; i < t->fields.size(); ++i) {
-            std::uint32_t n = t->fields[i].number;
-            if (n < t->byNumber.size()) {
-                t->byNumber[n] = static_cast<std::int32_t>(i);
-            } else {
-                t->sparse.emplace(n, static_cast<std::int32_t>(i));
-            }
-        }
-        t->defined = true;
+    void Declare(const std::string& scope, const Descriptor::MessageProto& m, bool proto3) {
+        std::string full = Join(scope, m.name);
+        Type* t = r_.GetType(full);
+        t->shortName = m.name;
+        t->mapEntry = m.mapEntry;
+        t->proto3 = proto3;
+        t->oneofs = m.oneofs;
+        for (const auto& e : m.enums)
+            Enum(Join(full, e.name), e);
+        for (const auto& n : m.nested)
+            Declare(full, n, proto3);
     }
 
-    Field CompileField(const gp::FieldDescriptor* f) {
+    void Fields(const std::string& scope, const Descriptor::MessageProto& m) {
+        std::string full = Join(scope, m.name);
+        Type* t = r_.GetType(full);
+        t->fields.clear();
+        for (const auto& f : m.fields)
+            t->fields.push_back(CompileField(f, full, *t, t->proto3));
+        t->defined = true;
+        r_.MergeExtensions(*t);
+        for (const auto& n : m.nested)
+            Fields(full, n);
+    }
+
+    void Extensions(const std::string& scope, const Descriptor::MessageProto& m, bool proto3,
+                    std::set<Type*>& extended) {
+        std::string full = Join(scope, m.name);
+        for (const auto& x : m.extensions)
+            Extension(full, x, proto3, extended);
+        for (const auto& n : m.nested)
+            Extensions(full, n, proto3, extended);
+    }
+
+    void Extension(const std::string& scope, const Descriptor::FieldProto& x, bool proto3,
+                   std::set<Type*>& extended) {
+        bool isEnum = false;
+        Type* target = r_.GetType(Resolve(x.extendee, scope, isEnum));
+        Field f = CompileField(x, scope, *target, proto3);
+        f.extension = true;
+        f.oneof = -1;
+        r_.extensions_[target->fullName].insert_or_assign(f.number, f);
+        extended.insert(target);
+    }
+
+    // A type name as written in a field: ".a.b.C" is absolute; anything else is looked up from the
+    // innermost enclosing scope outwards, among this load's names and those loaded before.
+    std::string Resolve(const std::string& name, const std::string& scope, bool& isEnum) {
+        if (!name.empty() && name.front() == '.') {
+            std::string full = name.substr(1);
+            isEnum = IsEnum(full);
+            return full;
+        }
+        std::string prefix = scope;
+        for (;;) {
+            std::string candidate = Join(prefix, name);
+            if (auto it = batch_.find(candidate); it != batch_.end()) {
+                isEnum = it->second;
+                return candidate;
+            }
+            if (r_.FindType(candidate)) {
+                isEnum = false;
+                return candidate;
+            }
+            if (r_.FindEnum(candidate)) {
+                isEnum = true;
+                return candidate;
+            }
+            if (prefix.empty()) break;
+            auto dot = prefix.rfind('.');
+            prefix = dot == std::string::npos ? std::string() : prefix.substr(0, dot);
+        }
+        isEnum = false;
+        return name;
+    }
+
+    bool IsEnum(const std::string& full) {
+        if (auto it = batch_.find(full); it != batch_.end()) return it->second;
+        return r_.FindEnum(full) != nullptr;
+    }
+
+    Field CompileField(const Descriptor::FieldProto& d, const std::string& scope, const Type& owner,
+                       bool proto3) {
         Field field;
-        field.name = f->name();
-        field.number = static_cast<std::uint32_t>(f->number());
-        field.kind = static_cast<Kind>(f->type());
+        field.name = d.name;
+        field.number = static_cast<std::uint32_t>(d.number);
+        int type = d.type;
+        std::string typeName;
+        if (!d.typeName.empty()) {
+            bool isEnum = false;
+            typeName = Resolve(d.typeName, scope, isEnum);
+            if (type == 0 ||
+                (type != static_cast<int>(Kind::Group) && type != static_cast<int>(Kind::Message) &&
+                 type != static_cast<int>(Kind::Enum))) {
+                type = static_cast<int>(isEnum ? Kind::Enum : Kind::Message);
+            }
+        }
+        if (type < static_cast<int>(Kind::Double) || type > static_cast<int>(Kind::SInt64)) type = 0;
+        field.kind = type == 0 ? Kind::Int32 : static_cast<Kind>(type);
         field.wire = NaturalWire(field.kind);
-        field.repeated = f->is_repeated();
-        field.packed = f->is_packed();
-        field.map = f->is_map();
-        field.presence = f->has_presence();
-        field.required = f->is_required();
-        if (const gp::OneofDescriptor* o = f->real_containing_oneof()) field.oneof = o->index();
-        if (const gp::Descriptor* m = f->message_type()) {
-            field.message = registry_.GetType(m->full_name());
-            field.typeName = m->full_name();
+        field.repeated = d.label == 3;
+        field.required = d.label == 2;
+        bool realOneof = d.oneofIndex >= 0 && !d.proto3Optional &&
+                         static_cast<std::size_t>(d.oneofIndex) < owner.oneofs.size();
+        if (realOneof) field.oneof = d.oneofIndex;
+        if (field.kind == Kind::Message || field.kind == Kind::Group) {
+            field.message = r_.GetType(typeName);
+            field.typeName = typeName;
+            field.map = field.repeated && field.message->mapEntry;
+        } else if (field.kind == Kind::Enum) {
+            field.enumType = r_.GetEnum(typeName);
+            field.typeName = typeName;
         }
-        if (const gp::EnumDescriptor* e = f->enum_type()) {
-            field.enumType = registry_.GetEnum(e->full_name());
-            field.typeName = e->full_name();
-        }
-        CompileDefault(f, field);
+        field.packed =
+            field.repeated && IsPackable(field.kind) && (d.packed == 1 || (proto3 && d.packed != 0));
+        field.presence = !field.repeated && (!proto3 || field.message || realOneof || d.proto3Optional);
+        CompileDefault(d, field);
         EncodeTag(field.number, field.wire, field.tag, field.tagLen);
         EncodeTag(field.number, Len, field.lenTag, field.lenTagLen);
         return field;
     }
 
-    Registry& registry_;
+    Registry& r_;
+    std::unordered_map<std::string, bool> batch_;  // full names of this load -> is an enum
 };
 
-}  // namespace
-
-bool Registry::Load(std::string_view bytes, std::string& error) {
-    gp::FileDescriptorSet set;
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-        error = "descriptor set larger than 2 GB";
+bool Registry::Load(std::string_view bytes, std::string& error, std::size_t& offset) {
+    std::vector<Descriptor::FileProto> files;
+    try {
+        files = Descriptor::ReadSet(bytes);
+    } catch (const Descriptor::ReadError& e) {
+        error = "malformed FileDescriptorSet at offset " + std::to_string(e.offset) + ": " + e.message;
+        offset = e.offset;
         return false;
     }
-    if (!set.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
-        error = "malformed FileDescriptorSet";
-        return false;
-    }
-    std::vector<const gp::FileDescriptorProto*> current;
-    std::set<std::string> names;
-    for (const gp::FileDescriptorProto& file : set.file()) {
-        if (names.insert(file.name()).second) current.push_back(&file);
-    }
-
-    // Build every file before touching the registry, so a failed load changes nothing.
-    FileSource source(current, files_);
-    FirstError errors;
-    gp::DescriptorPool pool(&source, &errors);
-    std::vector<const gp::FileDescriptor*> built;
-    for (const gp::FileDescriptorProto* file : current) {
-        const gp::FileDescriptor* d = pool.FindFileByName(file->name());
-        if (!d) {
-            error = errors.text.empty() ? "cannot build " + file->name() : errors.text;
-            return false;
-        }
-        built.push_back(d);
-    }
-
-    Compiler compiler(*this);
-    for (const gp::FileDescriptor* d : built)
-        compiler.File(d);
-    for (const gp::FileDescriptorProto* file : current)
-        file->SerializeToString(&files_[file->name()]);
+    Compiler(*this).Run(files);
     ++generation;
+    offset = bytes.size();
     return true;
 }
 
 void Registry::Clear() {
     types_.clear();
     enums_.clear();
-    files_.clear();
+    extensions_.clear();
     ++generation;
 }
 
 void Registry::Clear(std::string_view name) {
     name = WithoutDot(name);
-    // Other types may point at this one, so it stays allocated and only stops being defined.
-    if (auto it = types_.find(name); it != types_.end()) it->second->defined = false;
-    if (auto it = enums_.find(name); it != enums_.end()) it->second->defined = false;
+    // Other types may point at this one, so it stays allocated, empty and undefined: fields of its
+    // type then carry empty messages.
+    if (auto it = types_.find(name); it != types_.end()) {
+        Type& t = *it->second;
+        t.defined = false;
+        t.fields.clear();
+        t.oneofs.clear();
+        IndexFields(t);
+        extensions_.erase(t.fullName);
+    }
+    if (auto it = enums_.find(name); it != enums_.end()) {
+        EnumType& e = *it->second;
+        e.defined = false;
+        e.values.clear();
+        e.byName.clear();
+        e.byNumber.clear();
+    }
     ++generation;
+}
+
+bool Registry::ClearField(std::string_view type, std::string_view field) {
+    Type* t = FindType(type);
+    if (!t) return false;
+    auto it =
+        std::find_if(t->fields.begin(), t->fields.end(), [&](const Field& f) { return f.name == field; });
+    if (it == t->fields.end()) return false;
+    if (it->extension) {
+        if (auto x = extensions_.find(t->fullName); x != extensions_.end()) x->second.erase(it->number);
+    }
+    t->fields.erase(it);
+    IndexFields(*t);
+    ++generation;
+    return true;
 }
 
 }  // namespace LuaPb

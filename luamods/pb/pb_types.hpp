@@ -78,7 +78,8 @@ struct Field {
     bool defBool = false;
     std::string defString;  // string/bytes default
     bool hasExplicitDefault = false;
-    std::string defaultText;  // the default as written in the .proto (for pb.field)
+    bool extension = false;   // a proto2 extension merged into its extendee's fields
+    std::string defaultText;  // the default as written in the .proto (for pb.field; enum defaults by name)
     std::string typeName;     // full name of the message or enum type, without a leading dot
     // Pre-encoded tag bytes: with the natural wire type and with the length-delimited wire type.
     std::uint8_t tag[5] = {};
@@ -96,9 +97,12 @@ struct Type {
     std::vector<Field> fields;                               // ascending field number
     std::vector<std::int32_t> byNumber;                      // dense index by field number, -1 where none
     std::unordered_map<std::uint32_t, std::int32_t> sparse;  // numbers beyond the dense range
-    std::vector<std::string> oneofs;
-    bool anyFillable = false;  // singular scalar/enum fields outside oneofs: what defaults can fill
-    bool anyImplicit = false;  // ... of which some have no presence (proto3 plain fields)
+    std::vector<std::string> oneofs;  // by oneof_index; synthetic ones of proto3 optional included
+    bool anyFillable = false;         // fields use_default_values fills (see FillsDefault)
+    bool anyRepeated = false;         // repeated or map fields, which can decode to empty tables
+    bool anyMessage = false;          // singular message fields, which decode_default_message fills
+    bool decodeHook = false;          // pb.hook / pb.encode_hook set for this type
+    bool encodeHook = false;
 
     const Field* FindByNumber(std::uint32_t number) const {
         if (number < byNumber.size()) {
@@ -117,7 +121,9 @@ struct EnumType {
     bool defined = false;
     std::vector<std::pair<std::string, std::int32_t>> values;  // declaration order
     NameIndex<std::int32_t> byName;
-    std::unordered_map<std::int32_t, std::string> byNumber;  // the first name of aliased numbers
+    std::unordered_map<std::int32_t, std::string> byNumber;  // the last name of aliased numbers
+    bool decodeHook = false;
+    bool encodeHook = false;
 };
 
 enum class Int64Mode : std::uint8_t { Number, String, HexString };
@@ -127,6 +133,11 @@ struct Options {
     bool enumAsName = true;
     Int64Mode int64 = Int64Mode::Number;
     DefaultsMode defaults = DefaultsMode::Auto;
+    bool encodeDefaults = false;        // proto3 zero values written too
+    bool decodeDefaultArray = false;    // absent repeated/map fields decode to {} under no_default_values
+    bool decodeDefaultMessage = false;  // absent message fields decode to their empty message
+    bool hooks = false;                 // pb.hook functions run after each decoded message or enum
+    bool encodeHooks = false;           // pb.encode_hook functions run before each encoded one
 };
 
 }  // namespace LuaPb

@@ -1,22 +1,13 @@
 #include "pb/pb_values.hpp"
 
 #include <cstdio>
+#include <string>
+
+#include "pb/pb_error.hpp"
 
 namespace LuaPb {
 
-namespace {
-
-constexpr std::int64_t kExactLimit = std::int64_t{1} << 53;
-char defaultsCacheKey;
-
-void PushHex(lua_State* L, bool negative, std::uint64_t magnitude) {
-    char text[24];
-    int n = std::snprintf(text, sizeof text, "%s0x%llx", negative ? "-" : "",
-                          static_cast<unsigned long long>(magnitude));
-    lua_pushlstring(L, text, static_cast<std::size_t>(n));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 const char* KindName(Kind kind) {
     static const char* const names[] = {
@@ -55,37 +46,47 @@ bool Is64Bit(Kind kind) {
            kind == Kind::SFixed64;
 }
 
+namespace {
+
+constexpr std::int64_t kInt32Min = -(std::int64_t{1} << 31);
+constexpr std::int64_t kUInt32Max = (std::int64_t{1} << 32) - 1;
+
+void PushText(lua_State* L, Int64Mode mode, bool negative, std::uint64_t magnitude) {
+    char text[32];
+    int n = mode == Int64Mode::HexString ? std::snprintf(text, sizeof text, "#%s0x%llx", negative ? "-" : "",
+                                                         static_cast<unsigned long long>(magnitude))
+                                         : std::snprintf(text, sizeof text, "#%s%llu", negative ? "-" : "",
+                                                         static_cast<unsigned long long>(magnitude));
+    lua_pushlstring(L, text, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
 void PushInt64(lua_State* L, std::int64_t v, Int64Mode mode) {
-    if (mode == Int64Mode::Number && v <= kExactLimit && v >= -kExactLimit) {
+    if (mode == Int64Mode::Number || (v >= kInt32Min && v <= kUInt32Max)) {
         lua_pushnumber(L, static_cast<lua_Number>(v));
-    } else if (mode == Int64Mode::HexString) {
-        std::uint64_t magnitude = v < 0 ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
-        PushHex(L, v < 0, magnitude);
-    } else {
-        char text[24];
-        int n = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(v));
-        lua_pushlstring(L, text, static_cast<std::size_t>(n));
+        return;
     }
+    std::uint64_t magnitude = v < 0 ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
+    PushText(L, mode, v < 0, magnitude);
 }
 
 void PushUInt64(lua_State* L, std::uint64_t v, Int64Mode mode) {
-    if (mode == Int64Mode::Number && v <= static_cast<std::uint64_t>(kExactLimit)) {
+    if (mode == Int64Mode::Number || v <= static_cast<std::uint64_t>(kUInt32Max)) {
         lua_pushnumber(L, static_cast<lua_Number>(v));
-    } else if (mode == Int64Mode::HexString) {
-        PushHex(L, false, v);
-    } else {
-        char text[24];
-        int n = std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(v));
-        lua_pushlstring(L, text, static_cast<std::size_t>(n));
+        return;
     }
+    PushText(L, mode, false, v);
 }
 
 bool ParseInteger(std::string_view text, bool isSigned, std::uint64_t& bits) {
     bool negative = false;
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
     unsigned base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         base = 16;
@@ -161,7 +162,18 @@ void PushDefault(lua_State* L, const Field& f, const Options& options) {
             lua_pushlstring(L, f.defString.data(), f.defString.size());
             break;
         case Kind::Enum:
-            PushEnum(L, f.enumType, static_cast<std::int32_t>(f.defInt), options);
+            if (f.hasExplicitDefault) {
+                // Written by name; as a number when that is asked for and the enum knows it.
+                const EnumType* e = f.enumType;
+                auto it = e ? e->byName.find(f.defaultText) : decltype(e->byName.end()){};
+                if (!options.enumAsName && e && it != e->byName.end()) {
+                    lua_pushnumber(L, it->second);
+                } else {
+                    lua_pushlstring(L, f.defaultText.data(), f.defaultText.size());
+                }
+            } else {
+                PushEnum(L, f.enumType, 0, options);
+            }
             break;
         case Kind::Message:
         case Kind::Group:
@@ -170,64 +182,114 @@ void PushDefault(lua_State* L, const Field& f, const Options& options) {
     }
 }
 
-bool FillsDefault(const Field& f, const Type& t, DefaultsMode mode) {
+bool FillsDefault(const Field& f, const Type& t) {
     if (f.repeated || f.message || f.oneof >= 0) return false;
-    switch (mode) {
-        case DefaultsMode::None:
-            return false;
-        case DefaultsMode::Auto:
-            return t.proto3 && !f.presence;
-        case DefaultsMode::Values:
-        case DefaultsMode::Metatable:
-            return true;
+    return t.proto3 ? !f.presence : f.hasExplicitDefault;
+}
+
+void PushLuaData(lua_State* L, Registry& r) {
+    if (r.luaData != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, r.luaData);
+        return;
     }
-    return false;
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    r.luaData = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+namespace {
+
+// luaData.<name>, created empty on first use.
+void PushSubtable(lua_State* L, int data, const char* name) {
+    lua_getfield(L, data, name);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, data, name);
+}
+
+}  // namespace
+
+void CallHook(lua_State* L, Registry& r, const char* list, const std::string& typeName) {
+    if (!lua_checkstack(L, 6)) throw PbError("", "Lua stack exhausted");
+    PushLuaData(L, r);
+    lua_getfield(L, -1, list);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2);
+        return;
+    }
+    lua_pushlstring(L, typeName.data(), typeName.size());
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 3);
+        return;
+    }
+    lua_replace(L, -3);  // value, hook, list
+    lua_pop(L, 1);
+    lua_pushvalue(L, -2);  // value, hook, value
+    if (lua_pcall(L, 1, 1, 0) != 0) {
+        std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(error object is not a string)";
+        lua_pop(L, 1);
+        throw PbError("", "hook of '" + typeName + "' failed: " + message);
+    }
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+    } else {
+        lua_replace(L, -2);
+    }
 }
 
 void PushDefaultsTable(lua_State* L, Registry& r, const Type& t, bool metatable) {
-    // registry[&defaultsCacheKey] = {[1] = generation, [typeName] = defaults, [defaults] = meta}
-    lua_pushlightuserdata(L, &defaultsCacheKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    bool stale = !lua_istable(L, -1);
-    if (!stale) {
-        lua_rawgeti(L, -1, 1);
-        stale = lua_tonumber(L, -1) != static_cast<lua_Number>(r.generation);
-        lua_pop(L, 1);
-    }
-    if (stale) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushnumber(L, static_cast<lua_Number>(r.generation));
-        lua_rawseti(L, -2, 1);
-        lua_pushlightuserdata(L, &defaultsCacheKey);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-    int cache = lua_gettop(L);
+    PushLuaData(L, r);
+    int data = lua_gettop(L);
+    PushSubtable(L, data, "defaults");
     lua_pushlstring(L, t.fullName.data(), t.fullName.size());
-    lua_rawget(L, cache);
+    lua_rawget(L, -2);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        lua_createtable(L, 0, static_cast<int>(t.fields.size()));
-        for (const Field& f : t.fields) {
-            if (!FillsDefault(f, t, DefaultsMode::Values)) continue;
-            lua_pushlstring(L, f.name.data(), f.name.size());
-            PushDefault(L, f, r.options);
-            lua_rawset(L, -3);
+        // Built tables: {[1] = generation they were built in, [type name] = table}.
+        PushSubtable(L, data, "built");
+        int built = lua_gettop(L);
+        lua_rawgeti(L, built, 1);
+        bool stale = lua_tonumber(L, -1) != static_cast<lua_Number>(r.generation);
+        lua_pop(L, 1);
+        if (stale) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushnumber(L, static_cast<lua_Number>(r.generation));
+            lua_rawseti(L, -2, 1);
+            lua_pushvalue(L, -1);
+            lua_setfield(L, data, "built");
         }
         lua_pushlstring(L, t.fullName.data(), t.fullName.size());
-        lua_pushvalue(L, -2);
-        lua_rawset(L, cache);
-        lua_pushvalue(L, -1);
-        lua_createtable(L, 0, 1);
-        lua_pushvalue(L, -3);
-        lua_setfield(L, -2, "__index");
-        lua_rawset(L, cache);
+        lua_rawget(L, built);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_createtable(L, 0, static_cast<int>(t.fields.size()));
+            for (const Field& f : t.fields) {
+                if (!FillsDefault(f, t)) continue;
+                lua_pushlstring(L, f.name.data(), f.name.size());
+                PushDefault(L, f, r.options);
+                lua_rawset(L, -3);
+            }
+            lua_pushlstring(L, t.fullName.data(), t.fullName.size());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, built);
+        }
+        lua_remove(L, built);
     }
     if (metatable) {
-        lua_rawget(L, cache);
+        lua_getfield(L, -1, "__index");
+        bool has = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (!has) {
+            lua_pushvalue(L, -1);
+            lua_setfield(L, -2, "__index");
+        }
     }
-    lua_remove(L, cache);
+    lua_replace(L, data);
+    lua_settop(L, data);
 }
 
 }  // namespace LuaPb

@@ -26,7 +26,10 @@ local cases = {
   {"kt.Player", {ratio = "1"}, "kt.Player.ratio: number expected, got string"},
   {"kt.Player", {packed_nums = {1, 2, true}}, "kt.Player.packed_nums[3]: number expected, got boolean"},
   {"kt.Scalars", {f_int64 = "9223372036854775808"}, "kt.Scalars.f_int64: integer text out of range for int64: '9223372036854775808'"},
-  {"kt.Scalars", {f_int64 = 2^63}, "kt.Scalars.f_int64: value 9.2233720368547758e+18 out of range for int64"},
+  {"kt.Scalars", {f_int64 = 2^64}, "kt.Scalars.f_int64: value 1.8446744073709552e+19 out of range for int64"},
+  {"kt.Scalars", {f_uint64 = -1}, "kt.Scalars.f_uint64: value -1 out of range for uint64"},
+  {"kt.Scalars", {f_int32 = "#0x80000000"}, "kt.Scalars.f_int32: value #0x80000000 out of range for int32"},
+  {"kt.Scalars", {f_enum = "#x"}, "kt.Scalars.f_enum: number expected, got string"},
   {"kt.Scalars", {legacy = {a = "x"}}, "kt.Scalars.legacy.a: number expected, got string"},
   {"kt.Defaults2", {n = 1}, "kt.Defaults2.id: required field missing"},
   {"kt.Repeats2", {points = {{x = 1}, {x = {}}}}, "kt.Repeats2.points[2].x: number expected, got table"},
@@ -38,7 +41,9 @@ end
 local loop = {v = 1}
 loop.next = loop
 assert(fails(pb.encode, "kt.Node", loop):find("^kt%.Node%.next%.next.*: nesting deeper than 100 levels"))
-assert(fails(pb.encode, "kt.Nope", {}) == "pb.encode: unknown type 'kt.Nope'")
+assert(fails(pb.encode, "kt.Nope", {}) == "type 'kt.Nope' does not exists")
+-- 2^63 and 2^64 are what the largest values decode to as numbers: they encode as the largest again
+assert(hex(pb.encode("kt.Scalars", {f_int64 = 2^63, f_uint64 = 2^64})) == "18ffffffffffffffff7f" .. "20ffffffffffffffffff01")
 assert(fails(pb.encode, "kt.Player", "x") == "bad argument #2 to 'pb.encode' (table expected, got string)")
 )lua"),
               "");
@@ -61,6 +66,12 @@ local cases = {
   {"kt.Scalars", "54", "kt.Scalars: unexpected end-group tag 10"},
   {"kt.Repeats2", "3203 000000", "kt.Repeats2.fx[1]: truncated fixed-width value"},
   {"kt.Node", "fb01", "kt.Node: group without its end tag"},
+  -- a known field with a wire type its kind cannot have
+  {"kt.Player", "0a00", "kt.Player.uid: wire type 2 (length-delimited) where uint64 expects 0 (varint)"},
+  {"kt.Player", "1001", "kt.Player.nick: wire type 0 (varint) where string expects 2 (length-delimited)"},
+  {"kt.Player", "2d01000000", "kt.Player.items: wire type 5 (fixed32) where message expects 2 (length-delimited)"},
+  {"kt.Player", "9d0101000000", "kt.Player.stamp: wire type 5 (fixed32) where fixed64 expects 1 (fixed64)"},
+  {"kt.Player", "3202 0801", "kt.Player.attrs.key: wire type 0 (varint) where string expects 2 (length-delimited)"},
 }
 for i, c in ipairs(cases) do
   local err = fails(pb.decode, c[1], unhex(c[2]))
@@ -75,7 +86,7 @@ end
 local deep = ""
 for _ = 1, 200 do deep = "\10" .. varint(#deep) .. deep end
 assert(fails(pb.decode, "kt.Node", deep):find(": nesting deeper than 100 levels$"))
-assert(fails(pb.decode, "kt.Nope", "") == "pb.decode: unknown type 'kt.Nope'")
+assert(fails(pb.decode, "kt.Nope", "") == "type 'kt.Nope' does not exists")
 assert(fails(pb.decode, "kt.Node", "", 5) == "bad argument #3 to 'pb.decode' (table expected, got number)")
 )lua"),
               "");

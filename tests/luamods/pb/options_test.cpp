@@ -8,20 +8,19 @@ namespace {
 using PbOptions = LuaPbTest;
 using PbQueries = LuaPbTest;
 
-TEST_F(PbOptions, SixtyFourBitIntegersAsNumbersStringsOrHex) {
+TEST_F(PbOptions, HashStringsEncodeWhateverTheMode) {
     EXPECT_EQ(Run(R"lua(
-local bytes = pb.encode("kt.Scalars", {f_int64 = 5, f_sint64 = -1, f_uint64 = "18446744073709551615"})
-local t = pb.decode("kt.Scalars", bytes)
-assert(t.f_int64 == 5 and t.f_sint64 == -1 and t.f_uint64 == "18446744073709551615")
-pb.option("int64_as_string")
-t = pb.decode("kt.Scalars", bytes)
-assert(t.f_int64 == "5" and t.f_sint64 == "-1" and t.f_uint64 == "18446744073709551615")
-pb.option("int64_as_hexstring")
-t = pb.decode("kt.Scalars", bytes)
-assert(t.f_int64 == "0x5" and t.f_sint64 == "-0x1" and t.f_uint64 == "0xffffffffffffffff", t.f_sint64)
-assert(pb.encode("kt.Scalars", t) == bytes)  -- hex strings encode back
-pb.option("int64_as_number")
-assert(pb.decode("kt.Scalars", bytes).f_int64 == 5)
+local expected = pb.encode("kt.Scalars", {f_int64 = -5, f_uint64 = 7, f_int32 = -3, f_enum = "MID"})
+for _, mode in ipairs({"int64_as_number", "int64_as_string", "int64_as_hexstring"}) do
+  pb.option(mode)
+  for _, t in ipairs({
+    {f_int64 = "#-5", f_uint64 = "#7", f_int32 = "#-3", f_enum = "#5"},
+    {f_int64 = "#-0x5", f_uint64 = "#0x7", f_int32 = "-3", f_enum = 5},
+    {f_int64 = "-#5", f_uint64 = "7", f_int32 = -3, f_enum = "MID"},
+  }) do
+    assert(pb.encode("kt.Scalars", t) == expected, mode)
+  end
+end
 )lua"),
               "");
 }
@@ -40,27 +39,37 @@ assert(pb.decode("kt.Item", pb.encode("kt.Item", {color = 2})).color == "BLUE")
 
 TEST_F(PbOptions, DefaultValuesOnDecode) {
     EXPECT_EQ(Run(R"lua(
--- auto: proto3 plain fields get their zero, proto2 fields stay absent
-check(pb.decode("kt.Item", ""), {id = 0, name = "", count = 0, color = "RED"})
+pb.option("int64_as_string")
+-- auto: proto3 plain fields get their zero and empty lists, proto2 fields stay absent
+check(pb.decode("kt.Item", ""), {id = 0, name = "", count = 0, color = "RED", tags = {}})
 check(pb.decode("kt.Defaults2", ""), {})
 local p = pb.decode("kt.Player", "")
-assert(p.score == nil and p.email == nil and p.pos == nil and p.items == nil and p.level == 0)
+assert(p.score == nil and p.email == nil and p.pos == nil and p.level == 0)
+check({p.items, p.attrs, p.packed_nums}, {{}, {}, {}})
+for _ in ipairs(p.items) do error("not empty") end
 
+-- proto2: only the fields with an explicit default are filled in; lists are empty tables
 pb.option("use_default_values")
-local expected = {n = 42, s = "hi", lv = "HIGH", big = "9007199254740993", b = true, d = 1.5, id = 0, first = "LOW"}
+local expected = {n = 42, s = "hi", lv = "HIGH", big = "#9007199254740993", b = true, d = 1.5}
 check(pb.decode("kt.Defaults2", ""), expected)
 check(pb.defaults("kt.Defaults2"), expected)
 check(pb.decode("kt.Defaults2", pb.encode("kt.Defaults2", {id = 3, n = 1}), {s = "mine"}),
-      {n = 1, s = "mine", lv = "HIGH", big = "9007199254740993", b = true, d = 1.5, id = 3, first = "LOW"})
+      {n = 1, s = "mine", lv = "HIGH", big = "#9007199254740993", b = true, d = 1.5, id = 3})
+check(pb.decode("kt.Repeats2", ""), {plain = {}, packed64 = {}, names = {}, points = {}, levels = {},
+                                     fx = {}, ds = {}, entry = {}})
 
+-- the metatable is the defaults table itself
 pb.option("use_default_metatable")
 local t = pb.decode("kt.Defaults2", pb.encode("kt.Defaults2", {id = 3}))
-assert(rawget(t, "n") == nil and t.n == 42 and t.id == 3 and t.lv == "HIGH")
+assert(getmetatable(t) == pb.defaults("kt.Defaults2"))
+assert(rawget(t, "n") == nil and t.n == 42 and t.id == 3 and t.lv == "HIGH" and t.first == nil)
+check(rawget(pb.decode("kt.Item", ""), "tags"), {})
 
 pb.option("no_default_values")
 check(pb.decode("kt.Item", ""), {})
+check(pb.decode("kt.Player", ""), {})
 assert(getmetatable(pb.decode("kt.Defaults2", "")) == nil)
-assert(fails(pb.option, "bogus") == "pb.option: unknown option 'bogus'")
+pb.option("bogus")  -- options it does not know are ignored
 )lua"),
               "");
 }
@@ -76,11 +85,12 @@ local names = {}
 for name, basename, kind in pb.types() do names[name] = kind end
 assert(names[".kt.Scalars.Legacy"] == "message" and names[".kt.Level"] == "enum" and names[".kt.Node"])
 
-check(pack(pb.field("kt.Player", "items")), pack("items", 5, ".kt.Item", nil, "repeated", nil))
-check(pack(pb.field("kt.Player", 11)), pack("packed_nums", 11, "int32", nil, "packed", nil))
-check(pack(pb.field("kt.Player", "phone")), pack("phone", 9, "int64", 0, "optional", "contact"))
-check(pack(pb.field("kt.Defaults2", "lv")), pack("lv", 3, ".kt.Level", "HIGH", "optional", nil))
-check(pack(pb.field("kt.Defaults2", "id")), pack("id", 7, "int32", 0, "required", nil))
+check(pack(pb.field("kt.Player", "items")), pack("items", 5, ".kt.Item", nil, "repeated"))
+check(pack(pb.field("kt.Player", 11)), pack("packed_nums", 11, "int32", nil, "packed"))
+check(pack(pb.field("kt.Player", "phone")), pack("phone", 9, "int64", nil, "optional", "contact", 0))
+check(pack(pb.field("kt.Defaults2", "lv")), pack("lv", 3, ".kt.Level", "HIGH", "optional"))
+check(pack(pb.field("kt.Defaults2", "n")), pack("n", 1, "int32", 42, "optional"))
+check(pack(pb.field("kt.Defaults2", "id")), pack("id", 7, "int32", nil, "required"))
 assert(pb.field("kt.Player", "nope") == nil)
 local order = {}
 for name, number in pb.fields("kt.Item") do order[#order + 1] = name .. "=" .. number end
@@ -88,45 +98,65 @@ assert(table.concat(order, " ") == "id=1 name=2 count=3 color=4 tags=5", table.c
 
 assert(pb.enum("kt.Level", "MID") == 5 and pb.enum("kt.Level", 10) == "HIGH")
 assert(pb.enum("kt.Level", 3) == nil and pb.enum("kt.Level", "NOPE") == nil)
-assert(fails(pb.enum, "kt.Nope", 1) == "pb.enum: unknown enum 'kt.Nope'")
+assert(fails(pb.enum, "kt.Nope", 1) == "type 'kt.Nope' does not exists")
+-- an enum's fields are its names and numbers, in declaration order
+local values = {}
+for name, number in pb.fields("kt.Level") do values[#values + 1] = name .. "=" .. number end
+assert(table.concat(values, " ") == "LOW=1 MID=5 HIGH=10", table.concat(values, " "))
 )lua"),
               "");
 }
 
-TEST_F(PbQueries, ClearRemovesOneTypeOrAll) {
+TEST_F(PbQueries, ClearRemovesOneFieldOneTypeOrAll) {
     EXPECT_EQ(Run(R"lua(
+pb.option("no_default_values")
+pb.clear("kt.Item", "name")
+assert(pb.field("kt.Item", "name") == nil and pb.field("kt.Item", "count"))
+check(pb.decode("kt.Item", pb.fromhex("0801 1203616263 1802")), {id = 1, count = 2})
 pb.clear("kt.Item")
 assert(pb.type("kt.Item") == nil)
-assert(fails(pb.encode, "kt.Item", {}) == "pb.encode: unknown type 'kt.Item'")
-assert(fails(pb.encode, "kt.Player", {items = {{}}}) == "kt.Player.items[1]: type 'kt.Item' is not loaded")
-assert(pb.encode("kt.Player", {nick = "still fine"}))
+assert(fails(pb.encode, "kt.Item", {}) == "type 'kt.Item' does not exists")
+-- types that refer to a cleared one still work: its messages have no fields left
+assert(hex(pb.encode("kt.Player", {nick = "n", items = {{id = 1}}})) == "12016e2a00")
+check(pb.decode("kt.Player", pb.fromhex("2a020801")), {items = {{}}})
 pb.clear()
 assert(pb.type("kt.Player") == nil and pb.types()() == nil)
 )lua"),
               "");
 }
 
-TEST_F(PbQueries, LoadReportsBadSetsAndResolvesImportsAcrossLoads) {
-    std::string common = SetPath("common.pb"), game = SetPath("game_only.pb");
+TEST_F(PbQueries, LoadReturnsOffsetsAndTakesFilesInAnyOrder) {
+    SetString("common", "return '" + SetPath("common.pb") + "'");
+    SetString("game", "return '" + SetPath("game_only.pb") + "'");
     EXPECT_EQ(Run(R"lua(
+common, game = loadstring(common)(), loadstring(game)()
 pb.clear()
-local ok, err = pb.load("\255\255garbage")
-assert(ok == false and err == "malformed FileDescriptorSet", err)
-ok, err = pb.loadfile("/nonexistent/x.pb")
-assert(ok == false and err == "cannot open '/nonexistent/x.pb'", err)
-ok, err = pb.loadfile(")lua" +
-                  game + R"lua(")
-assert(ok == false and err:find("common.proto"), err)
+local cases = {
+  -- bytes, offset, message
+  {"\10\2\24\255", 4, "malformed FileDescriptorSet at offset 4: truncated varint"},
+  {"\10\5\10\1", 2, "malformed FileDescriptorSet at offset 2: length runs past the end of the data"},
+  {"\15", 1, "malformed FileDescriptorSet at offset 1: unexpected wire type 7"},
+}
+for i, c in ipairs(cases) do
+  local ok, offset, err = pb.load(c[1])
+  if ok ~= false or offset ~= c[2] or err ~= c[3] then error("case " .. i .. ": " .. tostring(offset) .. " " .. tostring(err)) end
+end
 assert(pb.type("kt.Player") == nil)  -- a failed load changes nothing
-assert(pb.loadfile(")lua" +
-                  common + R"lua("))
-assert(pb.loadfile(")lua" +
-                  game + R"lua("))
-local t = pb.decode("kt.Player", pb.encode("kt.Player", {pos = {x = 4}}))
-assert(t.pos.x == 4 and t.pos.y == 0)
+local ok, err = pb.loadfile("/nonexistent/x.pb")
+assert(ok == false and err == "cannot open '/nonexistent/x.pb'", err)
+check({pb.load("")}, {true, 0})
+
+-- game.proto before the common.proto it imports: its types resolve once that is loaded
+local f = io.open(game, "rb")
+local bytes = f:read("*a")
+f:close()
+check({pb.load(bytes)}, {true, #bytes})
+assert(pb.encode("kt.Player", {nick = "n"}) == "\18\1n")
+assert(pb.loadfile(common))
+local t = pb.decode("kt.Player", pb.encode("kt.Player", {pos = {x = 4}, items = {{color = "BLUE"}}}))
+assert(t.pos.x == 4 and t.pos.y == 0 and t.items[1].color == "BLUE")
 -- reloading a set redefines its types in place; types that point at them follow
-assert(pb.loadfile(")lua" +
-                  common + R"lua("))
+assert(pb.loadfile(common))
 assert(pb.decode("kt.Player", pb.encode("kt.Player", {pos = {x = 5}})).pos.x == 5)
 )lua"),
               "");

@@ -143,14 +143,15 @@ plain: [1, -2] packed64: [-3, 4] names: ["a", "b"] points { x: 1 } points { } le
 fx: [7] ds: [2.5] Entry { k: 3 } Entry { k: 4 }
 )"));
     EXPECT_EQ(Run(R"lua(
+pb.option("int64_as_string")
 check(pb.decode("kt.Player", player), {uid = 12345, nick = "Bob", level = 3, pos = {x = -4, y = 5},
-  items = {{id = "9223372036854775807", name = "bow", count = 1, color = "GREEN", tags = {"t"}}},
-  attrs = {hp = 7, mp = -8}, by_id = {[-5] = {id = 0, name = "axe", count = 0, color = "RED"}},
+  items = {{id = "#9223372036854775807", name = "bow", count = 1, color = "GREEN", tags = {"t"}}},
+  attrs = {hp = 7, mp = -8}, by_id = {[-5] = {id = 0, name = "axe", count = 0, color = "RED", tags = {}}},
   email = "bob@example.com", contact = "email", packed_nums = {1, 2, 3}, unpacked_nums = {4, 5},
   blob = "\0\255", online = true, ratio = -0.5, flags = {[false] = "off"}, delta = -100, speed = 0.5,
-  stamp = "18446744073709551615"})
+  stamp = "#18446744073709551615"})
 check(pb.decode("kt.Scalars", scalars), {f_double = 1e100, f_float = -0.75, f_int64 = -1,
-  f_uint64 = 9007199254740992, f_int32 = -1, f_fixed64 = 5, f_fixed32 = 6, f_bool = true, f_string = "s",
+  f_uint64 = "#9007199254740992", f_int32 = -1, f_fixed64 = 5, f_fixed32 = 6, f_bool = true, f_string = "s",
   legacy = {a = -1}, f_bytes = "b", f_uint32 = 0, f_enum = "LOW", f_sfixed32 = -9, f_sfixed64 = -10,
   f_sint32 = -11, f_sint64 = -12})
 check(pb.decode("kt.Repeats2", repeats), {plain = {1, -2}, packed64 = {-3, 4}, names = {"a", "b"},
