@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "core/main_entry.hpp"
@@ -13,14 +15,48 @@
 
 namespace App {
 
+namespace {
+
+// A whole number from `min` to `max`; text that overflows is refused, not clamped.
+CLI::Validator WholeNumber(std::int64_t min, std::int64_t max) {
+    return CLI::Validator(
+        [min, max](std::string& text) -> std::string {
+            std::int64_t value = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+                return fmt::format("must be a whole number from {} to {}, got \"{}\"", min, max, text);
+            return {};
+        },
+        fmt::format("[{} - {}]", min, max));
+}
+
+// A finite number of seconds from `min` to `max` (no "nan", no "inf").
+CLI::Validator Seconds(double min, double max) {
+    return CLI::Validator(
+        [min, max](std::string& text) -> std::string {
+            double value = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+                value < min || value > max)
+                return fmt::format("must be a number of seconds from {} to {}, got \"{}\"", min, max, text);
+            return {};
+        },
+        fmt::format("[{} - {}] seconds", min, max));
+}
+
+constexpr std::int64_t kMaxFrames = std::int64_t{1} << 40;
+
+}  // namespace
+
 CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
     CLI::App* run = app.add_subcommand("run", "Start the host and run the game's main Lua module");
     run->add_option("--content", args.content, "Packed content folder (the streaming-assets folder)")
         ->check(CLI::ExistingDirectory);
     run->add_flag("--headless", args.headless, "Run without a window, sound device output or frame pacing");
-    run->add_option("--frames", args.frames, "Quit after this many frames")->check(CLI::PositiveNumber);
+    run->add_option("--frames", args.frames, "Quit after this many frames")
+        ->check(WholeNumber(1, kMaxFrames));
     run->add_option("--fixed-dt", args.fixedDt, "Simulated seconds per frame, for deterministic runs")
-        ->check(CLI::PositiveNumber);
+        ->check(Seconds(1e-6, 60));
     run->add_option("--settings", args.settings, "Settings file (JSON)");
     run->add_option("--resources", args.resources,
                     "Built-in resources folder (default: resources/ beside the executable)")
@@ -28,7 +64,7 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
     run->add_option("--screenshot", args.screenshot, "Write a PNG of one frame to this file");
     run->add_option("--screenshot-frame", args.screenshotFrame,
                     "The frame to capture (the first frame is 1; default: the last frame)")
-        ->check(CLI::PositiveNumber)
+        ->check(WholeNumber(1, kMaxFrames))
         ->needs("--screenshot");
     return run;
 }

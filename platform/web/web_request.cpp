@@ -43,6 +43,13 @@ std::string Escape(const std::string& text) {
     return escaped.get();
 }
 
+// libcurl calls this each time it is about to send the request: once, or twice when a reused connection
+// turned out closed and it resent on a fresh one by itself.
+int CountSend(void* sends, char*, char*, int, int) noexcept {
+    ++*static_cast<int*>(sends);
+    return CURL_PREREQFUNC_OK;
+}
+
 }  // namespace
 
 struct WebRequest::Transfer {
@@ -51,6 +58,7 @@ struct WebRequest::Transfer {
     curl_mime* mime = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     ResponseBody body;
+    int sends = 0;  // times libcurl sent the request
 
     explicit Transfer(std::size_t maxBody) : body(maxBody) {}
 
@@ -187,6 +195,8 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Kestrune");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CountSend);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer_->sends);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ResponseBody::WriteCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer_->body);
     // A declared length above the limit fails before any of the body is read.
@@ -233,7 +243,10 @@ void WebRequest::Finish(int curlCode) {
         curl_easy_getinfo(transfer_->easy, CURLINFO_HTTP_VERSION, &httpVersion);
     }
     const auto code = static_cast<CURLcode>(curlCode);
-    if (transfer_) body_ = std::move(transfer_->body.Bytes());
+    if (transfer_) {
+        body_ = std::move(transfer_->body.Bytes());
+        sends_ = transfer_->sends;
+    }
     if (code != CURLE_OK && transfer_ && transfer_->body.GetStatus() != ResponseBody::Status::Ok) {
         networkError_ = true;
         error_ = transfer_->body.ErrorText();

@@ -76,6 +76,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     const std::string& Error() const noexcept { return error_; }
     // The final response status, 0 when no response arrived.
     long ResponseCode() const noexcept { return responseCode_; }
+    // How many times the request went out: libcurl resends once by itself when a kept-alive connection
+    // turns out closed before any answer, so this may be 2. 0 when it never left.
+    int Sends() const noexcept { return sends_; }
     // The response body, byte for byte as received.
     const std::string& Text() const noexcept { return body_; }
 
@@ -102,6 +105,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     bool httpError_ = false;
     bool networkError_ = false;
     long responseCode_ = 0;
+    int sends_ = 0;
     std::string error_;
     std::string body_;
 };

@@ -70,7 +70,7 @@ class CircularBuffer {
             throw Engine::ArgumentOutOfRangeException("capacity", "Non-negative number required.");
         }
         capacity_ = capacity;
-        array_.resize(static_cast<std::size_t>(capacity));
+        array_ = std::make_unique<T[]>(static_cast<std::size_t>(capacity));
     }
 
     int Capacity() const noexcept { return capacity_; }
@@ -267,7 +267,9 @@ class CircularBuffer {
     }
 
     int capacity_ = 0;
-    std::vector<T> array_;
+    // A plain array, not std::vector: std::vector<bool> packs its items into bits and hands out proxies
+    // instead of references, which the indexer would return dangling.
+    std::unique_ptr<T[]> array_;
     int head_ = 0;
     int tail_ = 0;
     int size_ = 0;

@@ -1,5 +1,7 @@
 #include "net/http_task.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/exceptions.hpp"
@@ -32,8 +34,10 @@ void HttpTask::Send() {
 
 void HttpTask::OnCompleted(const Engine::WebRequest& request) {
     const bool failed = request.IsHttpError() || request.IsNetworkError();
-    if (failed && retryCount < MAX_RETRY_COUNT) {
-        ++retryCount;
+    // Every time the request went out counts, libcurl's own resend on a closed kept-alive connection
+    // included: at most 1 + MAX_RETRY_COUNT requests reach the server.
+    sends += std::max(request.Sends(), 1);
+    if (failed && sends <= MAX_RETRY_COUNT) {
         Retry();
         return;
     }

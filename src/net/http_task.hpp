@@ -56,7 +56,7 @@ class HttpTask : public std::enable_shared_from_this<HttpTask> {
   private:
     void OnCompleted(const Engine::WebRequest& request);
 
-    int retryCount = 0;
+    int sends = 0;  // requests sent in the task's whole life
 };
 
 }  // namespace Core

@@ -7,10 +7,10 @@
 #include <asio/strand.hpp>
 #include <asio/write.hpp>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <utility>
 
-#include "engine/time.hpp"
 #include "net/completion_threads.hpp"
 #include "net/socket_error.hpp"
 
@@ -103,7 +103,7 @@ void TcpConnection::StartConnect(const asio::ip::address& address, int port) {
         recvBuff = std::make_shared<ReceiveBuffer>();
     }
     recvBuff->bytes.fill(0);
-    startConnectTime = Engine::Time::UnscaledTime();
+    startConnectTime = std::chrono::steady_clock::now();
 
     auto attempt = std::make_shared<Attempt>(number, recvBuff);
     if (AttemptPtr previous = std::exchange(socket, attempt)) {
@@ -272,7 +272,8 @@ void TcpConnection::WriteNext(const WeakSelf& weak, const AttemptPtr& attempt) {
 
 void TcpConnection::Update(float deltaTime) {
     if (state.Load() != SocketState::Connecting) return;
-    if (Engine::Time::UnscaledTime() - startConnectTime < static_cast<float>(TIME_OUT)) return;
+    // A network time-out is real time: the frame clock may be simulated (--fixed-dt) or stand still.
+    if (std::chrono::steady_clock::now() - startConnectTime < std::chrono::seconds(TIME_OUT)) return;
     AttemptPtr attempt = socket;
     if (!attempt || !OnConnectCompleted(attempt, SocketError::TimedOut)) return;
     Disconnect();

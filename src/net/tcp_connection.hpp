@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "net/connection.hpp"
@@ -21,7 +22,8 @@ class TcpConnection final : public Connection {
     // Closes the current attempt's socket. The state becomes Disconnect; OnDisconnectEvent follows if the
     // connection was up, and OnErrorEvent if the shutdown fails (a socket that never connected).
     void Disconnect() override;
-    // Times the current attempt out after TIME_OUT seconds of unscaled time; deltaTime is not used.
+    // Times the current attempt out after TIME_OUT seconds of real time (a monotonic clock, whatever the
+    // frame clock does); deltaTime is not used.
     void Update(float deltaTime) override;
 
   protected:
@@ -52,7 +54,7 @@ class TcpConnection final : public Connection {
     // Main thread: the current attempt's socket until Disconnect, and the latest attempt.
     AttemptPtr socket;
     AttemptPtr lastAttempt;
-    float startConnectTime = 0;
+    std::chrono::steady_clock::time_point startConnectTime;
     std::shared_ptr<ReceiveBuffer> recvBuff;
 };
 

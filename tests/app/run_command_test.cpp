@@ -39,6 +39,13 @@ TEST(RunCommandTest, BadArgumentsPrintUsageAndExitTwo) {
         {"run", "--frames", "zero"},
         {"run", "--frames", "-1"},
         {"run", "--fixed-dt", "0"},
+        {"run", "--fixed-dt", "nan"},
+        {"run", "--fixed-dt", "inf"},
+        {"run", "--fixed-dt", "1e300"},
+        {"run", "--fixed-dt", "0.016s"},
+        {"run", "--frames", "999999999999999999999999"},
+        {"run", "--frames", "1.5"},
+        {"run", "--screenshot", "x.png", "--screenshot-frame", "99999999999999999999"},
         {"run", "--content", "/no/such/folder"},
         {"run", "--unknown"},
     };

@@ -42,6 +42,28 @@ TEST(CircularBufferTest, PushOverwritesOldestWhenFull) {
     EXPECT_EQ(b.ToString(), "[9]");
 }
 
+// bool items are real items, not bits of a packed vector: references from the indexer, enumerator and
+// iterator stay valid (AddressSanitizer flags a dangling one).
+TEST(CircularBufferTest, BoolItemsWorkLikeAnyOther) {
+    CircularBuffer<bool> b(3);
+    for (bool v : {true, false, true, true})
+        b.Push(v);
+    const bool& oldest = b[0];
+    EXPECT_FALSE(oldest);
+    EXPECT_TRUE(b.Get(1));
+    EXPECT_EQ(std::vector<bool>(b.begin(), b.end()), (std::vector<bool>{false, true, true}));
+    auto e = b.GetEnumerator();
+    ASSERT_TRUE(e.MoveNext());
+    EXPECT_FALSE(e.Current());
+    EXPECT_EQ(b.ToString(), "[False,True,True]");
+    EXPECT_EQ(b.IndexOf(true), 1);
+    b.Set(0, true);
+    EXPECT_TRUE(b[0]);
+    EXPECT_TRUE(b.Pop());
+    EXPECT_TRUE(b.Shift());
+    EXPECT_EQ(b.Count(), 1);
+}
+
 TEST(CircularBufferTest, ErrorsCarryTheirExactMessages) {
     const std::string indexMessage =
         "Index was out of range. Must be non-negative and less than the size of the collection.";

@@ -3,9 +3,14 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/http_get_task.hpp"
@@ -20,6 +25,65 @@
 namespace {
 
 using Core::HttpUtil;
+
+// A raw HTTP/1.1 server on loopback that answers "/ok" and keeps the connection open, and reads
+// "/drop" and closes the connection without an answer. Connections are served one at a time.
+class DroppingServer {
+  public:
+    DroppingServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd_, 8) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("DroppingServer: cannot listen");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~DroppingServer() {
+        ::shutdown(fd_, SHUT_RDWR);  // wakes the accept
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int Drops() const { return drops_.load(); }
+
+  private:
+    void Serve() {
+        for (;;) {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) return;
+            std::string pending;
+            char buffer[4096];
+            for (bool open = true; open;) {
+                const ssize_t n = ::read(client, buffer, sizeof buffer);
+                if (n <= 0) break;
+                pending.append(buffer, static_cast<std::size_t>(n));
+                for (std::size_t end; open && (end = pending.find("\r\n\r\n")) != std::string::npos;) {
+                    const std::string head = pending.substr(0, end);
+                    pending.erase(0, end + 4);
+                    if (head.find(" /drop ") != std::string::npos) {
+                        ++drops_;
+                        open = false;
+                    } else {
+                        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+                        if (::write(client, reply.data(), reply.size()) < 0) open = false;
+                    }
+                }
+            }
+            ::close(client);
+        }
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<int> drops_{0};
+    std::thread thread_;
+};
 
 struct Report {
     bool res;
@@ -172,6 +236,20 @@ TEST_F(HttpTaskTest, CallbacksRunInTheOrderAddedWithTheSameArguments) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], seen[1]);
     EXPECT_EQ(seen[0], (Report{true, "hello", server.Url("/ok")}));
+}
+
+// libcurl resends by itself when a kept-alive connection turns out closed; that resend counts as the
+// task's retry, so the server sees the request at most twice.
+TEST_F(HttpTaskTest, ARequestReachesTheServerAtMostTwice) {
+    DroppingServer dropping;
+    HttpUtil::Get(dropping.Url("/ok"), Recorder());  // leaves a kept-alive connection behind
+    WaitForReports();
+    ASSERT_EQ(reports, (std::vector<Report>{{true, "ok", dropping.Url("/ok")}}));
+    HttpUtil::Get(dropping.Url("/drop"), Recorder());
+    WaitForReports(2);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_FALSE(reports[1].res);
+    EXPECT_EQ(dropping.Drops(), 2);
 }
 
 TEST_F(HttpTaskTest, ATaskWithoutCallbackStillSendsRetriesAndLogs) {

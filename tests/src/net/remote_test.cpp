@@ -133,16 +133,7 @@ TEST_F(RemoteTest, ConnectResultsMoveTheStateOnTheMainThread) {
     ASSERT_TRUE(FramesUntil([&] { return remote->State() == RemoteState::Disconnect; }));
 }
 
-TEST_F(RemoteTest, TimeOutReachesTheMainThreadHandlerWith10060) {
-    Blackhole blackhole;
-    auto remote = Register("timeout");
-    auto results = ResultsOf(*remote);
-    remote->Connect("127.0.0.1", blackhole.Port());
-    for (int frame = 0; frame < 1000 && results->empty(); ++frame)
-        Frame();
-    EXPECT_EQ(*results, std::vector<int>{10060});
-    EXPECT_EQ(remote->State(), RemoteState::Disconnect);
-}
+// (The time-out itself takes eight seconds of real time: test_net_tcp_slow.)
 
 TEST_F(RemoteTest, UnresolvableHostLeavesTheRemoteFreeToConnectAgain) {
     TestSupport::LogCapture logs;

@@ -267,34 +267,23 @@ TEST_F(TcpConnectionTest, ConnectRequiresSharedOwnership) {
     EXPECT_THROW(unowned.Connect("127.0.0.1", 1), Engine::InvalidOperationException);
 }
 
-// The simulated clock runs 0.02 s a frame whatever the time scale, so 8 s pass in 400 frames.
-TEST_F(TcpConnectionTest, UnansweredConnectTimesOutOnTheUnscaledClockAndDropsTheLateResult) {
+// The connect time-out is real time: 20 simulated seconds (1000 frames of 0.02 s) that pass in far less
+// real time leave an unanswered connect still waiting. (The time-out itself: test_net_tcp_slow.)
+TEST_F(TcpConnectionTest, SimulatedTimeDoesNotTimeAConnectOut) {
     Blackhole blackhole;
-    Engine::Time::TimeScale(0);
+    const auto started = std::chrono::steady_clock::now();
     connection->Connect("127.0.0.1", blackhole.Port());
-    float started = Engine::Time::UnscaledTime();
-    int frames = 0;
-    while (events->Get().connectCodes.empty() && frames < 1000) {
+    for (int frame = 0; frame < 1000; ++frame) {
         Frames();
         connection->Update(Engine::Time::DeltaTime());
-        ++frames;
     }
-    Snapshot got = events->Get();
-    ASSERT_EQ(got.connectCodes, std::vector<int>{10060});
-    EXPECT_TRUE(got.connectOnMainThread[0]);
-    EXPECT_GE(Engine::Time::UnscaledTime() - started, 8.0f);
-    EXPECT_LT(frames, 420);
-    EXPECT_EQ(connection->State(), SocketState::None);
-    EXPECT_EQ(got.disconnects, 0);
-
-    // The aborted connect completes later on a completion thread; its result belongs to the attempt
-    // that timed out and is dropped. A new attempt then connects normally.
-    LoopbackServer server;
-    connection->Connect("127.0.0.1", server.Port());
-    ASSERT_TRUE(events->WaitUntil([](const Snapshot& s) { return s.connectCodes.size() >= 2; }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(events->Get().connectCodes, (std::vector<int>{10060, 0}));
-    EXPECT_EQ(connection->State(), SocketState::Connected);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(Engine::Time::UnscaledTime(), 20.0f);
+    if (elapsed < std::chrono::seconds(8)) {  // the connection's TIME_OUT
+        EXPECT_TRUE(events->Get().connectCodes.empty());
+        EXPECT_EQ(connection->State(), SocketState::Connecting);
+    }
+    connection->Disconnect();
 }
 
 TEST_F(TcpConnectionTest, DisconnectRacingAPeerResetRaisesDisconnectOnce) {
