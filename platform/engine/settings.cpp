@@ -127,6 +127,15 @@ bool ValidIdentifier(std::string_view id) {
     return true;
 }
 
+// An object setting kept as its compact JSON text, read by the part that uses it.
+void ReadObjectText(const Json& value, std::string_view key, std::string_view source, std::string& out) {
+    if (!value.is_object()) {
+        throw SettingsError(
+            fmt::format("{}: setting \"{}\" must be an object, got {}", source, key, value.type_name()));
+    }
+    out = value.dump();
+}
+
 }  // namespace
 
 Settings Settings::Parse(std::string_view text, std::string_view source) {
@@ -172,6 +181,10 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
             ReadString(value, key, source, s.crashAppId);
         else if (key == "crashChannel")
             ReadString(value, key, source, s.crashChannel);
+        else if (key == "crashEndpoint")
+            ReadString(value, key, source, s.crashEndpoint);
+        else if (key == "sdkStandIn")
+            ReadObjectText(value, key, source, s.sdkStandIn);
         else if (key == "qNumber")
             ReadString(value, key, source, s.qNumber);
         else if (key == "qLink")

@@ -45,6 +45,8 @@ struct Settings {
     std::string adMediationConfig;              // advertising mediation configuration text
     std::string crashAppId;                     // crash-reporting application id
     std::string crashChannel;                   // crash-reporting channel
+    std::string crashEndpoint;                  // URL crash reports are also POSTed to; empty: file only
+    std::string sdkStandIn;                     // the desktop SDK stand-ins' behaviour: a JSON object's text
     std::string qNumber;                        // community group number
     std::string qLink;                          // community group link
     Secret aesPassword;                         // AesUtil default password

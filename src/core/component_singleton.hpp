@@ -23,6 +23,9 @@ class ComponentSingleton : public Engine::Component {
         return instance.Get();
     }
 
+    // The registered instance, or nullptr; never creates one (for callbacks that may outlive it).
+    static T* Registered() { return instance.Get(); }
+
     // Registers the first component of type T on this node unless an instance is registered already;
     // the engine calls it when the component is created.
     void RegisterSelf() {

@@ -6,6 +6,8 @@
 #include "engine/runtime.hpp"
 #include "lua/lua_manager.hpp"
 #include "net/remote_manager.hpp"
+#include "sdk/ad_manager.hpp"
+#include "sdk/sdk_manager.hpp"
 
 void Main::Start() {
     try {
@@ -29,8 +31,14 @@ void Main::Startup() {
     Core::Lua::LuaManager::GetInstance();
     // 8. The registry of named remotes.
     Core::Net::RemoteManager::GetInstance();
+    // 9. The login SDK's manager, which creates the SDK message proxy.
+    Core::SDK::SDKManager::GetInstance();
+    // 10. Reward-video ads.
+    Core::SDK::ADManager::GetInstance();
     // 12. The game's main Lua module: from here on the game is driven by Lua.
     Core::Lua::LuaManager::Instance()->StartLua();
 }
 
-void Main::OnApplicationQuit() {}
+void Main::OnApplicationQuit() {
+    Core::SDK::SDKManager::Instance()->StopAnti();
+}

@@ -9,6 +9,7 @@ void BindScriptApi(LuaBind::LuaState& state) {
     BindCoreApi(state);
     BindContentApi(state);
     BindNetApi(state);
+    BindSdkApi(state);
     // Lets scripts tell a headless run (tests, CI) from a windowed one.
     LuaBind::Library(state, "Engine", "Application").Property<&Engine::Application::IsHeadless>("isHeadless");
 }

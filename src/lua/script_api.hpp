@@ -13,5 +13,6 @@ void BindScriptApi(LuaBind::LuaState& state);
 void BindCoreApi(LuaBind::LuaState& state);     // Core: storage, codecs, engine utilities, HTTP
 void BindContentApi(LuaBind::LuaState& state);  // Core.FS
 void BindNetApi(LuaBind::LuaState& state);      // Core.Net
+void BindSdkApi(LuaBind::LuaState& state);      // Core.SDK
 
 }  // namespace Core::Lua

@@ -2,6 +2,7 @@
 local Counter = require("Core.Common.Counter")
 local Fetcher = require("Core.Common.Fetcher")
 local Clock = require("Core.Common.Clock")
+local SDKProxy = require("Common.SDKProxy")
 
 local Main = {}
 
@@ -28,9 +29,32 @@ function Main.start()
         print("Demo: set KESTRUNE_DEMO_URL to make an HTTP request")
     end
 
+    -- The platform SDKs (desktop stand-ins here): log in, then the built-in remote configuration; a
+    -- logged-in player is offered a reward video.
+    local sdk = Core.SDK.SDKManager.Instance
+    local loginDone = false
+    SDKProxy.handlers[101] = function(message)
+        loginDone = true
+        print(string.format("Demo logged in as %s (%s)", message.nickname, message.objectId))
+        sdk:GetRemoteInfo(false)
+        Core.SDK.ADManager.Instance:LoadAdVideo("Gold", 5)
+    end
+    SDKProxy.handlers[106] = function()
+        loginDone = true
+        print("Demo login failed")
+    end
+    SDKProxy.handlers[105] = function(message)
+        print(string.format("Demo remote configuration: version %s, max version %s", message.versionCode,
+            message.maxVersionCode))
+    end
+    SDKProxy.handlers[102] = function(message)
+        print(string.format("Demo reward earned: %s", message.rewardName))
+    end
+    sdk:Login()
+
     if Engine.Application.isHeadless then
         Clock.After(HEADLESS_SECONDS, MAX_SECONDS, function()
-            return fetcher == nil or fetcher.done
+            return (fetcher == nil or fetcher.done) and loginDone
         end, function()
             print("Demo game quits")
             Core.EngineUtil.Quit()

@@ -1,0 +1,123 @@
+#include "sdk/ad_stand_in.hpp"
+
+#include "engine/application.hpp"
+#include "engine/coroutine.hpp"
+#include "engine/log.hpp"
+#include "sdk/ad_overlay.hpp"
+#include "sdk/stand_in_settings.hpp"
+
+namespace Sdk {
+
+namespace {
+
+std::unique_ptr<IAdSdk>& Installed() {
+    static std::unique_ptr<IAdSdk> sdk;
+    return sdk;
+}
+
+class StandInAd final : public IRewardVideoAd, public std::enable_shared_from_this<StandInAd> {
+  public:
+    StandInAd(AdSlot slot, StandInSettings settings, std::shared_ptr<int> live)
+        : slot_(std::move(slot)), settings_(std::move(settings)), live_(std::move(live)) {
+        ++*live_;
+    }
+    ~StandInAd() override { Dispose(); }
+
+    void SetRewardAdInteractionListener(std::shared_ptr<IRewardAdInteractionListener> listener) override {
+        listener_ = std::move(listener);
+    }
+    void ShowRewardVideoAd() override {
+        if (disposed_ || !listener_) return;
+        if (Engine::Application::IsHeadless()) {
+            Engine::StartCoroutine(PlayHeadless(listener_, settings_.adReward), "reward video stand-in");
+        } else {
+            Engine::StartCoroutine(AdOverlay::Play(listener_, settings_.adCountdown),
+                                   "reward video stand-in");
+        }
+    }
+    void Dispose() override {
+        if (disposed_) return;
+        disposed_ = true;
+        --*live_;
+    }
+    bool IsDisposed() const override { return disposed_; }
+
+  private:
+    static Engine::Coroutine PlayHeadless(std::shared_ptr<IRewardAdInteractionListener> listener,
+                                          StandInSettings::Reward reward) {
+        co_await Engine::NextFrame();
+        listener->OnAdShow();
+        co_await Engine::NextFrame();
+        if (reward == StandInSettings::Reward::Skip) {
+            listener->OnSkippedVideo();
+        } else {
+            listener->OnVideoComplete();
+            listener->OnRewardArrived(reward == StandInSettings::Reward::Valid, 0, "desktop stand-in");
+        }
+        co_await Engine::NextFrame();
+        listener->OnAdClose();
+    }
+
+    AdSlot slot_;
+    StandInSettings settings_;
+    std::shared_ptr<int> live_;
+    std::shared_ptr<IRewardAdInteractionListener> listener_;
+    bool disposed_ = false;
+};
+
+Engine::Coroutine Load(AdSlot slot, std::shared_ptr<IRewardVideoAdListener> listener,
+                       std::shared_ptr<int> live) {
+    StandInSettings settings = StandInSettings::Current();
+    co_await Engine::NextFrame();
+    if (!settings.adLoads) {
+        listener->OnError(settings.adCode, settings.adMessage);
+        co_return;
+    }
+    auto ad = std::make_shared<StandInAd>(std::move(slot), settings, live);
+    listener->OnRewardVideoAdLoad(ad);
+    co_await Engine::NextFrame();
+    listener->OnRewardVideoCached();
+    listener->OnRewardVideoCached(ad);
+}
+
+Engine::Coroutine Started(IAdSdk::InitCallback callback, std::shared_ptr<bool> ready) {
+    co_await Engine::NextFrame();
+    *ready = true;
+    if (callback) callback(true, "desktop stand-in ready");
+}
+
+}  // namespace
+
+IAdSdk& Advertising() {
+    auto& sdk = Installed();
+    if (!sdk) sdk = std::make_unique<AdStandIn>();
+    return *sdk;
+}
+
+void InstallAdvertising(std::unique_ptr<IAdSdk> sdk) {
+    Installed() = std::move(sdk);
+}
+
+void AdStandIn::Init(const AdConfig& config) {
+    config_ = config;
+    initialised_ = true;
+}
+
+void AdStandIn::Start(InitCallback callback) {
+    if (!initialised_) {
+        if (callback) callback(false, "Init must come before Start");
+        return;
+    }
+    Engine::StartCoroutine(Started(std::move(callback), ready_), "advertising stand-in");
+}
+
+void AdStandIn::LoadRewardVideoAd(const AdSlot& slot, std::shared_ptr<IRewardVideoAdListener> listener) {
+    if (!listener) return;
+    Engine::StartCoroutine(Load(slot, std::move(listener), liveAds_), "reward video stand-in");
+}
+
+int AdStandIn::LiveAds() const {
+    return *liveAds_;
+}
+
+}  // namespace Sdk
