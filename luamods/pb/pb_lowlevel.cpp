@@ -118,6 +118,7 @@ int SliceGc(lua_State* L) {
 }
 
 int SliceNew(lua_State* L) {
+    lua_settop(L, 3);
     auto* s = new (lua_newuserdata(L, sizeof(Slice))) Slice();
     luaL_getmetatable(L, kSliceMeta);
     lua_setmetatable(L, -2);
@@ -155,6 +156,7 @@ int SliceResult(lua_State* L) {
 
 int SliceReset(lua_State* L) {
     Slice& s = CheckSlice(L);
+    lua_settop(L, 4);
     ResetSlice(L, s, 2);
     lua_settop(L, 1);
     return 1;
@@ -379,9 +381,8 @@ int BufferGc(lua_State* L) {
     return 0;
 }
 
-// Appends every argument from `first` on: strings, slices and buffers by their bytes.
-void AppendAll(lua_State* L, std::string& b, int first, const char* function) {
-    int top = lua_gettop(L);
+// Appends the arguments `first` to `top`: strings, slices and buffers by their bytes.
+void AppendAll(lua_State* L, std::string& b, int first, int top, const char* function) {
     for (int arg = first; arg <= top; ++arg) {
         std::string_view bytes;
         if (!ToBytes(L, arg, bytes)) ArgError(L, arg, function, "string");
@@ -390,11 +391,12 @@ void AppendAll(lua_State* L, std::string& b, int first, const char* function) {
 }
 
 int BufferNew(lua_State* L) {
+    int top = lua_gettop(L);
     auto* b = new (lua_newuserdata(L, sizeof(std::string))) std::string();
     luaL_getmetatable(L, kBufferMeta);
     lua_setmetatable(L, -2);
     int self = lua_gettop(L);
-    AppendAll(L, *b, 1, "buffer.new");
+    AppendAll(L, *b, 1, top, "buffer.new");
     lua_settop(L, self);
     return 1;
 }
@@ -417,7 +419,7 @@ int BufferLen(lua_State* L) {
 int BufferReset(lua_State* L) {
     std::string& b = CheckBuffer(L);
     b.clear();
-    AppendAll(L, b, 2, "buffer.reset");
+    AppendAll(L, b, 2, lua_gettop(L), "buffer.reset");
     lua_settop(L, 1);
     return 1;
 }
@@ -637,7 +639,7 @@ int IoRead(lua_State* L) {
 
 int IoWrite(lua_State* L) {
     std::string bytes;
-    AppendAll(L, bytes, 1, "io.write");
+    AppendAll(L, bytes, 1, lua_gettop(L), "io.write");
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
         return IoFail(L, "cannot write standard output");
     }
@@ -648,7 +650,7 @@ int IoWrite(lua_State* L) {
 int IoDump(lua_State* L) {
     std::string path(CheckString(L, 1, "io.dump"));
     std::string bytes;
-    AppendAll(L, bytes, 2, "io.dump");
+    AppendAll(L, bytes, 2, lua_gettop(L), "io.dump");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out.is_open()) return IoFail(L, "cannot open '" + path + "' for writing");
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

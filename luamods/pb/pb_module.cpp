@@ -19,7 +19,9 @@ namespace LuaPb {
 
 namespace {
 
-char moduleKey;  // registry[&moduleKey] = the module table of this Lua state
+// registry[kModuleKey] = the module table of this Lua state (a string key: light userdata keys do
+// not hold every address on some 64-bit platforms).
+const char* const kModuleKey = "kestrune.pb.module";
 const char* const kStateMeta = "pb.State";
 
 // The encoder's buffer is kept between calls up to this size; one huge message does not pin memory.
@@ -702,8 +704,7 @@ std::string_view CheckString(lua_State* L, int arg, const char* function) {
 extern "C" int luaopen_pb(lua_State* L) {
     // Opening again (the host at start-up, then a script's require) returns the same module, so
     // the types loaded so far are kept.
-    lua_pushlightuserdata(L, &LuaPb::moduleKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_getfield(L, LUA_REGISTRYINDEX, LuaPb::kModuleKey);
     if (lua_istable(L, -1)) return 1;
     lua_pop(L, 1);
 
@@ -721,8 +722,7 @@ extern "C" int luaopen_pb(lua_State* L) {
     int pb = lua_gettop(L);
     LuaPb::OpenSubmodules(L, pb, holder);
     lua_remove(L, holder);
-    lua_pushlightuserdata(L, &LuaPb::moduleKey);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, LuaPb::kModuleKey);
     return 1;
 }

@@ -161,5 +161,33 @@ check(pb.decode("kt.Repeats2", repeats), {plain = {1, -2}, packed64 = {-3, 4}, n
               "");
 }
 
+TEST_F(PbProtoc, ExtensionsAliasesAndWrittenDefaultsAgreeWithProtoc) {
+    std::string base = RunForString(R"lua(
+return pb.encode("kt.compat.Base", {id = 1, mode = "MODE_ENABLED", note = "n", marks = {3, 4}, holder_ext = {v = 2}})
+)lua");
+    EXPECT_EQ(Protoc("--decode=kt.compat.Base compat2.proto", base), R"(id: 1
+mode: MODE_ON
+[kt.compat.note]: "n"
+[kt.compat.marks]: 3
+[kt.compat.marks]: 4
+[kt.compat.Holder.holder_ext] {
+  v: 2
+}
+)");
+    // proto3 zeros written under encode_default_values, and an empty packed array, as on the wire
+    std::string zeros = RunForString(R"lua(
+pb.option("encode_default_values")
+return pb.encode("kt.Player", {level = 0, nick = "", online = false, packed_nums = {}})
+)lua");
+    EXPECT_EQ(Protoc("--decode_raw", zeros), "2: \"\"\n3: 0\n11: \"\"\n14: 0\n");
+    SetString("base", Protoc("--encode=kt.compat.Base compat2.proto", R"(
+id: 2 mode: MODE_ON [kt.compat.note]: "m" [kt.compat.marks]: [5] [kt.compat.Holder.holder_ext] { v: 6 }
+)"));
+    EXPECT_EQ(Run(R"lua(
+check(pb.decode("kt.compat.Base", base), {id = 2, mode = "MODE_ENABLED", note = "m", marks = {5}, holder_ext = {v = 6}})
+)lua"),
+              "");
+}
+
 }  // namespace
 }  // namespace PbTest
