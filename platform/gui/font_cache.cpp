@@ -43,6 +43,7 @@ struct State {
     bool initialised = false;
     std::map<FontKey, std::unique_ptr<FontEntry>> fonts;
     std::set<std::string> failed;
+    std::map<std::string, std::shared_ptr<const std::string>> memory;  // key -> font file bytes
     std::uint64_t rendered = 0;
     Glyph empty;
 };
@@ -73,7 +74,14 @@ FontEntry* Open(const std::string& file, int pixelSize, int style) {
     FontKey key{file, Clamp(pixelSize), style};
     if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second.get();
     if (s.failed.count(file)) return nullptr;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), key.size);
+    TTF_Font* font = nullptr;
+    if (auto mem = s.memory.find(file); mem != s.memory.end()) {
+        // The bytes stay in the registry for as long as the font may read them.
+        SDL_RWops* rw = SDL_RWFromConstMem(mem->second->data(), static_cast<int>(mem->second->size()));
+        font = rw ? TTF_OpenFontRW(rw, 1, key.size) : nullptr;
+    } else {
+        font = TTF_OpenFont(file.c_str(), key.size);
+    }
     if (!font) {
         Engine::Log::Warning("Font not found or unreadable: " + file + ": " + TTF_GetError());
         s.failed.insert(file);
@@ -98,6 +106,13 @@ FontEntry* OpenOrDefault(const std::string& file, int pixelSize, int style) {
 }
 
 }  // namespace
+
+void FontCache::AddMemoryFont(const std::string& key, std::shared_ptr<const std::string> bytes) {
+    auto& s = S();
+    if (!bytes || s.memory.count(key)) return;
+    s.memory.emplace(key, std::move(bytes));
+    s.failed.erase(key);
+}
 
 bool FontCache::Available(const std::string& file) {
     return Open(file, 16, FontStyle::Normal) != nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/renderer.hpp"
@@ -42,6 +43,9 @@ class FontCache {
         int height = 0;
     };
 
+    // Makes font file bytes (TrueType/OpenType) openable under `key` as if it were a file path. The
+    // first bytes given for a key stay.
+    static void AddMemoryFont(const std::string& key, std::shared_ptr<const std::string> bytes);
     // False (with one warning naming the file) when the font cannot be opened.
     static bool Available(const std::string& file);
     static Metrics GetMetrics(const std::string& file, int pixelSize, int style);

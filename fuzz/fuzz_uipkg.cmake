@@ -1,0 +1,2 @@
+# The UI package description reader on arbitrary bytes.
+kestrune_fuzz(fuzz_uipkg_description SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/uipkg_description.cpp DEPS kestrune_uipkg)

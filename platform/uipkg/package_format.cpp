@@ -1,0 +1,589 @@
+#include "uipkg/package_format.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace UIPkg {
+
+namespace {
+
+constexpr const char* kTypeNames[] = {"",      "component", "image", "text",  "richtext",    "button",
+                                      "input", "loader",    "list",  "graph", "progressbar", "slider",
+                                      "group"};
+constexpr std::uint8_t kLastType = static_cast<std::uint8_t>(ObjectType::Group);
+
+// Field tags of an object record; 0 ends the record.
+enum Tag : std::uint8_t {
+    End = 0,
+    Name,
+    X,
+    Y,
+    Width,
+    Height,
+    Alpha,
+    ScaleX,
+    ScaleY,
+    PivotX,
+    PivotY,
+    Visible,
+    Touchable,
+    HRelation,
+    VRelation,
+    Gear,
+    TextTag,
+    Font,
+    FontSize,
+    ColorTag,
+    Align,
+    VerticalAlign,
+    Bold,
+    SpriteTag,
+    Sprite2,
+    Sprite3,
+    Sliced,
+    Url,
+    Placeholder,
+    ItemComponent,
+    ItemSize,
+    Spacing,
+    NumItems,
+    Shape,
+    LineColor,
+    LineSize,
+    Value,
+    Max,
+    Src,
+    Children,
+};
+
+class Writer {
+  public:
+    void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+    void U16(std::uint16_t v) { Raw(&v, 2); }
+    void U32(std::uint32_t v) { Raw(&v, 4); }
+    void I32(std::int32_t v) { Raw(&v, 4); }
+    void F32(float v) { Raw(&v, 4); }
+    void Str(const std::string& s) {
+        U32(static_cast<std::uint32_t>(s.size()));
+        out_.append(s);
+    }
+    std::string Take() { return std::move(out_); }
+
+  private:
+    void Raw(const void* p, std::size_t n) {
+        // Little-endian hosts only (x86-64, ARM): the bytes are the value's.
+        out_.append(static_cast<const char*>(p), n);
+    }
+    std::string out_;
+};
+
+void WriteObject(Writer& w, const ObjectDesc& o) {
+    const ObjectDesc d;
+    w.U8(static_cast<std::uint8_t>(o.type));
+    auto f = [&](Tag tag, float v, float def) {
+        if (v != def) {
+            w.U8(tag);
+            w.F32(v);
+        }
+    };
+    auto s = [&](Tag tag, const std::string& v) {
+        if (!v.empty()) {
+            w.U8(tag);
+            w.Str(v);
+        }
+    };
+    auto i = [&](Tag tag, std::int32_t v, std::int32_t def) {
+        if (v != def) {
+            w.U8(tag);
+            w.I32(v);
+        }
+    };
+    auto b = [&](Tag tag, std::uint8_t v, std::uint8_t def) {
+        if (v != def) {
+            w.U8(tag);
+            w.U8(v);
+        }
+    };
+    auto u = [&](Tag tag, std::uint32_t v, std::uint32_t def) {
+        if (v != def) {
+            w.U8(tag);
+            w.U32(v);
+        }
+    };
+    s(Name, o.name);
+    f(X, o.x, d.x);
+    f(Y, o.y, d.y);
+    f(Width, o.width, d.width);
+    f(Height, o.height, d.height);
+    f(Alpha, o.alpha, d.alpha);
+    f(ScaleX, o.scaleX, d.scaleX);
+    f(ScaleY, o.scaleY, d.scaleY);
+    f(PivotX, o.pivotX, d.pivotX);
+    f(PivotY, o.pivotY, d.pivotY);
+    b(Visible, o.visible, d.visible);
+    b(Touchable, o.touchable, d.touchable);
+    b(HRelation, static_cast<std::uint8_t>(o.hRelation), 0);
+    b(VRelation, static_cast<std::uint8_t>(o.vRelation), 0);
+    if (o.gearController >= 0) {
+        w.U8(Gear);
+        w.I32(o.gearController);
+        w.U32(static_cast<std::uint32_t>(o.gearPages.size()));
+        for (auto p : o.gearPages)
+            w.U16(p);
+    }
+    s(TextTag, o.text);
+    s(Font, o.font);
+    i(FontSize, o.fontSize, d.fontSize);
+    u(ColorTag, o.color, d.color);
+    b(Align, o.align, d.align);
+    b(VerticalAlign, o.verticalAlign, d.verticalAlign);
+    b(Bold, o.bold, d.bold);
+    i(SpriteTag, o.sprite, d.sprite);
+    i(Sprite2, o.sprite2, d.sprite2);
+    i(Sprite3, o.sprite3, d.sprite3);
+    b(Sliced, o.sliced, d.sliced);
+    s(Url, o.url);
+    s(Placeholder, o.placeholder);
+    s(ItemComponent, o.itemComponent);
+    f(ItemSize, o.itemSize, d.itemSize);
+    f(Spacing, o.spacing, d.spacing);
+    i(NumItems, o.numItems, d.numItems);
+    b(Shape, static_cast<std::uint8_t>(o.shape), 0);
+    u(LineColor, o.lineColor, d.lineColor);
+    f(LineSize, o.lineSize, d.lineSize);
+    f(Value, o.value, d.value);
+    f(Max, o.max, d.max);
+    s(Src, o.src);
+    if (!o.children.empty()) {
+        w.U8(Children);
+        w.U32(static_cast<std::uint32_t>(o.children.size()));
+        for (const auto& c : o.children)
+            WriteObject(w, c);
+    }
+    w.U8(End);
+}
+
+class Reader {
+  public:
+    Reader(std::string_view bytes, std::string_view package) : b_(bytes), package_(package) {}
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw PackageFormatError(
+            fmt::format("UI package \"{}\": {} (at byte {} of {})", package_, what, at_, b_.size()));
+    }
+    void Need(std::size_t n, const char* what) const {
+        if (b_.size() - at_ < n) Fail(fmt::format("truncated while reading {}", what));
+    }
+    std::uint8_t U8(const char* what) {
+        Need(1, what);
+        return static_cast<std::uint8_t>(b_[at_++]);
+    }
+    std::uint16_t U16(const char* what) {
+        std::uint16_t v;
+        Raw(&v, 2, what);
+        return v;
+    }
+    std::uint32_t U32(const char* what) {
+        std::uint32_t v;
+        Raw(&v, 4, what);
+        return v;
+    }
+    std::int32_t I32(const char* what) {
+        std::int32_t v;
+        Raw(&v, 4, what);
+        return v;
+    }
+    float F32(const char* what) {
+        float v;
+        Raw(&v, 4, what);
+        if (!std::isfinite(v)) Fail(fmt::format("{} is not a finite number", what));
+        return v;
+    }
+    std::string Str(const char* what) {
+        const std::uint32_t n = U32(what);
+        Need(n, what);
+        std::string s(b_.substr(at_, n));
+        at_ += n;
+        return s;
+    }
+    // A count of items each at least `minSize` bytes long: more than the rest could hold is corrupt.
+    std::uint32_t Count(std::size_t minSize, const char* what) {
+        const std::uint32_t n = U32(what);
+        if (minSize && n > (b_.size() - at_) / minSize) Fail(fmt::format("{} {} exceed the data", n, what));
+        return n;
+    }
+    std::size_t Offset() const noexcept { return at_; }
+    bool AtEnd() const noexcept { return at_ == b_.size(); }
+    std::string_view Package() const noexcept { return package_; }
+
+  private:
+    void Raw(void* p, std::size_t n, const char* what) {
+        Need(n, what);
+        std::memcpy(p, b_.data() + at_, n);
+        at_ += n;
+    }
+    std::string_view b_;
+    std::string_view package_;
+    std::size_t at_ = 0;
+};
+
+void ReadObject(Reader& r, ObjectDesc& o, int depth) {
+    if (depth > MAX_OBJECT_DEPTH) r.Fail(fmt::format("objects nested deeper than {}", MAX_OBJECT_DEPTH));
+    const std::uint8_t type = r.U8("an object's type");
+    if (type == 0 || type > kLastType) r.Fail(fmt::format("unknown object type {}", type));
+    o.type = static_cast<ObjectType>(type);
+    for (;;) {
+        const std::uint8_t tag = r.U8("an object's field");
+        switch (tag) {
+            case End:
+                return;
+            case Name:
+                o.name = r.Str("an object's name");
+                break;
+            case X:
+                o.x = r.F32("x");
+                break;
+            case Y:
+                o.y = r.F32("y");
+                break;
+            case Width:
+                o.width = r.F32("width");
+                break;
+            case Height:
+                o.height = r.F32("height");
+                break;
+            case Alpha:
+                o.alpha = r.F32("alpha");
+                break;
+            case ScaleX:
+                o.scaleX = r.F32("scaleX");
+                break;
+            case ScaleY:
+                o.scaleY = r.F32("scaleY");
+                break;
+            case PivotX:
+                o.pivotX = r.F32("pivotX");
+                break;
+            case PivotY:
+                o.pivotY = r.F32("pivotY");
+                break;
+            case Visible:
+                o.visible = r.U8("visible") != 0;
+                break;
+            case Touchable:
+                o.touchable = r.U8("touchable") != 0;
+                break;
+            case HRelation:
+            case VRelation: {
+                const std::uint8_t v = r.U8("a relation");
+                if (v > 3) r.Fail(fmt::format("unknown relation {}", v));
+                (tag == HRelation ? o.hRelation : o.vRelation) = static_cast<Relation>(v);
+                break;
+            }
+            case Gear: {
+                o.gearController = r.I32("a controller index");
+                if (o.gearController < 0) r.Fail("negative controller index");
+                const std::uint32_t n = r.Count(2, "controller pages");
+                o.gearPages.resize(n);
+                for (auto& p : o.gearPages)
+                    p = r.U16("a controller page");
+                break;
+            }
+            case TextTag:
+                o.text = r.Str("a text");
+                break;
+            case Font:
+                o.font = r.Str("a font name");
+                break;
+            case FontSize: {
+                o.fontSize = r.I32("a font size");
+                if (o.fontSize < 1 || o.fontSize > 1000) r.Fail(fmt::format("font size {}", o.fontSize));
+                break;
+            }
+            case ColorTag:
+                o.color = r.U32("a colour");
+                break;
+            case Align:
+                o.align = r.U8("an alignment");
+                break;
+            case VerticalAlign:
+                o.verticalAlign = r.U8("an alignment");
+                break;
+            case Bold:
+                o.bold = r.U8("bold") != 0;
+                break;
+            case SpriteTag:
+                o.sprite = r.I32("a sprite index");
+                break;
+            case Sprite2:
+                o.sprite2 = r.I32("a sprite index");
+                break;
+            case Sprite3:
+                o.sprite3 = r.I32("a sprite index");
+                break;
+            case Sliced:
+                o.sliced = r.U8("sliced") != 0;
+                break;
+            case Url:
+                o.url = r.Str("a url");
+                break;
+            case Placeholder:
+                o.placeholder = r.Str("a placeholder");
+                break;
+            case ItemComponent:
+                o.itemComponent = r.Str("a list item component");
+                break;
+            case ItemSize:
+                o.itemSize = r.F32("itemSize");
+                break;
+            case Spacing:
+                o.spacing = r.F32("spacing");
+                break;
+            case NumItems: {
+                o.numItems = r.I32("numItems");
+                if (o.numItems < 0) r.Fail("negative numItems");
+                break;
+            }
+            case Shape: {
+                const std::uint8_t v = r.U8("a shape");
+                if (v > 1) r.Fail(fmt::format("unknown shape {}", v));
+                o.shape = static_cast<GraphShape>(v);
+                break;
+            }
+            case LineColor:
+                o.lineColor = r.U32("a colour");
+                break;
+            case LineSize:
+                o.lineSize = r.F32("lineSize");
+                break;
+            case Value:
+                o.value = r.F32("value");
+                break;
+            case Max:
+                o.max = r.F32("max");
+                break;
+            case Src:
+                o.src = r.Str("a component name");
+                break;
+            case Children: {
+                const std::uint32_t n = r.Count(2, "child objects");
+                o.children.resize(n);
+                for (auto& c : o.children)
+                    ReadObject(r, c, depth + 1);
+                break;
+            }
+            default:
+                r.Fail(fmt::format("unknown object field {}", tag));
+        }
+    }
+}
+
+void CheckObject(Reader& r, const PackageDesc& p, const ComponentDesc& c, const ObjectDesc& o) {
+    const auto where = [&] { return fmt::format("object \"{}\" of component \"{}\"", o.name, c.name); };
+    for (std::int32_t s : {o.sprite, o.sprite2, o.sprite3}) {
+        if (s < -1 || s >= static_cast<std::int32_t>(p.sprites.size()))
+            r.Fail(fmt::format("{} names sprite {} of {}", where(), s, p.sprites.size()));
+    }
+    if (o.gearController >= static_cast<std::int32_t>(c.controllers.size()))
+        r.Fail(fmt::format("{} names controller {} of {}", where(), o.gearController, c.controllers.size()));
+    if (o.gearController >= 0) {
+        for (auto page : o.gearPages) {
+            if (page >= c.controllers[o.gearController].pages.size())
+                r.Fail(fmt::format("{} names page {} of controller \"{}\"", where(), page,
+                                   c.controllers[o.gearController].name));
+        }
+    }
+    if (o.width < 0 || o.height < 0) r.Fail(where() + " has a negative size");
+    for (const auto& child : o.children)
+        CheckObject(r, p, c, child);
+}
+
+// Component references (children's "src", lists' item components) must exist and not form a cycle.
+void CheckReferences(Reader& r, const PackageDesc& p) {
+    std::map<std::string_view, const ComponentDesc*> byName;
+    for (const auto& c : p.components) {
+        if (!byName.emplace(c.name, &c).second) r.Fail(fmt::format("component \"{}\" twice", c.name));
+    }
+    std::map<std::string_view, int> state;  // 1 visiting, 2 done
+    std::function<void(const ComponentDesc&)> visit = [&](const ComponentDesc& c) {
+        state[c.name] = 1;
+        std::function<void(const ObjectDesc&)> walk = [&](const ObjectDesc& o) {
+            if (!o.itemComponent.empty() && !byName.count(o.itemComponent)) {
+                r.Fail(fmt::format("list \"{}\" of component \"{}\" names missing component \"{}\"", o.name,
+                                   c.name, o.itemComponent));
+            }
+            if (!o.src.empty()) {
+                auto it = byName.find(o.src);
+                if (it == byName.end()) {
+                    r.Fail(fmt::format("object \"{}\" of component \"{}\" names missing component \"{}\"",
+                                       o.name, c.name, o.src));
+                }
+                int& s = state[it->first];
+                if (s == 1)
+                    r.Fail(fmt::format("component \"{}\" contains itself through \"{}\"", o.src, c.name));
+                if (s == 0) visit(*it->second);
+            }
+            for (const auto& child : o.children)
+                walk(child);
+        };
+        for (const auto& o : c.children)
+            walk(o);
+        state[c.name] = 2;
+    };
+    for (const auto& c : p.components) {
+        if (state[c.name] == 0) visit(c);
+    }
+}
+
+}  // namespace
+
+const char* ObjectTypeName(ObjectType type) {
+    const auto t = static_cast<std::uint8_t>(type);
+    return t >= 1 && t <= kLastType ? kTypeNames[t] : "?";
+}
+
+std::optional<ObjectType> ObjectTypeFromName(std::string_view name) {
+    for (std::uint8_t t = 1; t <= kLastType; ++t) {
+        if (name == kTypeNames[t]) return static_cast<ObjectType>(t);
+    }
+    return std::nullopt;
+}
+
+const ComponentDesc* PackageDesc::FindComponent(std::string_view component) const {
+    for (const auto& c : components) {
+        if (c.name == component) return &c;
+    }
+    return nullptr;
+}
+
+std::string WritePackage(const PackageDesc& desc) {
+    Writer w;
+    for (char c : PACKAGE_MAGIC)
+        w.U8(static_cast<std::uint8_t>(c));
+    w.U16(PACKAGE_FORMAT_VERSION);
+    w.Str(desc.name);
+    w.U32(static_cast<std::uint32_t>(desc.atlases.size()));
+    for (const auto& a : desc.atlases) {
+        w.Str(a.file);
+        w.Str(a.extension);
+        w.I32(a.width);
+        w.I32(a.height);
+    }
+    w.U32(static_cast<std::uint32_t>(desc.sprites.size()));
+    for (const auto& s : desc.sprites) {
+        w.Str(s.name);
+        w.U16(s.atlas);
+        w.I32(s.x);
+        w.I32(s.y);
+        w.I32(s.width);
+        w.I32(s.height);
+        for (float b : s.border)
+            w.F32(b);
+    }
+    w.U32(static_cast<std::uint32_t>(desc.components.size()));
+    for (const auto& c : desc.components) {
+        w.Str(c.name);
+        w.F32(c.width);
+        w.F32(c.height);
+        w.U32(static_cast<std::uint32_t>(c.controllers.size()));
+        for (const auto& ctl : c.controllers) {
+            w.Str(ctl.name);
+            w.I32(ctl.selected);
+            w.U32(static_cast<std::uint32_t>(ctl.pages.size()));
+            for (const auto& page : ctl.pages)
+                w.Str(page);
+        }
+        w.U32(static_cast<std::uint32_t>(c.children.size()));
+        for (const auto& o : c.children)
+            WriteObject(w, o);
+    }
+    return w.Take();
+}
+
+PackageDesc ReadPackage(std::string_view bytes, std::string_view packageName) {
+    Reader r(bytes, packageName);
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), PACKAGE_MAGIC, 4) != 0) {
+        throw PackageFormatError(fmt::format(
+            "UI package \"{}\": not a package description (no KFUI header); build it with kestrune pack",
+            packageName));
+    }
+    for (int i = 0; i < 4; ++i)
+        r.U8("the header");
+    const std::uint16_t version = r.U16("the format version");
+    if (version != PACKAGE_FORMAT_VERSION) {
+        r.Fail(
+            fmt::format("format version {} is not supported (this build reads version {}); rebuild it "
+                        "with kestrune pack",
+                        version, PACKAGE_FORMAT_VERSION));
+    }
+    PackageDesc p;
+    p.name = r.Str("the package name");
+    p.atlases.resize(r.Count(16, "atlases"));
+    for (auto& a : p.atlases) {
+        a.file = r.Str("an atlas file name");
+        a.extension = r.Str("an atlas extension");
+        a.width = r.I32("an atlas width");
+        a.height = r.I32("an atlas height");
+        if (a.width <= 0 || a.height <= 0 || a.width > 16384 || a.height > 16384)
+            r.Fail(fmt::format("atlas \"{}\" is {} x {}", a.file, a.width, a.height));
+    }
+    p.sprites.resize(r.Count(38, "sprites"));
+    for (auto& s : p.sprites) {
+        s.name = r.Str("a sprite name");
+        s.atlas = r.U16("a sprite's atlas");
+        s.x = r.I32("a sprite's x");
+        s.y = r.I32("a sprite's y");
+        s.width = r.I32("a sprite's width");
+        s.height = r.I32("a sprite's height");
+        for (float& b : s.border)
+            b = r.F32("a sprite border");
+        if (s.atlas >= p.atlases.size())
+            r.Fail(fmt::format("sprite \"{}\" names atlas {} of {}", s.name, s.atlas, p.atlases.size()));
+        const auto& a = p.atlases[s.atlas];
+        if (s.x < 0 || s.y < 0 || s.width <= 0 || s.height <= 0 || s.x > a.width - s.width ||
+            s.y > a.height - s.height) {
+            r.Fail(fmt::format("sprite \"{}\" lies outside its atlas", s.name));
+        }
+        for (float b : s.border) {
+            if (b < 0 || b > std::max(s.width, s.height))
+                r.Fail(fmt::format("sprite \"{}\" border {}", s.name, b));
+        }
+    }
+    p.components.resize(r.Count(20, "components"));
+    for (auto& c : p.components) {
+        c.name = r.Str("a component name");
+        c.width = r.F32("a component width");
+        c.height = r.F32("a component height");
+        if (c.width < 0 || c.height < 0) r.Fail(fmt::format("component \"{}\" has a negative size", c.name));
+        c.controllers.resize(r.Count(12, "controllers"));
+        for (auto& ctl : c.controllers) {
+            ctl.name = r.Str("a controller name");
+            ctl.selected = r.I32("a controller's page");
+            ctl.pages.resize(r.Count(4, "controller pages"));
+            for (auto& page : ctl.pages)
+                page = r.Str("a page name");
+            if (ctl.selected < 0 || (ctl.selected >= static_cast<std::int32_t>(ctl.pages.size()) &&
+                                     !(ctl.pages.empty() && ctl.selected == 0))) {
+                r.Fail(fmt::format("controller \"{}\" selects page {} of {}", ctl.name, ctl.selected,
+                                   ctl.pages.size()));
+            }
+        }
+        c.children.resize(r.Count(2, "child objects"));
+        for (auto& o : c.children)
+            ReadObject(r, o, 1);
+    }
+    if (!r.AtEnd()) r.Fail("bytes after the last component");
+    for (const auto& c : p.components) {
+        for (const auto& o : c.children)
+            CheckObject(r, p, c, o);
+    }
+    CheckReferences(r, p);
+    return p;
+}
+
+}  // namespace UIPkg
