@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "audio/audio_system.hpp"
 #include "core/main_entry.hpp"
 #include "engine/headless_backend.hpp"
 #include "engine/log.hpp"
@@ -52,7 +53,9 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
     CLI::App* run = app.add_subcommand("run", "Start the host and run the game's main Lua module");
     run->add_option("--content", args.content, "Packed content folder (the streaming-assets folder)")
         ->check(CLI::ExistingDirectory);
-    run->add_flag("--headless", args.headless, "Run without a window, sound device output or frame pacing");
+    run->add_flag(
+        "--headless", args.headless,
+        "Run without a window or frame pacing, and without sound output unless --audio asks for it");
     run->add_option("--frames", args.frames, "Quit after this many frames")
         ->check(WholeNumber(1, kMaxFrames));
     run->add_option("--fixed-dt", args.fixedDt, "Simulated seconds per frame, for deterministic runs")
@@ -66,6 +69,12 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
                     "The frame to capture (the first frame is 1; default: the last frame)")
         ->check(WholeNumber(1, kMaxFrames))
         ->needs("--screenshot");
+    run->add_option(
+           "--audio", args.audio,
+           "Audio backend: openal (fail without a device), null (silent, keeps time) or auto (openal, "
+           "else null with a warning); default: the \"audio\" setting, else null when headless and "
+           "auto in a window")
+        ->check(CLI::IsMember({"openal", "null", "auto"}));
     return run;
 }
 
@@ -100,6 +109,20 @@ int Run(const RunArguments& args) {
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrune: %s (use --headless to run without a window)\n", e.what());
+        return 1;
+    }
+    // Audio, chosen like the window: the command line, then the setting, then the run mode.
+    std::string audio = args.audio;
+    if (audio.empty()) audio = runtime.Options().settings.audio;
+    if (audio.empty()) audio = args.headless ? "null" : "auto";
+    try {
+        auto opened = Audio::AudioSystem::Open(Audio::ParseBackend(audio).value_or(Audio::Backend::Auto));
+        if (!opened.warning.empty()) Engine::Log::Warning(opened.warning);
+        Audio::AudioSystem::Install(std::move(opened.device));
+        runtime.AddShutdownCallback([] { Audio::AudioSystem::Install(nullptr); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrune: %s (use --audio null or --audio auto to run without sound)\n",
+                     e.what());
         return 1;
     }
     Engine::Renderer* renderer = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -17,6 +18,7 @@ struct RunArguments {
     std::filesystem::path resources;
     std::filesystem::path screenshot;
     std::optional<std::int64_t> screenshotFrame;
+    std::string audio;  // "openal", "null", "auto"; empty: the setting, else null headless and auto windowed
 };
 
 // Adds the "run" subcommand to the command line.

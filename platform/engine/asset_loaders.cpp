@@ -100,7 +100,7 @@ AssetType AssetTypeForFile(std::string_view fileName) {
             ext.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     if (ext == "png" || ext == "jpg" || ext == "jpeg") return AssetType::Texture;
-    if (ext == "wav" || ext == "ogg") return AssetType::AudioClip;
+    if (ext == "wav" || ext == "ogg" || ext == "flac") return AssetType::AudioClip;
     if (ext == "ttf" || ext == "otf") return AssetType::Font;
     if (ext == "prefab") return AssetType::Prefab;
     if (ext == "scene") return AssetType::Scene;

@@ -32,7 +32,7 @@ struct DecodedImage {
 std::optional<DecodedImage> DecodeImage(std::string_view bytes, std::string& error);
 
 // The asset type the content build gives a file, by its extension: .png/.jpg texture, .wav/.ogg audio
-// clip, .ttf/.otf font, .prefab prefab, .scene scene, anything else text.
+// clip (also .flac), .ttf/.otf font, .prefab prefab, .scene scene, anything else text.
 AssetType AssetTypeForFile(std::string_view fileName);
 
 }  // namespace Engine

@@ -193,6 +193,8 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
             ReadString(value, key, source, aes);
         else if (key == "hmacKey")
             ReadString(value, key, source, hmac);
+        else if (key == "audio")
+            ReadString(value, key, source, s.audio);
         else
             s.unknownKeys.push_back(key);
     }
@@ -201,6 +203,10 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
             "{}: setting \"identifier\" must be 1 to {} letters, digits, '.', '_' or '-' (it names the "
             "data folders), not \".\" or \"..\"",
             source, kMaxIdentifierLength));
+    }
+    if (!s.audio.empty() && s.audio != "auto" && s.audio != "openal" && s.audio != "null") {
+        throw SettingsError(
+            fmt::format("{}: setting \"audio\" must be \"auto\", \"openal\" or \"null\"", source));
     }
     s.aesPassword = Secret(std::move(aes));
     s.hmacKey = Secret(std::move(hmac));

@@ -51,6 +51,7 @@ struct Settings {
     std::string qLink;                          // community group link
     Secret aesPassword;                         // AesUtil default password
     Secret hmacKey;                             // Sha256Util HMAC key
+    std::string audio;  // audio backend: "auto", "openal" or "null"; empty: by run mode
 
     // Keys present in the file that no setting knows, in file order.
     std::vector<std::string> unknownKeys;

@@ -13,6 +13,7 @@
 
 #include "assets/asset_manifest.hpp"
 #include "assets/path_util.hpp"
+#include "audio/audio_decoder.hpp"
 #include "engine/asset_loaders.hpp"
 #include "engine/bundle_format.hpp"
 #include "engine/node_tree.hpp"
@@ -160,12 +161,11 @@ void CheckAsset(Engine::AssetType type, const Asset& asset, const std::string& b
                     throw std::runtime_error("not a readable image: " + error);
                 break;
             }
-            case Engine::AssetType::AudioClip:
-                if (!(bytes.starts_with("RIFF") && bytes.size() >= 12 && bytes.compare(8, 4, "WAVE") == 0) &&
-                    !bytes.starts_with("OggS")) {
-                    throw std::runtime_error("not a WAV or OGG file");
-                }
+            case Engine::AssetType::AudioClip: {
+                std::string error;
+                if (!Audio::DecodeAudio(bytes, error)) throw std::runtime_error(error);
                 break;
+            }
             default:
                 break;
         }

@@ -1,6 +1,7 @@
 #include "core/main_entry.hpp"
 
 #include "assets/resources_manager.hpp"
+#include "assets/sound_manager.hpp"
 #include "core/main_thread_caller.hpp"
 #include "engine/application.hpp"
 #include "engine/runtime.hpp"
@@ -35,6 +36,8 @@ void Main::Startup() {
     Core::SDK::SDKManager::GetInstance();
     // 10. Reward-video ads.
     Core::SDK::ADManager::GetInstance();
+    // 11. Sound effects by asset path, from the "Sound" group.
+    Core::Sound::SoundManager::GetInstance();
     // 12. The game's main Lua module: from here on the game is driven by Lua.
     Core::Lua::LuaManager::Instance()->StartLua();
 }

@@ -10,6 +10,7 @@ void BindScriptApi(LuaBind::LuaState& state) {
     BindContentApi(state);
     BindNetApi(state);
     BindSdkApi(state);
+    BindSoundApi(state);
     // Lets scripts tell a headless run (tests, CI) from a windowed one.
     LuaBind::Library(state, "Engine", "Application").Property<&Engine::Application::IsHeadless>("isHeadless");
 }

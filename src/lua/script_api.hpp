@@ -14,5 +14,6 @@ void BindCoreApi(LuaBind::LuaState& state);     // Core: storage, codecs, engine
 void BindContentApi(LuaBind::LuaState& state);  // Core.FS
 void BindNetApi(LuaBind::LuaState& state);      // Core.Net
 void BindSdkApi(LuaBind::LuaState& state);      // Core.SDK
+void BindSoundApi(LuaBind::LuaState& state);    // Core.Sound
 
 }  // namespace Core::Lua

@@ -13,6 +13,7 @@
 #include "content_files.hpp"
 #include "engine/node.hpp"
 #include "support/runtime_fixture.hpp"
+#include "support/sound_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -66,7 +67,7 @@ class PackToolTest : public ::testing::Test {
         Write(src / "Assets/Game/UI/font.ttf", std::string("\0\1\0\0glyphs", 10));
         Write(src / "Assets/Game/UI/Panel.prefab", R"({"name": "Panel", "children": [{"name": "Button"}]})");
         Write(src / "Assets/Game/UI/Menu.scene", R"({"roots": [{"name": "MenuRoot"}]})");
-        Write(src / "Assets/Game/Sounds/click.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+        Write(src / "Assets/Game/Sounds/click.wav", TestSupport::ToneWav(0.05));
         Write(src / "Assets/Game/Sounds/.keep", "");
     }
 
@@ -213,6 +214,20 @@ TEST_F(PackToolTest, BadContentFailsNamingTheFileAndWritesNothing) {
         {"relative link outside",
          [](const fs::path& s) { fs::create_symlink("../../../../secret.txt", s / "Assets/Game/UI/x.txt"); },
          "x.txt", "symbolic link leads outside"},
+        {"sound cut after its header",
+         [](const fs::path& s) {
+             Write(s / "Assets/Game/Sounds/click.wav", TestSupport::ToneWav(0.05).substr(0, 44));
+         },
+         "click.wav", "the sound holds no samples"},
+        {"not a sound",
+         [](const fs::path& s) { Write(s / "Assets/Game/Sounds/click.wav", "RIFF not really a wave"); },
+         "click.wav", "not a readable sound"},
+        {"five channels",
+         [](const fs::path& s) {
+             Write(s / "Assets/Game/Sounds/click.wav",
+                   TestSupport::MakeWav(5, 8000, std::vector<std::int16_t>(500, 1)));
+         },
+         "click.wav", "only mono and stereo"},
     };
     for (const auto& c : cases) {
         SetUp();  // restore the good source tree

@@ -7,8 +7,9 @@
 namespace LuaTest {
 
 // Lays out a content source in `source`: content.json with the "Lua" group (the game's scripts and
-// the binding layer's runtime script) and an empty "UI" group, the runtime script itself, the case
-// folder tests/src/lua/content/<caseName> when a name is given, and `extra` (asset path -> text).
+// the binding layer's runtime script), an empty "UI" group and an empty "Sound" group, the runtime script
+// itself, the case folder tests/src/lua/content/<caseName> when a name is given, and `extra` (asset path ->
+// text).
 void WriteContentSource(const std::filesystem::path& source, const std::string& caseName,
                         const std::map<std::string, std::string>& extra = {});
 

@@ -6,6 +6,7 @@
 #include "lua_content.hpp"
 #include "platform/web/loopback_server.hpp"
 #include "process.hpp"
+#include "support/sound_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -44,6 +45,19 @@ TEST_F(LuaRunTest, ScriptApiIsReachableFromLua) {
     EXPECT_TRUE(Has(r.out, "PASS cjson.safe")) << r.out;
     EXPECT_FALSE(Has(r.out, "FAIL ")) << r.out;
     EXPECT_TRUE(Has(r.out, "DONE")) << r.out << r.err;
+}
+
+TEST_F(LuaRunTest, ScriptsPlayMuteSetTheVolumeAndClearThroughTheSoundManager) {
+    LuaTest::WriteContentSource(dir.Path() / "src", "sound",
+                                {{"Assets/MainGame/Sounds/tone.wav", TestSupport::ToneWav(0.2)},
+                                 {"Assets/MainGame/Sounds/chime.wav", TestSupport::ToneWav(0.2, 2)}});
+    ProcessResult r = PackAndRun((dir.Path() / "src").string(), 100);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, "FAIL ")) << r.out;
+    EXPECT_TRUE(Has(r.out, "PASS pool reused")) << r.out;
+    EXPECT_TRUE(Has(r.out, "DONE")) << r.out << r.err;
+    EXPECT_TRUE(Has(r.err, "音效资源不存在: Assets/MainGame/Sounds/nope.wav")) << r.err;
+    EXPECT_FALSE(Has(r.err, "Audio:")) << "a headless run uses the null backend without a word: " << r.err;
 }
 
 TEST_F(LuaRunTest, ErrorsInTheMainModuleStopStartUp) {

@@ -6,6 +6,11 @@ local SDKProxy = require("Common.SDKProxy")
 
 local Main = {}
 
+local START_SOUND = "Assets/MainGame/Sounds/start.ogg"
+local TICK_SOUND = "Assets/MainGame/Sounds/tick.wav"
+-- Seconds after the start at which the timer plays its tick.
+local TICK_AFTER = 0.8
+
 -- Seconds a headless run lasts; a pending HTTP request may keep it going up to MAX_SECONDS.
 local HEADLESS_SECONDS = 1.5
 local MAX_SECONDS = 10
@@ -19,6 +24,16 @@ function Main.start()
 
     local cjson = require("cjson")
     print("Demo state: " .. cjson.encode({ runs = runs, sha1 = Core.Sha1Util.Compute("demo") }))
+
+    local sounds = Core.Sound.SoundManager.Instance
+    if sounds:PlaySound(START_SOUND, 1, 1) then
+        print("Demo: playing " .. START_SOUND)
+    end
+    Clock.After(TICK_AFTER, TICK_AFTER, function() return true end, function()
+        if sounds:PlaySound(TICK_SOUND, 0.8, 1) then
+            print("Demo: playing " .. TICK_SOUND)
+        end
+    end)
 
     local url = os.getenv("KESTRUNE_DEMO_URL")
     local fetcher

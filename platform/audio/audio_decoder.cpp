@@ -1,0 +1,106 @@
+#include "audio/audio_decoder.hpp"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Audio {
+
+namespace {
+
+// libsndfile reads through these callbacks from a byte range in memory.
+struct MemoryReader {
+    std::string_view bytes;
+    sf_count_t position = 0;
+};
+
+sf_count_t Length(void* user) {
+    return static_cast<sf_count_t>(static_cast<MemoryReader*>(user)->bytes.size());
+}
+
+sf_count_t Seek(sf_count_t offset, int whence, void* user) {
+    auto* r = static_cast<MemoryReader*>(user);
+    const auto size = static_cast<sf_count_t>(r->bytes.size());
+    sf_count_t target = offset;
+    if (whence == SEEK_CUR) target = r->position + offset;
+    if (whence == SEEK_END) target = size + offset;
+    if (target < 0 || target > size) return -1;
+    r->position = target;
+    return r->position;
+}
+
+sf_count_t Read(void* out, sf_count_t count, void* user) {
+    auto* r = static_cast<MemoryReader*>(user);
+    const auto size = static_cast<sf_count_t>(r->bytes.size());
+    const sf_count_t n = std::clamp<sf_count_t>(size - r->position, 0, std::max<sf_count_t>(count, 0));
+    if (n > 0) std::memcpy(out, r->bytes.data() + r->position, static_cast<std::size_t>(n));
+    r->position += n;
+    return n;
+}
+
+sf_count_t Write(const void*, sf_count_t, void*) {
+    return 0;
+}
+
+sf_count_t Tell(void* user) {
+    return static_cast<MemoryReader*>(user)->position;
+}
+
+}  // namespace
+
+std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error) {
+    SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
+    MemoryReader reader{bytes, 0};
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &reader);
+    if (!file) {
+        error = std::string("not a readable sound (") + sf_strerror(nullptr) + ")";
+        return std::nullopt;
+    }
+    struct Closer {
+        SNDFILE* f;
+        ~Closer() { sf_close(f); }
+    } closer{file};
+
+    if (info.channels != 1 && info.channels != 2) {
+        error = "the sound has " + std::to_string(info.channels) +
+                " channels; only mono and stereo are supported";
+        return std::nullopt;
+    }
+    if (info.samplerate <= 0 || info.samplerate > 384000) {
+        error = "the sound has an unusable sample rate of " + std::to_string(info.samplerate) + " Hz";
+        return std::nullopt;
+    }
+    PcmData pcm;
+    pcm.channels = info.channels;
+    pcm.sampleRate = info.samplerate;
+    // The header's frame count is only a hint (a forged one must not size the buffer): read in blocks.
+    constexpr sf_count_t kBlockFrames = 4096;
+    if (info.frames > 0 && info.frames * info.channels <= kMaxDecodedSamples)
+        pcm.samples.reserve(
+            static_cast<std::size_t>(std::min<sf_count_t>(info.frames, 1 << 20) * info.channels));
+    std::vector<std::int16_t> block(static_cast<std::size_t>(kBlockFrames * info.channels));
+    for (;;) {
+        const sf_count_t got = sf_readf_short(file, block.data(), kBlockFrames);
+        if (got <= 0) break;
+        const auto count = static_cast<std::size_t>(got * info.channels);
+        if (static_cast<std::int64_t>(pcm.samples.size() + count) > kMaxDecodedSamples) {
+            error = "the sound is too long: more than " + std::to_string(kMaxDecodedSamples) + " samples";
+            return std::nullopt;
+        }
+        pcm.samples.insert(pcm.samples.end(), block.begin(),
+                           block.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    if (sf_error(file) != SF_ERR_NO_ERROR) {
+        error = std::string("the sound does not decode: ") + sf_strerror(file);
+        return std::nullopt;
+    }
+    if (pcm.samples.empty()) {
+        error = "the sound holds no samples";
+        return std::nullopt;
+    }
+    return pcm;
+}
+
+}  // namespace Audio
