@@ -33,11 +33,12 @@ class Delegate<R(A...)> {
         if constexpr (std::is_pointer_v<Decayed> && std::is_function_v<std::remove_pointer_t<Decayed>>) {
             if (callable == nullptr) return;
             SetKey(static_cast<FunctionPointer>(callable));
-            call_ = std::make_shared<const std::function<R(A...)>>(callable);
+            invoke_ = &CallFunction;
         } else {
-            call_ = std::make_shared<const std::function<R(A...)>>(std::forward<F>(callable));
-            const void* identity = call_.get();
+            shared_ = std::make_shared<const std::function<R(A...)>>(std::forward<F>(callable));
+            const void* identity = shared_.get();
             SetKey(identity);
+            invoke_ = &CallShared;
         }
     }
 
@@ -46,26 +47,33 @@ class Delegate<R(A...)> {
         Delegate d;
         d.target_ = object;
         d.SetKey(method);
-        d.call_ = std::make_shared<const std::function<R(A...)>>(
-            [object, method](A... args) -> R { return (object->*method)(std::forward<A>(args)...); });
+        if constexpr (std::is_trivially_copyable_v<M>) {
+            d.invoke_ = &CallMethod<C, M>;
+        } else {
+            // A "method" object with state of its own (it may own what it calls) is kept alive in
+            // shared storage; its bytes are still the key.
+            d.shared_ = std::make_shared<const std::function<R(A...)>>(
+                [object, method](A... args) -> R { return (object->*method)(std::forward<A>(args)...); });
+            d.invoke_ = &CallShared;
+        }
         return d;
     }
 
     R operator()(A... args) const {
-        if (!call_) throw NullReferenceException();
-        return (*call_)(std::forward<A>(args)...);
+        if (!invoke_) throw NullReferenceException();
+        return invoke_(*this, std::forward<A>(args)...);
     }
 
-    explicit operator bool() const noexcept { return static_cast<bool>(call_); }
+    explicit operator bool() const noexcept { return invoke_ != nullptr; }
     const void* Target() const noexcept { return target_; }
 
     friend bool operator==(const Delegate& a, const Delegate& b) noexcept {
-        if (!a.call_ || !b.call_) return !a.call_ && !b.call_;
+        if (!a.invoke_ || !b.invoke_) return !a.invoke_ && !b.invoke_;
         return a.target_ == b.target_ && a.key_ == b.key_;
     }
 
     std::size_t Hash() const noexcept {
-        if (!call_) return 0;
+        if (!invoke_) return 0;
         std::size_t h = std::hash<const void*>()(target_);
         for (unsigned char c : key_)
             h = h * 131 + c;
@@ -79,8 +87,28 @@ class Delegate<R(A...)> {
         key_.fill(0);
         std::memcpy(key_.data(), &key, sizeof(K));
     }
+    template <typename K>
+    K KeyAs() const noexcept {
+        static_assert(std::is_trivially_copyable_v<K>);
+        K key;
+        std::memcpy(&key, key_.data(), sizeof(K));
+        return key;
+    }
 
-    std::shared_ptr<const std::function<R(A...)>> call_;
+    static R CallFunction(const Delegate& d, A... args) {
+        return d.KeyAs<FunctionPointer>()(std::forward<A>(args)...);
+    }
+    template <typename C, typename M>
+    static R CallMethod(const Delegate& d, A... args) {
+        C* object = static_cast<C*>(const_cast<void*>(d.target_));
+        return (object->*d.KeyAs<M>())(std::forward<A>(args)...);
+    }
+    static R CallShared(const Delegate& d, A... args) { return (*d.shared_)(std::forward<A>(args)...); }
+
+    // Plain functions and bound methods live inline (the key is the function or method pointer), so
+    // copying such a delegate touches no shared count; only other callables are held in shared storage.
+    R (*invoke_)(const Delegate&, A...) = nullptr;
+    std::shared_ptr<const std::function<R(A...)>> shared_;
     const void* target_ = nullptr;
     std::array<unsigned char, 16> key_{};
 };

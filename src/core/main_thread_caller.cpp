@@ -14,17 +14,19 @@ void MainThreadCaller::SetupTicker() {
 }
 
 void MainThreadCaller::Drain() {
+    BoxPool::ReleaseBatch released;
     while (MpscQueue::Link* link = tasks.Pop()) {
         Box* task = static_cast<Box*>(link);
         // The block is given back however the task ends.
         struct Free {
             Box* box;
+            BoxPool::ReleaseBatch& released;
             ~Free() {
                 bool pooled = box->pooled;
                 box->~Box();
-                pooled ? BoxPool::Release(box) : ::operator delete(box);
+                pooled ? released.Add(box) : ::operator delete(box);
             }
-        } free{task};
+        } free{task, released};
         try {
             task->Invoke();
         } catch (const std::exception& e) {
