@@ -132,6 +132,11 @@ bool TcpConnection::OnConnectCompleted(const AttemptPtr& attempt, int code) {
     if (code == SocketError::Success) {
         if (!state.CompareExchange(attempt->number, SocketState::Connecting, SocketState::Connected))
             return false;
+        // Non-blocking, so that the receive path can take waiting bytes at once (Asio's asynchronous
+        // operations work the same on such a socket).
+        std::error_code error;
+        attempt->socket.non_blocking(true, error);
+        attempt->receiveAtOnce = !error;
         StartReceive(attempt);
     } else {
         if (!state.CompareExchange(attempt->number, SocketState::Connecting, SocketState::None)) return false;
