@@ -75,11 +75,16 @@ std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error) {
     PcmData pcm;
     pcm.channels = info.channels;
     pcm.sampleRate = info.samplerate;
-    // The header's frame count is only a hint (a forged one must not size the buffer): read in blocks.
+    // The header's frame count is only a hint, and a forged one must not size the buffer: it is read
+    // into directly only as far as the input could plausibly expand (no codec here gives more than 32
+    // samples a byte), then in blocks while there is more.
+    const std::int64_t plausible = static_cast<std::int64_t>(bytes.size()) * 32 / info.channels;
+    const std::int64_t hinted =
+        std::clamp<std::int64_t>(info.frames, 0, std::min(plausible, kMaxDecodedSamples / info.channels));
+    pcm.samples.resize(static_cast<std::size_t>(hinted * info.channels));
+    const sf_count_t first = hinted > 0 ? sf_readf_short(file, pcm.samples.data(), hinted) : 0;
+    pcm.samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(first, 0) * info.channels));
     constexpr sf_count_t kBlockFrames = 4096;
-    if (info.frames > 0 && info.frames * info.channels <= kMaxDecodedSamples)
-        pcm.samples.reserve(
-            static_cast<std::size_t>(std::min<sf_count_t>(info.frames, 1 << 20) * info.channels));
     std::vector<std::int16_t> block(static_cast<std::size_t>(kBlockFrames * info.channels));
     for (;;) {
         const sf_count_t got = sf_readf_short(file, block.data(), kBlockFrames);

@@ -48,6 +48,7 @@ TEST(RunCommandTest, BadArgumentsPrintUsageAndExitTwo) {
         {"run", "--screenshot", "x.png", "--screenshot-frame", "99999999999999999999"},
         {"run", "--content", "/no/such/folder"},
         {"run", "--unknown"},
+        {"run", "--audio", "loud"},
     };
     for (const auto& args : cases) {
         auto r = RunKestrune(args);
@@ -81,6 +82,63 @@ TEST(RunCommandTest, SettingsProblemsAreReported) {
     EXPECT_NE(ok.err.find("unknown key \"colour\""), std::string::npos) << ok.err;
     EXPECT_EQ(ok.err.find("topsecretkeyvalue"), std::string::npos);
     EXPECT_EQ(ok.err.find("envsecretpassword"), std::string::npos);
+}
+
+// ALSOFT_DRIVERS picks OpenAL Soft's drivers: "nosuch" finds no device on any machine, "null" is its
+// own output device that needs no hardware.
+TEST(RunCommandTest, AudioBackendFromTheCommandLineTheSettingOrTheRunMode) {
+    TestSupport::TempDir dir;
+    const std::string content = PackDemo(dir);
+    auto autoSetting = dir.Path() / "auto.json", badSetting = dir.Path() / "loud.json";
+    std::ofstream(autoSetting) << R"({"audio": "auto"})";
+    std::ofstream(badSetting) << R"({"audio": "loud"})";
+    const std::string noDevice = "ALSOFT_DRIVERS=nosuch";
+    const std::string warning = "Audio: no audio output device could be opened; sounds are silent";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string driver;
+        int exitCode;
+        std::size_t warnings;
+        std::string error;
+    } cases[] = {
+        {"headless default", {}, noDevice, 0, 0, ""},
+        {"auto without a device", {"--audio", "auto"}, noDevice, 0, 1, ""},
+        {"auto from the setting", {"--settings", autoSetting.string()}, noDevice, 0, 1, ""},
+        {"the command line wins",
+         {"--settings", autoSetting.string(), "--audio", "null"},
+         noDevice,
+         0,
+         0,
+         ""},
+        {"openal without a device",
+         {"--audio", "openal"},
+         noDevice,
+         1,
+         0,
+         "kestrune: no audio output device could be opened (use --audio null or --audio auto"},
+        {"openal on OpenAL's null output", {"--audio", "openal"}, "ALSOFT_DRIVERS=null", 0, 0, ""},
+        {"bad setting",
+         {"--settings", badSetting.string()},
+         noDevice,
+         1,
+         0,
+         "setting \"audio\" must be \"auto\", \"openal\" or \"null\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"run", "--content", content, "--headless", "--frames", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = RunKestrune(args, {c.driver});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
+        std::size_t warnings = 0;
+        for (auto at = r.err.find(warning); at != std::string::npos; at = r.err.find(warning, at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, c.warnings) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos)
+            << c.what << ": the libraries stay quiet: " << r.err;
+        EXPECT_EQ(r.err.find("AL lib"), std::string::npos) << c.what << ": " << r.err;
+    }
 }
 
 }  // namespace

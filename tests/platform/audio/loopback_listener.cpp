@@ -2,10 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace AudioTest {
 
-LoopbackListener::LoopbackListener() : device_(Audio::OpenAlDevice::OpenLoopback(kRate)) {}
+namespace {
+
+// The loopback device needs no output driver. Without this, OpenAL Soft's first call probes every
+// driver it knows (PulseAudio among them), whose client threads may still hold memory when the test
+// program exits.
+std::shared_ptr<Audio::OpenAlDevice> OpenLoopback(int rate) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    return Audio::OpenAlDevice::OpenLoopback(rate);
+}
+
+}  // namespace
+
+LoopbackListener::LoopbackListener() : device_(OpenLoopback(kRate)) {}
 
 std::vector<float> LoopbackListener::Listen(double seconds) {
     const int frames = static_cast<int>(std::lround(seconds * kRate));

@@ -34,6 +34,7 @@ TEST(SettingsTest, BadFilesAreReportedWithWhereAndWhat) {
         {"{\"configServerPort\": 0}", "setting \"configServerPort\" must be an integer from 1 to 65535"},
         {"{\"configServerPort\": 1e30}", "setting \"configServerPort\" must be an integer, got number"},
         {"{\"httpMaxBodySize\": 0}", "setting \"httpMaxBodySize\" must be an integer from 1 to"},
+        {"{\"audio\": \"OpenAL\"}", "setting \"audio\" must be \"auto\", \"openal\" or \"null\""},
     };
     for (const auto& c : cases) {
         try {
@@ -112,12 +113,14 @@ TEST(SettingsTest, OnlyBoundedRegularFilesAreRead) {
 
 TEST(SettingsTest, KnownKeysAreReadAndUnknownOnesListed) {
     auto s = Settings::Parse(
-        R"({"productName": "Demo", "gameId": "12345", "configServerPort": 9000, "colour": 1, "aesPassword": "p"})",
+        R"({"productName": "Demo", "gameId": "12345", "configServerPort": 9000, "colour": 1, "aesPassword": "p",
+            "audio": "null"})",
         "game.json");
     EXPECT_EQ(s.productName, "Demo");
     EXPECT_EQ(s.gameId, "12345");
     EXPECT_EQ(s.configServerPort, 9000);
     EXPECT_EQ(s.aesPassword.Reveal(), "p");
+    EXPECT_EQ(s.audio, "null");
     EXPECT_EQ(s.unknownKeys, (std::vector<std::string>{"colour"}));
     EXPECT_EQ(s.identifier, "com.kestrune.game") << "defaults stay for absent keys";
 }
