@@ -136,14 +136,22 @@ void UIScrollList::LateUpdate() {
         scrollList->SetViewportSize(viewport);
         if (stretchItem) scrollList->RefreshAllSize();
     }
-    if (Gui::RectTransform* content = ContentRect()) {
-        Vector2 size = scrollList->ContainerSize();
-        if (!VectorEquals(RectSize(content), size)) {
-            content->SetSizeWithCurrentAnchors(Gui::RectAxis::Horizontal, size.x);
-            content->SetSizeWithCurrentAnchors(Gui::RectAxis::Vertical, size.y);
-        }
-    }
+    SyncContentSize();
     scrollList->OnUpdate();
+    // Once more after the list's update: a layout and a scroll in the same update would otherwise
+    // leave the content at its new position with its old size for a frame, and the scroll view's
+    // elastic bounds would pull it away from where the list put it.
+    SyncContentSize();
+}
+
+void UIScrollList::SyncContentSize() {
+    Gui::RectTransform* content = ContentRect();
+    if (!content || !scrollList) return;
+    Vector2 size = scrollList->ContainerSize();
+    if (!VectorEquals(RectSize(content), size)) {
+        content->SetSizeWithCurrentAnchors(Gui::RectAxis::Horizontal, size.x);
+        content->SetSizeWithCurrentAnchors(Gui::RectAxis::Vertical, size.y);
+    }
 }
 
 void UIScrollList::OnDestroy() {

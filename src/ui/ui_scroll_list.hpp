@@ -65,6 +65,7 @@ class UIScrollList : public Engine::Component {
   private:
     std::string OnItemPath(int index);
     void CloseElasticity();
+    void SyncContentSize();
     void OnUpdateContainerPosition();
     void OnPositionChanged(Engine::Vector2 position);
     Gui::RectTransform* ContentRect() const;

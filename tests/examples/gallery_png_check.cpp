@@ -1,23 +1,18 @@
 // Reads the gallery's screenshot back and checks that every control was drawn where the gallery
 // places it, by the colours found in its rectangle. Usage: gallery_png_check FILE.PNG
 // Exits 0 when every check passes, 1 otherwise (each failure printed with what was found).
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "gallery_scene.hpp"
+#include "png_probe.hpp"
 
 namespace {
 
 using GuiGallery::Region;
 
-struct Rgb {
-    int r, g, b;
-};
+using PngProbe::Rgb;
 
 // At least `minFraction` of the pixels of `region` are within `tolerance` (per channel) of `colour`.
 struct Check {
@@ -82,25 +77,6 @@ std::vector<Check> Checks() {
     return checks;
 }
 
-bool Near(const std::uint8_t* p, Rgb c, int tolerance) {
-    return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
-           std::abs(p[2] - c.b) <= tolerance;
-}
-
-double Fraction(SDL_Surface* s, const Check& check) {
-    int x0 = int(check.region.x), y0 = int(check.region.y);
-    int x1 = int(check.region.x + check.region.w), y1 = int(check.region.y + check.region.h);
-    int hits = 0, total = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            hits += Near(p, check.colour, check.tolerance);
-            ++total;
-        }
-    }
-    return total ? double(hits) / total : 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,15 +84,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Usage: gallery_png_check FILE.PNG\n");
         return 2;
     }
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_Load(argv[1]), SDL_FreeSurface);
-    if (!loaded) {
-        std::fprintf(stderr, "%s: cannot be read: %s\n", argv[1], IMG_GetError());
-        return 1;
-    }
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
-        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    std::string error;
+    PngProbe::Surface rgba = PngProbe::Load(argv[1], error);
     if (!rgba) {
-        std::fprintf(stderr, "%s: cannot be converted: %s\n", argv[1], SDL_GetError());
+        std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
         return 1;
     }
     if (rgba->w != int(GuiGallery::kReferenceWidth) || rgba->h != int(GuiGallery::kReferenceHeight)) {
@@ -126,12 +97,10 @@ int main(int argc, char** argv) {
     }
     int failures = 0;
     for (const Check& check : Checks()) {
-        double found = Fraction(rgba.get(), check);
-        bool ok = found >= check.minFraction;
-        failures += !ok;
-        std::printf("%s %s (%s): %.3f of its pixels near #%02X%02X%02X, need %.3f\n", ok ? "ok  " : "FAIL",
-                    check.what, check.region.name, found, check.colour.r, check.colour.g, check.colour.b,
-                    check.minFraction);
+        const Region& r = check.region;
+        double found = PngProbe::Fraction(rgba.get(), r.x, r.y, r.w, r.h, check.colour, check.tolerance);
+        failures += !PngProbe::Report(found >= check.minFraction, check.what, r.name, found, check.colour, "",
+                                      check.minFraction);
     }
     return failures ? 1 : 0;
 }

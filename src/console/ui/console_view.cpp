@@ -485,6 +485,8 @@ Gui::Button* ConsoleView::CreateLogButton(Node* parent, std::string_view sprite)
             label->Color(ConsoleWidgetCreator::TextColor);
             label->RaycastTarget(false);
             label->SetText("0");
+            // Counts run into thousands: one line, never wrapped under the icon.
+            label->HorizontalOverflow(Gui::HorizontalWrapMode::Overflow);
         }
     }
     return button;

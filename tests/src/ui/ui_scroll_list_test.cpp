@@ -91,6 +91,18 @@ TEST_F(UIScrollListTest, TheContentTakesTheListsSizeAndFollowsScrollRequests) {
     EXPECT_LE(provider->made, int(viewport.y / 20) + 3);
 }
 
+TEST_F(UIScrollListTest, ACountAndAScrollToTheEndInOneFrameStayAtTheEnd) {
+    // Laid out and scrolled in the same update: the content must not be left with its old size,
+    // which the scroll view's elastic bounds would pull back.
+    list->NumItems(1000);
+    list->ScrollToItem(999, false);
+    Frames(30);
+    float end = 20000 - list->List()->ViewportSize().y;
+    EXPECT_NEAR(Content()->AnchoredPosition().y, end, 1e-2);
+    EXPECT_NEAR(list->List()->ContainerPosition().y, end, 1e-2);
+    EXPECT_NE(list->List()->GetItemNode(999), nullptr);
+}
+
 TEST_F(UIScrollListTest, TheWheelMovesTheListThroughTheScrollView) {
     list->NumItems(1000);
     Frames(2);
