@@ -97,14 +97,18 @@ Preview::Preview(int logCount, Page page) : logs(MakeLogs(logCount)), sections(M
     view = std::make_unique<ConsoleView>();
     view->Initial();
 
-    Core::UI::UIScrollList* logList = view->LogList();
-    logList->SetProvider(std::make_shared<Core::Log::WidgetProvider>());
-    logList->stretchItem = true;
-    logList->itemPath = "LogItem";
-    logList->SizeHandler(Core::UI::ScrollList::SizeHandler::Bind(this, &Preview::LogItemSize));
-    logList->RenderHandler(Core::UI::ScrollList::RenderHandler::Bind(this, &Preview::LogItemRender));
-    logList->NumItems(static_cast<int>(logs.size()));
-    logList->ScrollToItem(static_cast<int>(logs.size()) - 1, false);
+    // Each list as its window sets it up: its own provider, stretched rows of one template.
+    auto setUp = [this](Core::UI::UIScrollList* list, const char* path, auto size, auto render, int count) {
+        list->SetProvider(std::make_shared<Core::Log::WidgetProvider>());
+        list->stretchItem = true;
+        list->itemPath = path;
+        list->SizeHandler(Core::UI::ScrollList::SizeHandler::Bind(this, size));
+        list->RenderHandler(Core::UI::ScrollList::RenderHandler::Bind(this, render));
+        list->NumItems(count);
+    };
+    setUp(view->LogList(), "LogItem", &Preview::LogItemSize, &Preview::LogItemRender,
+          static_cast<int>(logs.size()));
+    view->LogList()->ScrollToItem(static_cast<int>(logs.size()) - 1, false);
 
     std::array<int, 6> counts{};
     for (const SampleLog& log : logs)
@@ -116,13 +120,8 @@ Preview::Preview(int logCount, Page page) : logs(MakeLogs(logCount)), sections(M
             label->SetText(std::to_string(counts[i]));
     }
 
-    Core::UI::UIScrollList* deviceList = view->DeviceList();
-    deviceList->SetProvider(std::make_shared<Core::Log::WidgetProvider>());
-    deviceList->stretchItem = true;
-    deviceList->itemPath = "InfoItem";
-    deviceList->SizeHandler(Core::UI::ScrollList::SizeHandler::Bind(this, &Preview::InfoItemSize));
-    deviceList->RenderHandler(Core::UI::ScrollList::RenderHandler::Bind(this, &Preview::InfoItemRender));
-    deviceList->NumItems(static_cast<int>(sections.size()));
+    setUp(view->DeviceList(), "InfoItem", &Preview::InfoItemSize, &Preview::InfoItemRender,
+          static_cast<int>(sections.size()));
 
     view->SuggestList()->GetNode()->SetActive(false);
     ShowPage(page);
