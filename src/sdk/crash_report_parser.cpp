@@ -30,15 +30,15 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-// A compiled pattern with named groups, in single-line mode (the dot matches line breaks too). Invalid
-// UTF-8 in the subject is matched byte-wise rather than rejected.
+// A compiled pattern with named groups, in single-line mode (the dot matches line breaks too). It
+// matches bytes, so log text that is not valid UTF-8 is parsed like any other.
 class Pattern {
   public:
     explicit Pattern(const char* pattern) {
         int error = 0;
         PCRE2_SIZE offset = 0;
         code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                              PCRE2_DOTALL | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+                              PCRE2_DOTALL, &error, &offset, nullptr);
         if (!code_) throw std::logic_error("crash report pattern does not compile");
         pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
     }
