@@ -27,11 +27,14 @@ class StandInAd final : public IRewardVideoAd, public std::enable_shared_from_th
         listener_ = std::move(listener);
     }
     void ShowRewardVideoAd() override {
-        if (disposed_ || !listener_) return;
+        // A second show while the video plays is ignored, as the phone SDK does.
+        if (disposed_ || !listener_ || *showing_) return;
+        *showing_ = true;
         if (Engine::Application::IsHeadless()) {
-            Engine::StartCoroutine(PlayHeadless(listener_, settings_.adReward), "reward video stand-in");
+            Engine::StartCoroutine(PlayHeadless(listener_, settings_.adReward, showing_),
+                                   "reward video stand-in");
         } else {
-            Engine::StartCoroutine(AdOverlay::Play(listener_, settings_.adCountdown),
+            Engine::StartCoroutine(Windowed(listener_, settings_.adCountdown, showing_),
                                    "reward video stand-in");
         }
     }
@@ -43,8 +46,15 @@ class StandInAd final : public IRewardVideoAd, public std::enable_shared_from_th
     bool IsDisposed() const override { return disposed_; }
 
   private:
+    static Engine::Coroutine Windowed(std::shared_ptr<IRewardAdInteractionListener> listener,
+                                      double countdown, std::shared_ptr<bool> showing) {
+        Engine::Coroutine play = AdOverlay::Play(std::move(listener), countdown);
+        for (play.Resume(); !play.Done(); play.Resume())
+            co_await Engine::NextFrame();
+        *showing = false;
+    }
     static Engine::Coroutine PlayHeadless(std::shared_ptr<IRewardAdInteractionListener> listener,
-                                          StandInSettings::Reward reward) {
+                                          StandInSettings::Reward reward, std::shared_ptr<bool> showing) {
         co_await Engine::NextFrame();
         listener->OnAdShow();
         co_await Engine::NextFrame();
@@ -55,6 +65,7 @@ class StandInAd final : public IRewardVideoAd, public std::enable_shared_from_th
             listener->OnRewardArrived(reward == StandInSettings::Reward::Valid, 0, "desktop stand-in");
         }
         co_await Engine::NextFrame();
+        *showing = false;
         listener->OnAdClose();
     }
 
@@ -63,6 +74,7 @@ class StandInAd final : public IRewardVideoAd, public std::enable_shared_from_th
     std::shared_ptr<int> live_;
     std::shared_ptr<IRewardAdInteractionListener> listener_;
     bool disposed_ = false;
+    std::shared_ptr<bool> showing_ = std::make_shared<bool>(false);
 };
 
 Engine::Coroutine Load(AdSlot slot, std::shared_ptr<IRewardVideoAdListener> listener,

@@ -43,17 +43,7 @@ void GameBoxStandIn::SetUserListener(std::shared_ptr<IGameBoxUserListener> liste
 void GameBoxStandIn::Init(const std::string& gameId, int screenOrientation,
                           std::shared_ptr<IGameBoxInitListener> listener) {
     StandInSettings settings = StandInSettings::Current();
-    {
-        // The user the settings sign in is there from the first initialisation on.
-        std::lock_guard lock(mutex_);
-        if (!settingsRead_) {
-            settingsRead_ = true;
-            if (settings.signedInUser) {
-                signedIn_ = std::make_shared<const GameBoxUser>(
-                    GameBoxUser{settings.signedInUser->userId, settings.signedInUser->nickname});
-            }
-        }
-    }
+    ReadSignedInUser(settings);
     if (!listener) return;
     callbacks_.Post([listener, settings] {
         if (settings.initSucceeds) {
@@ -64,7 +54,19 @@ void GameBoxStandIn::Init(const std::string& gameId, int screenOrientation,
     });
 }
 
+void GameBoxStandIn::ReadSignedInUser(const StandInSettings& settings) {
+    // The user the settings sign in is there from the SDK's first use on.
+    std::lock_guard lock(mutex_);
+    if (settingsRead_) return;
+    settingsRead_ = true;
+    if (settings.signedInUser) {
+        signedIn_ = std::make_shared<const GameBoxUser>(
+            GameBoxUser{settings.signedInUser->userId, settings.signedInUser->nickname});
+    }
+}
+
 std::shared_ptr<const GameBoxUser> GameBoxStandIn::GetUser() {
+    ReadSignedInUser(StandInSettings::Current());
     std::lock_guard lock(mutex_);
     return signedIn_;
 }

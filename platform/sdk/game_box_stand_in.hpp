@@ -7,6 +7,7 @@
 #include "engine/coroutine.hpp"
 #include "sdk/callback_thread.hpp"
 #include "sdk/game_box.hpp"
+#include "sdk/stand_in_settings.hpp"
 
 namespace Sdk {
 
@@ -24,6 +25,7 @@ class GameBoxStandIn final : public IGameBoxSdk {
     void Shutdown() override;
 
   private:
+    void ReadSignedInUser(const StandInSettings& settings);
     void DeliverLogin(bool success, std::shared_ptr<const GameBoxUser> user, int code, std::string message,
                       double delay);
 

@@ -134,8 +134,19 @@ StandInSettings StandInSettings::Parse(std::string_view text) {
     return s;
 }
 
+namespace {
+std::optional<std::string>& Overridden() {
+    static std::optional<std::string> text;
+    return text;
+}
+}  // namespace
+
+void StandInSettings::Override(std::optional<std::string> text) {
+    Overridden() = std::move(text);
+}
+
 StandInSettings StandInSettings::Current() {
-    const std::string& text = Engine::Application::GetSettings().sdkStandIn;
+    const std::string& text = Overridden() ? *Overridden() : Engine::Application::GetSettings().sdkStandIn;
     // Reported once per distinct text, so a bad setting does not flood the log on every login.
     static std::string reported;
     try {

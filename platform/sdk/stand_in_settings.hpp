@@ -49,8 +49,11 @@ struct StandInSettings {
     // Parses the object's text (empty text: the defaults). Throws std::invalid_argument naming the
     // member ("sdkStandIn.login.delay must be a number of seconds from 0 to 60, got ...").
     static StandInSettings Parse(std::string_view text);
-    // The running application's settings; a bad object is logged once and the defaults are used.
+    // The running application's settings (or the override); a bad object is logged once and the
+    // defaults are used.
     static StandInSettings Current();
+    // Replaces the settings' object text for the rest of the process (tests, tools); nullopt undoes it.
+    static void Override(std::optional<std::string> text);
 };
 
 }  // namespace Sdk

@@ -37,8 +37,8 @@ class Pattern {
     explicit Pattern(const char* pattern) {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                              PCRE2_DOTALL, &error, &offset, nullptr);
+        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, PCRE2_DOTALL,
+                              &error, &offset, nullptr);
         if (!code_) throw std::logic_error("crash report pattern does not compile");
         pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
     }

@@ -36,6 +36,8 @@ void RewardAdPlayer::RewardVideoAdListener::OnError(int, const std::string& mess
 
 void RewardAdPlayer::RewardVideoAdListener::OnRewardVideoAdLoad(std::shared_ptr<Sdk::IRewardVideoAd> ad) {
     Engine::Log::Info(std::string(TAG) + " OnRewardVideoAdLoad");
+    // Two loads that overlapped: the earlier ad is given back rather than left behind.
+    if (rewardAd && rewardAd != ad) Release();
     rewardAd = std::move(ad);
 }
 

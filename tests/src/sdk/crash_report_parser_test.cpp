@@ -59,8 +59,13 @@ TEST(CrashReportParserTest, AGivenNameWinsOverTheParsedOne) {
 }
 
 TEST(CrashReportParserTest, InvalidUtf8IsParsedByteWise) {
-    CrashReport report = CrashReport::Build(LogSeverity::LogException, "", "Bad\xff\xfe" "Exception: \xc3( end", "");
-    EXPECT_EQ(report.name, "Bad\xff\xfe" "Exception");
+    CrashReport report = CrashReport::Build(LogSeverity::LogException, "",
+                                            "Bad\xff\xfe"
+                                            "Exception: \xc3( end",
+                                            "");
+    EXPECT_EQ(report.name,
+              "Bad\xff\xfe"
+              "Exception");
     EXPECT_EQ(report.reason, "\xc3( end");
 }
 

@@ -20,7 +20,8 @@ namespace {
 
 using Sdk::CrashAgentStandIn;
 
-const char* kUnhandled = "Unhandled Exception: System.InvalidOperationException: bad state at A.B () at C.D ()";
+const char* kUnhandled =
+    "Unhandled Exception: System.InvalidOperationException: bad state at A.B () at C.D ()";
 
 // A runtime whose settings turn crash reporting on, with the report posted to `endpoint`.
 class CrashReportTest : public ::testing::Test {
@@ -50,11 +51,13 @@ class CrashReportTest : public ::testing::Test {
 
 TEST_F(CrashReportTest, AnErrorLineIsReportedToTheFileAndTheEndpoint) {
     WebTest::LoopbackServer server([](httplib::Server& s) {
-        s.Post("/crash", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+        s.Post("/crash",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     });
     Start(server.Url("/crash"));
     Engine::Log::Warning("only a warning");
-    Engine::Log::Write(Engine::LogType::Error, kUnhandled, "Core.Foo:Bar () (at /proj/Assets/X.cs:10)\nSystem.Collections.Generic.X:Y ()");
+    Engine::Log::Write(Engine::LogType::Error, kUnhandled,
+                       "Core.Foo:Bar () (at /proj/Assets/X.cs:10)\nSystem.Collections.Generic.X:Y ()");
 
     std::vector<nlohmann::json> reports = Reports();
     ASSERT_EQ(reports.size(), 1u) << "the warning gives no report";

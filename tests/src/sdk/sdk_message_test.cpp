@@ -18,20 +18,23 @@ const std::string kGoodConfig =
 TEST(SdkMessageTest, MessagesAreCompactWithMembersInOrder) {
     EXPECT_EQ(SdkMessage::LoginSuccess("u1", "Näme \"q\""),
               R"({"msgId":101,"objectId":"u1","base64ObjectId":"u1","nickname":"Näme \"q\""})");
-    EXPECT_EQ(SdkMessage::RewardVerify(true, 0, "AdTurntable", 0, ""),
-              R"({"msgId":102,"rewardVerify":true,"rewardName":"AdTurntable","rewardAmount":0,"code":0,"msg":""})");
+    EXPECT_EQ(
+        SdkMessage::RewardVerify(true, 0, "AdTurntable", 0, ""),
+        R"({"msgId":102,"rewardVerify":true,"rewardName":"AdTurntable","rewardAmount":0,"code":0,"msg":""})");
     EXPECT_EQ(SdkMessage::LoginFailed(), R"({"msgId":106})");
-    EXPECT_EQ(SdkMessage::RemoteConfigDefaults("777", "https://q/l"),
-              R"({"msgId":105,"versionCode":"100","qNumber":"777","qLink":"https://q/l","eventFreeStartTime":1741399200,)"
-              R"("eventFreeEndTime":1741535999,"isCheckCheat":true,"maxVersionCode":"305","swtich":1,)"
-              R"("isDownloadFromKsrnSaveServer":true})");
+    EXPECT_EQ(
+        SdkMessage::RemoteConfigDefaults("777", "https://q/l"),
+        R"({"msgId":105,"versionCode":"100","qNumber":"777","qLink":"https://q/l","eventFreeStartTime":1741399200,)"
+        R"("eventFreeEndTime":1741535999,"isCheckCheat":true,"maxVersionCode":"305","swtich":1,)"
+        R"("isDownloadFromKsrnSaveServer":true})");
 }
 
 TEST(SdkMessageTest, ServerAnswerBecomesMessage105) {
-    EXPECT_EQ(SdkMessage::RemoteConfigFromServer(kGoodConfig),
-              R"({"msgId":105,"versionCode":"120","qNumber":"123456","qLink":"https://q.example/g",)"
-              R"("eventFreeStartTime":1,"eventFreeEndTime":2,"isCheckCheat":false,"maxVersionCode":"306","swtich":1,)"
-              R"("isDownloadFromKsrnSaveServer":false})");
+    EXPECT_EQ(
+        SdkMessage::RemoteConfigFromServer(kGoodConfig),
+        R"({"msgId":105,"versionCode":"120","qNumber":"123456","qLink":"https://q.example/g",)"
+        R"("eventFreeStartTime":1,"eventFreeEndTime":2,"isCheckCheat":false,"maxVersionCode":"306","swtich":1,)"
+        R"("isDownloadFromKsrnSaveServer":false})");
     std::string numeric = kGoodConfig;
     numeric.replace(numeric.find(R"("120")"), 5, "120");
     EXPECT_NE(SdkMessage::RemoteConfigFromServer(numeric).find(R"("versionCode":"120")"), std::string::npos);
@@ -47,10 +50,12 @@ TEST(SdkMessageTest, BadServerAnswersThrowSayingWhatIsWrong) {
         std::string body, expected;
     };
     const std::vector<Case> cases = {
-        {replaced(R"("isCheckCheat":false)", R"("isCheckCheat":1)"), "\"isCheckCheat\" must be a boolean, got number"},
+        {replaced(R"("isCheckCheat":false)", R"("isCheckCheat":1)"),
+         "\"isCheckCheat\" must be a boolean, got number"},
         {replaced(R"("eventFreeStartTime":1)", R"("eventFreeStartTime":1.5)"),
          "\"eventFreeStartTime\" must be an integer, got a fraction"},
-        {replaced(R"("qLink":"https://q.example/g")", R"("qLink":null)"), "\"qLink\" must be a string or a number"},
+        {replaced(R"("qLink":"https://q.example/g")", R"("qLink":null)"),
+         "\"qLink\" must be a string or a number"},
         {replaced(R"("versionCode":"120",)", ""), "\"versionCode\" is missing"},
         {"not json", "the answer is not JSON"},
         {"[1,2]", "must be a JSON object, got array"},
@@ -82,7 +87,8 @@ TEST(StandInSettingsTest, ReadsTheObjectAndNamesBadMembers) {
 
     for (const auto& [text, expected] : std::vector<std::pair<std::string, std::string>>{
              {R"({"login":{"delay":-1}})", "sdkStandIn.login.delay must be a number of seconds from 0 to 60"},
-             {R"({"ad":{"reward":"maybe"}})", "sdkStandIn.ad.reward must be \"valid\", \"invalid\" or \"skip\""},
+             {R"({"ad":{"reward":"maybe"}})",
+              "sdkStandIn.ad.reward must be \"valid\", \"invalid\" or \"skip\""},
              {R"({"init":{"result":true}})", "sdkStandIn.init.result must be \"success\" or \"failure\""},
              {R"({"login":{"code":"x"}})", "sdkStandIn.login.code must be an integer"}}) {
         try {
