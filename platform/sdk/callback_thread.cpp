@@ -1,5 +1,8 @@
 #include "sdk/callback_thread.hpp"
 
+#include <future>
+#include <memory>
+
 #include "engine/log.hpp"
 
 namespace Sdk {
@@ -9,6 +12,20 @@ void CallbackThread::Post(std::function<void()> task, std::chrono::duration<doub
     tasks_.emplace(Clock::now() + std::chrono::duration_cast<Clock::duration>(delay), std::move(task));
     if (!thread_.joinable()) thread_ = std::thread([this, generation = generation_] { Loop(generation); });
     wake_.notify_one();
+}
+
+void CallbackThread::PostAndWait(std::function<void()> task) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    Post([task = std::move(task), done] {
+        struct Signal {
+            std::shared_ptr<std::promise<void>> done;
+            ~Signal() { done->set_value(); }
+        } signal{done};
+        task();
+    });
+    // Also returns when Stop drops the task: the promise is then broken.
+    finished.wait();
 }
 
 void CallbackThread::Stop() {

@@ -21,6 +21,9 @@ class CallbackThread {
 
     // Any thread.
     void Post(std::function<void()> task, std::chrono::duration<double> delay = {});
+    // Posts `task` to run now and waits until it has run (or was dropped by Stop). Not from the callback
+    // thread itself.
+    void PostAndWait(std::function<void()> task);
     // Not from the callback thread itself.
     void Stop();
 

@@ -45,7 +45,7 @@ void GameBoxStandIn::Init(const std::string& gameId, int screenOrientation,
     StandInSettings settings = StandInSettings::Current();
     ReadSignedInUser(settings);
     if (!listener) return;
-    callbacks_.Post([listener, settings] {
+    Call([listener, settings] {
         if (settings.initSucceeds) {
             listener->OnInitSuccess();
         } else {
@@ -113,7 +113,7 @@ void GameBoxStandIn::DeliverLogin(bool success, std::shared_ptr<const GameBoxUse
     auto listener = userListener_;
     if (!listener) return;
     auto post = [this, listener, success, user, code, message] {
-        callbacks_.Post([this, listener, success, user, code, message] {
+        Call([this, listener, success, user, code, message] {
             if (success) {
                 {
                     std::lock_guard lock(mutex_);
@@ -129,6 +129,17 @@ void GameBoxStandIn::DeliverLogin(bool success, std::shared_ptr<const GameBoxUse
         post();
     } else {
         Engine::StartCoroutine(AfterDelay(delay, session_, std::move(post)), "game-box stand-in");
+    }
+}
+
+void GameBoxStandIn::Call(std::function<void()> callback) {
+    // Headless, the main thread waits for the callback thread: what the listener hands over is then
+    // queued in the same frame however the machine schedules threads, so a run's frames are the same
+    // every time. In a window nothing waits.
+    if (Engine::Application::IsHeadless()) {
+        callbacks_.PostAndWait(std::move(callback));
+    } else {
+        callbacks_.Post(std::move(callback));
     }
 }
 

@@ -26,6 +26,8 @@ class GameBoxStandIn final : public IGameBoxSdk {
 
   private:
     void ReadSignedInUser(const StandInSettings& settings);
+    // Runs `callback` on the callback thread (main thread).
+    void Call(std::function<void()> callback);
     void DeliverLogin(bool success, std::shared_ptr<const GameBoxUser> user, int code, std::string message,
                       double delay);
 
