@@ -42,7 +42,8 @@ class Tweener : public std::enable_shared_from_this<Tweener> {
     std::shared_ptr<Tweener> OnComplete(TweenCallback callback);
     std::shared_ptr<Tweener> OnUpdate(TweenCallback callback);
     // Stops the tween; with `complete` it jumps to the end value and calls the completion callback.
-    void Kill(bool complete = false);
+    void Kill(bool complete);
+    void Kill() { Kill(false); }
     bool Completed() const noexcept { return done_; }
     float Progress() const;
     UIObject* Target() const;

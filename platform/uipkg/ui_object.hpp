@@ -214,8 +214,10 @@ class UIComponent : public UIObject {
     UIObject* AddChild(UIObject* child);
     UIObject* AddChildAt(UIObject* child, int index);
     // Takes `child` out (it keeps existing, as a root without a parent), or disposes it.
-    UIObject* RemoveChild(UIObject* child, bool dispose = false);
-    void RemoveChildren(bool dispose = false);
+    UIObject* RemoveChild(UIObject* child, bool dispose);
+    UIObject* RemoveChild(UIObject* child) { return RemoveChild(child, false); }
+    void RemoveChildren(bool dispose);
+    void RemoveChildren() { RemoveChildren(false); }
     // The first direct child of that name, or a descendant by a "a.b" path; nullptr when none.
     UIObject* GetChild(const std::string& name) const;
     UIObject* GetChildAt(int index) const;

@@ -13,6 +13,7 @@
 
 #include "assets/asset_manifest.hpp"
 #include "assets/path_util.hpp"
+#include "assets/ui_package_packer.hpp"
 #include "audio/audio_decoder.hpp"
 #include "engine/asset_loaders.hpp"
 #include "engine/bundle_format.hpp"
@@ -27,6 +28,7 @@ namespace {
 struct Asset {
     std::string path;  // "Assets/..."
     fs::path file;
+    std::shared_ptr<const std::string> built;  // bytes made by the build (UI packages), else read from file
 };
 
 struct Group {
@@ -59,6 +61,19 @@ bool ValidGroupName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\,") == std::string::npos;
 }
 
+void AddAsset(Group& group, std::set<std::string>& seen, std::map<std::string, std::string>& owner,
+              const std::string& assetPath, const fs::path& file, std::shared_ptr<const std::string> built) {
+    if (assetPath.find_first_of("|\n\r") != std::string::npos)
+        throw PackException(file.string() + ": asset paths must not contain '|' or line breaks");
+    if (!seen.insert(assetPath).second) return;  // two folders of one group overlap
+    auto [claimed, fresh] = owner.emplace(assetPath, group.name);
+    if (!fresh) {
+        throw PackException(file.string() + ": claimed by both group \"" + claimed->second +
+                            "\" and group \"" + group.name + "\"");
+    }
+    group.assets.push_back({assetPath, file, std::move(built)});
+}
+
 std::vector<Group> ReadContentList(const fs::path& source) {
     const fs::path listFile = source / "content.json";
     std::error_code ec;
@@ -82,6 +97,7 @@ std::vector<Group> ReadContentList(const fs::path& source) {
 
     const fs::path root = fs::weakly_canonical(source);
     std::map<std::string, std::string> owner;  // asset path -> group
+    std::set<std::string> builtPaths;          // asset paths the build makes from UI package sources
     std::vector<Group> result;
     for (const auto& [name, folders] : groups->items()) {
         if (!ValidGroupName(name)) throw PackException(where + ": invalid group name \"" + name + "\"");
@@ -122,19 +138,27 @@ std::vector<Group> ReadContentList(const fs::path& source) {
                                             source.string());
                     }
                 }
+                // A UI package source becomes its description and atlases, beside its folder.
+                if (it->is_directory(ec) && IsUIPackageSource(it->path())) {
+                    it.disable_recursion_pending();
+                    for (auto& built : BuildUIPackageSource(it->path(), source)) {
+                        if (!builtPaths.insert(built.assetPath).second || seen.count(built.assetPath)) {
+                            throw PackException(it->path().string() + ": builds " + built.assetPath +
+                                                ", which is also a file of the source; remove one of them");
+                        }
+                        AddAsset(group, seen, owner, built.assetPath, it->path() / "package.json",
+                                 std::make_shared<const std::string>(std::move(built.bytes)));
+                    }
+                    continue;
+                }
                 if (!it->is_regular_file(ec)) continue;
                 std::string assetPath = it->path().lexically_relative(source).generic_string();
-                if (assetPath.find_first_of("|\n\r") != std::string::npos) {
-                    throw PackException(it->path().string() +
-                                        ": asset paths must not contain '|' or line breaks");
+                if (builtPaths.count(assetPath)) {
+                    throw PackException(
+                        it->path().string() +
+                        ": a UI package source of the group builds this file; remove one of them");
                 }
-                if (!seen.insert(assetPath).second) continue;  // two folders of one group overlap
-                auto [claimed, fresh] = owner.emplace(assetPath, name);
-                if (!fresh) {
-                    throw PackException(it->path().string() + ": claimed by both group \"" + claimed->second +
-                                        "\" and group \"" + name + "\"");
-                }
-                group.assets.push_back({assetPath, it->path()});
+                AddAsset(group, seen, owner, assetPath, it->path(), nullptr);
             }
             if (ec) throw PackException(dir.string() + ": cannot list the folder: " + ec.message());
         }
@@ -235,7 +259,7 @@ PackSummary PackContent(const PackOptions& options,
                                     group.name + "\" is also that of " +
                                     (fresh ? manifestName : clash->second->path) + "; rename one of them");
             }
-            std::string bytes = ReadFile(asset.file);
+            std::string bytes = asset.built ? *asset.built : ReadFile(asset.file);
             summary.bytesRead += bytes.size();
             const std::string fileName = fs::path(asset.path).filename().string();
             const auto type = Engine::AssetTypeForFile(fileName);

@@ -2,6 +2,7 @@
 
 #include "assets/resources_manager.hpp"
 #include "assets/sound_manager.hpp"
+#include "assets/uipackage_manager.hpp"
 #include "core/main_thread_caller.hpp"
 #include "engine/application.hpp"
 #include "engine/runtime.hpp"
@@ -9,6 +10,7 @@
 #include "net/remote_manager.hpp"
 #include "sdk/ad_manager.hpp"
 #include "sdk/sdk_manager.hpp"
+#include "uipkg/ui_root.hpp"
 
 void Main::Start() {
     try {
@@ -28,6 +30,8 @@ void Main::Startup() {
     Engine::Screen::SleepTimeout(Engine::Screen::NeverSleep);
     // 5. The content groups' managers, created as the subsystems ask for their groups.
     Core::FS::ResourcesManager::GetInstance();
+    // 6. UI packages from the "UI" content group.
+    Core::UIPackage::UIPackageManager::GetInstance();
     // 7. The Lua state with the native modules and the script API; no game script runs yet.
     Core::Lua::LuaManager::GetInstance();
     // 8. The registry of named remotes.
@@ -40,6 +44,17 @@ void Main::Startup() {
     Core::Sound::SoundManager::GetInstance();
     // 12. The game's main Lua module: from here on the game is driven by Lua.
     Core::Lua::LuaManager::Instance()->StartLua();
+    // 13. The UI root takes touches exactly while the console is hidden.
+    TieUIRootTouchToConsole();
+}
+
+void Main::OnConsoleSwitch(bool visible) {
+    UIPkg::UIRoot::SetTouchable(!visible);
+}
+
+void Main::TieUIRootTouchToConsole() {
+    // The developer console's SwitchEvent (raised with its new visibility) is to call OnConsoleSwitch;
+    // until the console exists in this build there is no switch to join.
 }
 
 void Main::OnApplicationQuit() {

@@ -8,6 +8,10 @@ class Main : public Engine::Component {
   public:
     // The start-up sequence; Start calls it. Public so that it can be exercised on its own.
     void Startup();
+    // Start-up step 13: joins OnConsoleSwitch to the console's visibility switch.
+    static void TieUIRootTouchToConsole();
+    // The console's switch handler: the UI root accepts touches exactly when the console is hidden.
+    static void OnConsoleSwitch(bool visible);
 
   protected:
     void Start() override;

@@ -11,6 +11,7 @@ void BindScriptApi(LuaBind::LuaState& state) {
     BindNetApi(state);
     BindSdkApi(state);
     BindSoundApi(state);
+    BindUIPackageApi(state);
     // Lets scripts tell a headless run (tests, CI) from a windowed one.
     LuaBind::Library(state, "Engine", "Application").Property<&Engine::Application::IsHeadless>("isHeadless");
 }

@@ -15,5 +15,6 @@ void BindContentApi(LuaBind::LuaState& state);  // Core.FS
 void BindNetApi(LuaBind::LuaState& state);      // Core.Net
 void BindSdkApi(LuaBind::LuaState& state);      // Core.SDK
 void BindSoundApi(LuaBind::LuaState& state);    // Core.Sound
+void BindUIPackageApi(LuaBind::LuaState& state);  // Core.UIPackage and the UI package system's types
 
 }  // namespace Core::Lua

@@ -3,6 +3,7 @@ local Counter = require("Core.Common.Counter")
 local Fetcher = require("Core.Common.Fetcher")
 local Clock = require("Core.Common.Clock")
 local SDKProxy = require("Common.SDKProxy")
+local Screen = require("Core.Common.Screen")
 
 local Main = {}
 
@@ -18,6 +19,8 @@ local MAX_SECONDS = 10
 function Main.start()
     print(string.format("Demo game started: %s on %s", Core.EngineUtil.GetProductName(),
         Core.EngineUtil.GetRuntimePlatform()))
+
+    Screen.Show()
 
     local runs = Counter.Increment("Demo.RunCount")
     print(string.format("Demo run count: %d", runs))

@@ -1,0 +1,45 @@
+#include "assets/uipackage_manager.hpp"
+#include "core/component_singleton.hpp"
+#include "engine/node.hpp"
+#include "lua/script_api.hpp"
+#include "lua/script_api_uipkg.hpp"
+#include "luabind/class_builder.hpp"
+
+namespace Core::Lua {
+
+namespace {
+
+using UIPackage::UIPackageLoader;
+using UIPackage::UIPackageManager;
+
+// UIPackageLoader.New(): a loader on a node of its own, like every loader the packages create.
+int NewLoader(lua_State* L) {
+    return LuaBind::Guard(L, 0, [L] {
+        Engine::Node* node = Engine::Node::Create("UIPackageLoader");
+        LuaBind::Stack<UIPkg::UILoader*>::Push(L, node->AddComponent<UIPackageLoader>());
+        return 1;
+    });
+}
+
+}  // namespace
+
+void BindUIPackageApi(LuaBind::LuaState& state) {
+    using LuaBind::ClassBuilder;
+    BindUIPkgTypes(state);
+    using Base = ComponentSingleton<UIPackageManager>;
+    ClassBuilder<Base>(state, "Core", "ComponentSingleton_Core_UIPackage_UIPackageManager")
+        .Function<&Base::GetInstance>("GetInstance")
+        .Property<&Base::Instance>("Instance")
+        .Method<&Base::RegisterSelf>("RegisterSelf")
+        .Method<&Base::Dispose>("Dispose");
+    ClassBuilder<UIPackageManager>(state, "Core.UIPackage", "UIPackageManager")
+        .Base<Base>()
+        .Method<&UIPackageManager::LoadPackage>("LoadPackage")
+        .Method<&UIPackageManager::RegisterFont>("RegisterFont")
+        .Method<&UIPackageManager::CreateObject>("CreateObject");
+    ClassBuilder<UIPackageLoader>(state, "Core.UIPackage", "UIPackageLoader")
+        .Base<UIPkg::UILoader>()
+        .RawFunction("New", NewLoader);
+}
+
+}  // namespace Core::Lua
