@@ -30,7 +30,8 @@ void* Allocate(void*, void* block, std::size_t, std::size_t size) {
 }
 
 const char* const kScript = R"lua(
-local types = {"kt.Player", "kt.Scalars", "kt.Repeats2", "kt.Defaults2", "kt.Node", "kt.Item"}
+local types = {"kt.Player", "kt.Scalars", "kt.Repeats2", "kt.Defaults2", "kt.Node", "kt.Item", "kt.compat.Base",
+               "kt.compat.Holder"}
 local enums = {"enum_as_name", "enum_as_value"}
 local ints = {"int64_as_number", "int64_as_string", "int64_as_hexstring"}
 local defaults = {"auto_default_values", "no_default_values", "use_default_values", "use_default_metatable"}

@@ -152,8 +152,10 @@ class Decoder {
                 if (packed) {
                     const Byte* stop;
                     p = ReadLength(p, end, stop);
+                    bool hooked = f.enumType && f.enumType->decodeHook && options_.hooks;
                     while (p < stop) {
                         p = Scalar(f, p, stop);
+                        if (hooked) Hook(f.enumType->fullName);
                         lua_rawseti(L_, array, ++n);
                     }
                 } else if (f.map) {

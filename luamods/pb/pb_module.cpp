@@ -216,10 +216,22 @@ int DecodeInto(lua_State* L, const Type& t, std::string_view bytes, int into) {
     });
 }
 
+// The bytes of a string, slice or buffer argument. Those of a slice or buffer are copied: a hook
+// run while decoding may change or delete it.
+bool DataArgument(lua_State* L, int arg, std::string_view& bytes, std::string& copy) {
+    if (!ToBytes(L, arg, bytes)) return false;
+    if (lua_type(L, arg) != LUA_TSTRING) {
+        copy.assign(bytes);
+        bytes = copy;
+    }
+    return true;
+}
+
 int Decode(lua_State* L) {
     const Type& t = CheckType(L, 1, "decode");
     std::string_view bytes;
-    if (!lua_isnoneornil(L, 2) && !ToBytes(L, 2, bytes)) ArgError(L, 2, "decode", "string");
+    std::string copy;
+    if (!lua_isnoneornil(L, 2) && !DataArgument(L, 2, bytes, copy)) ArgError(L, 2, "decode", "string");
     int into = 0;
     if (!lua_isnoneornil(L, 3)) {
         CheckTable(L, 3, "decode");
@@ -247,7 +259,8 @@ int Pack(lua_State* L) {
 // every field in field-number order.
 int Unpack(lua_State* L) {
     std::string_view bytes;
-    if (!ToBytes(L, 1, bytes)) ArgError(L, 1, "unpack", "string");
+    std::string copy;
+    if (!DataArgument(L, 1, bytes, copy)) ArgError(L, 1, "unpack", "string");
     const Type& t = CheckType(L, 2, "unpack");
     int top = lua_gettop(L);
     DecodeInto(L, t, bytes, 0);

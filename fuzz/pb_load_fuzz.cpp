@@ -1,0 +1,65 @@
+// pb.load on arbitrary bytes: a malformed set is refused with an offset, never a crash; whatever it
+// loads, every type it defines encodes an empty table and decodes the result.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <sanitizer/lsan_interface.h>
+
+#include "pb/pb.hpp"
+
+namespace {
+
+lua_State* L = nullptr;
+
+// As in the decode target: LuaJIT's tagged pointers stay out of leak reports.
+void* Allocate(void*, void* block, std::size_t, std::size_t size) {
+    if (size == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    __lsan_disable();
+    void* grown = std::realloc(block, size);
+    __lsan_enable();
+    return grown;
+}
+
+const char* const kScript = R"lua(
+function run(bytes)
+  pb.clear()
+  local ok, offset, message = pb.load(bytes)
+  assert(type(offset) == "number" and offset >= 0 and offset <= #bytes)
+  if not ok then
+    assert(type(message) == "string")
+    return
+  end
+  for name, _, kind in pb.types() do
+    if kind ~= "enum" then
+      local encoded, bytes = pcall(pb.encode, name, {})
+      if encoded then pcall(pb.decode, name, bytes) end
+    end
+  end
+end
+)lua";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    L = lua_newstate(Allocate, nullptr);
+    luaL_openlibs(L);
+    luaopen_pb(L);
+    lua_pop(L, 1);
+    if (luaL_dostring(L, kScript) != 0) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    lua_getglobal(L, "run");
+    lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+        std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+        __builtin_trap();
+    }
+    return 0;
+}
