@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <tuple>
@@ -220,17 +221,42 @@ class MemberMethod final : public MemberMethodBase<Pm> {
     }
 };
 
-// A function object (a lambda). Its class is its method: a capture-less one runs without an object;
-// one with state runs on its own copy, which the registration keeps as the handler's instance.
+template <typename T>
+struct IsStdFunction : std::false_type {};
+template <typename Signature>
+struct IsStdFunction<std::function<Signature>> : std::true_type {};
+
+// The function a std::function holds, or nullptr when it holds something else.
+template <typename R, typename... A>
+auto FunctionPointerOf(const std::function<R(A...)>& f) -> R (*)(A...) {
+    auto* p = f.template target<R (*)(A...)>();
+    return p ? *p : nullptr;
+}
+
+// What tells the methods of function objects of one class apart: nothing for a lambda (its class is
+// its method, one per lambda expression); for a std::function, the type of the callable it holds.
+template <typename F>
+const std::type_info* MethodKeyOf(const F& callable) {
+    if constexpr (IsStdFunction<F>::value) {
+        return &callable.target_type();
+    } else {
+        return &typeid(F);
+    }
+}
+
+// A function object (a lambda, a std::function). Its method is its class, or for a std::function the
+// class of the callable it holds: a capture-less lambda runs without an object; one with state runs on
+// its own copy, which the registration keeps as the handler's instance (ClosureHolder).
 template <typename F>
 class ClosureMethod final : public NativeMethod {
   public:
     using Args = typename MemberTraits<decltype(&F::operator())>::Args;
     static constexpr bool STATELESS = std::is_empty_v<F>;
 
-    explicit ClosureMethod(std::shared_ptr<F> stateless, std::vector<std::string> names)
+    ClosureMethod(std::shared_ptr<F> stateless, const std::type_info& key, std::vector<std::string> names)
         : NativeMethod(ParameterTypes<Args>::Make(std::move(names)), STATELESS, {}),
-          stateless_(std::move(stateless)) {}
+          stateless_(std::move(stateless)),
+          key_(&key) {}
 
     void Invoke(const Instance& target, std::span<const Value> args) const override {
         CheckCount(args);
@@ -239,9 +265,10 @@ class ClosureMethod final : public NativeMethod {
         Call(*f, args, static_cast<Args*>(nullptr));
     }
     bool Equals(const MethodDescriptor& other) const override {
-        return dynamic_cast<const ClosureMethod*>(&other) != nullptr;
+        auto* o = dynamic_cast<const ClosureMethod*>(&other);
+        return o && *o->key_ == *key_;
     }
-    std::size_t Hash() const override { return typeid(F).hash_code(); }
+    std::size_t Hash() const override { return typeid(F).hash_code() * 131 + key_->hash_code(); }
 
   private:
     template <typename... A>
@@ -250,6 +277,44 @@ class ClosureMethod final : public NativeMethod {
     }
 
     std::shared_ptr<F> stateless_;
+    const std::type_info* key_;
+};
+
+// The state of a capturing callable, owned by its handler. Two holders are the same instance when the
+// states are the same: a closure that can be copied byte for byte (captures of numbers, pointers and
+// references) is compared by its bytes, so the same callable registered twice is one handler; any other
+// state (a captured std::string, a std::function) is its own instance at every registration.
+template <typename F>
+class ClosureHolder final : public InstanceHolder {
+  public:
+    static constexpr bool BY_VALUE = std::is_trivially_copyable_v<F> && !IsStdFunction<F>::value;
+
+    explicit ClosureHolder(F callable) {
+        std::memset(storage_, 0, sizeof storage_);  // padding bytes compare equal
+        new (storage_) F(std::move(callable));
+    }
+    ~ClosureHolder() override { Object()->~F(); }
+    ClosureHolder(const ClosureHolder&) = delete;
+    ClosureHolder& operator=(const ClosureHolder&) = delete;
+
+    void* Get() const override { return const_cast<F*>(Object()); }
+    const std::type_info& StaticType() const override { return typeid(F); }
+    bool Equals(const InstanceHolder& other) const override {
+        if (&other == this) return true;
+        auto* o = dynamic_cast<const ClosureHolder*>(&other);
+        return BY_VALUE && o && std::memcmp(o->storage_, storage_, sizeof storage_) == 0;
+    }
+    std::size_t Hash() const override {
+        if constexpr (!BY_VALUE) return std::hash<const void*>()(this);
+        std::size_t h = typeid(F).hash_code();
+        for (unsigned char b : storage_)
+            h = h * 131 + b;
+        return h;
+    }
+
+  private:
+    const F* Object() const noexcept { return std::launder(reinterpret_cast<const F*>(storage_)); }
+    alignas(F) unsigned char storage_[sizeof(F)];
 };
 
 // An engine delegate: its own identity (the bound object and method, or the function) is the
@@ -301,9 +366,11 @@ MethodPtr MakeFunction(R (*fn)(A...), std::vector<std::string> names = {}, std::
 }
 
 // A descriptor for a free function, a static member function, an engine delegate or a function
-// object (a lambda), with parameter names (the missing ones are "arg0", "arg1", ...). A function
-// object's class is its method, so all std::function objects of one signature count as one method
-// for removal; use a delegate where handlers must be told apart. An empty delegate gives no method.
+// object (a lambda, a std::function), with parameter names (the missing ones are "arg0", "arg1", ...).
+// Identity, as the registry compares handlers: a function is its address and a delegate its own
+// identity; a lambda's method is its lambda expression and its instance the state it captured (see
+// ClosureHolder); a std::function holding a function pointer is that function, any other's method is
+// the class of the callable it holds. An empty delegate or std::function gives no method.
 template <typename F>
 BoundMethod MakeMethod(F&& callable, std::vector<std::string> names = {}, std::string name = {}) {
     using D = std::decay_t<F>;
@@ -315,13 +382,20 @@ BoundMethod MakeMethod(F&& callable, std::vector<std::string> names = {}, std::s
         static_assert(!std::is_member_function_pointer_v<D>,
                       "a member function needs its object: use MakeMemberMethod");
         static_assert(std::is_class_v<D>, "a console handler is a function or a function object");
+        if constexpr (Detail::IsStdFunction<D>::value) {
+            if (!callable) return {nullptr, Instance()};
+            if (auto fn = Detail::FunctionPointerOf(callable))
+                return MakeMethod(fn, std::move(names), std::move(name));
+        }
+        const std::type_info& key = *Detail::MethodKeyOf(callable);
         if constexpr (std::is_empty_v<D>) {
             auto copy = std::make_shared<D>(std::forward<F>(callable));
-            return {std::make_shared<const Detail::ClosureMethod<D>>(std::move(copy), std::move(names)),
+            return {std::make_shared<const Detail::ClosureMethod<D>>(std::move(copy), key, std::move(names)),
                     Instance()};
         } else {
-            auto method = std::make_shared<const Detail::ClosureMethod<D>>(nullptr, std::move(names));
-            return {method, Instance::Owning(std::make_shared<D>(std::forward<F>(callable)))};
+            auto method = std::make_shared<const Detail::ClosureMethod<D>>(nullptr, key, std::move(names));
+            return {method,
+                    Instance(std::make_shared<const Detail::ClosureHolder<D>>(D(std::forward<F>(callable))))};
         }
     }
 }

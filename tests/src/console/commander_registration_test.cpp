@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "commander_fixture.hpp"
 #include "engine/node.hpp"
 #include "support/runtime_fixture.hpp"
@@ -60,27 +62,62 @@ void Hit() {
     ++hits;
 }
 
+// A lambda's method is its expression and its instance the state it captured: the same callable
+// registered twice is one handler, the same expression with other captures another.
 TEST(CommanderRegistration, LambdasAreOneMethodPerExpressionAndCapturesAreTheirInstance) {
     Printed p;
-    int calls = 0;
+    int calls = 0, others = 0;
     auto stateless = [] { ++hits; };
-    auto capturing = [&calls] { ++calls; };
+    auto make = [](int& counter) { return [&counter] { ++counter; }; };
+    auto capturing = make(calls);
     hits = 0;
     p.commander.AddCommand("s", "", stateless);
     p.commander.AddCommand("s", "", stateless);
     p.commander.AddCommand("c", "", capturing);
-    p.commander.AddCommand("c", "", capturing);
+    p.commander.AddCommand("c", "", capturing);    // the same callable: once
+    p.commander.AddCommand("c", "", make(calls));  // an equal copy: still once
+    p.commander.AddCommand("c", "", make(others));
     ASSERT_TRUE(p.commander.ExecuteCommand("s"));
     ASSERT_TRUE(p.commander.ExecuteCommand("c"));
     EXPECT_EQ(hits, 1);
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(others, 1);
 
+    // Removal compares the method only: the first handler of that lambda expression goes.
     p.commander.RemoveCommand("c", capturing);
     ASSERT_TRUE(p.commander.ExecuteCommand("c"));
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(others, 2);
     p.commander.RemoveCommand("s", &Hit);  // another method: nothing removed
     p.commander.RemoveCommand("s", stateless);
     EXPECT_EQ(p.commander.FindInfo("s"), nullptr);
+}
+
+// std::function handlers of one signature are told apart by what they hold: a function is that
+// function, any other callable's method is its own class.
+TEST(CommanderRegistration, StdFunctionsAreToldApartByWhatTheyHold) {
+    Printed p;
+    int a = 0, b = 0;
+    hits = 0;
+    std::function<void()> first = [&a] { ++a; };
+    std::function<void()> second = [&b] { ++b; };
+    std::function<void()> function = &Hit;
+    p.commander.AddCommand("f", "", first);
+    p.commander.AddCommand("f", "", second);
+    p.commander.AddCommand("f", "", function);
+    p.commander.AddCommand("f", "", &Hit);                     // the same function: once
+    p.commander.AddCommand("f", "", std::function<void()>());  // empty: nothing
+    ASSERT_TRUE(p.commander.ExecuteCommand("f"));
+    EXPECT_EQ(a + b + hits, 3);
+
+    p.commander.RemoveCommand("f", second);
+    ASSERT_TRUE(p.commander.ExecuteCommand("f"));
+    EXPECT_EQ(a, 2) << "removing B leaves A";
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(hits, 2);
+    p.commander.RemoveCommand("f", &Hit);
+    p.commander.RemoveCommand("f", first);
+    EXPECT_EQ(p.commander.FindInfo("f"), nullptr);
 }
 
 TEST(CommanderRegistration, ParameterNamesDefaultAndTypesComeFromTheFirstHandler) {
