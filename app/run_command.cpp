@@ -8,6 +8,7 @@
 
 #include "audio/audio_system.hpp"
 #include "core/main_entry.hpp"
+#include "engine/fatal_signal.hpp"
 #include "engine/headless_backend.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
@@ -79,6 +80,7 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
 }
 
 int Run(const RunArguments& args) {
+    Engine::InstallFatalSignalHandler();
     Engine::RuntimeOptions options;
     options.headless = args.headless;
     options.fixedDeltaTime = args.fixedDt;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log.hpp"
+#include "luabind/c_stack_guard.hpp"
 #include "luabind/call.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/object_box.hpp"
@@ -57,6 +58,7 @@ int RegistryRef(lua_State* L, lua_CFunction f) {
 LuaState::LuaState() : L_(luaL_newstate()), data_(std::make_unique<StateData>()) {
     if (!L_) throw std::runtime_error("cannot create a Lua state (out of memory)");
     luaL_openlibs(L_);
+    InstallCStackGuards(L_);
     data_->owner = this;
     data_->link = std::make_shared<StateLink>(L_);
     *static_cast<LuaState**>(lua_newuserdata(L_, sizeof(LuaState*))) = this;
