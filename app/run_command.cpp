@@ -120,6 +120,9 @@ int Run(const RunArguments& args) {
     try {
         auto opened = Audio::AudioSystem::Open(Audio::ParseBackend(audio).value_or(Audio::Backend::Auto));
         if (!opened.warning.empty()) Engine::Log::Warning(opened.warning);
+        if (opened.warning.empty() && audio != "null") {
+            Engine::Log::Info(fmt::format("Audio: OpenAL output device \"{}\"", opened.device->DeviceName()));
+        }
         Audio::AudioSystem::Install(std::move(opened.device));
         runtime.AddShutdownCallback([] { Audio::AudioSystem::Install(nullptr); });
     } catch (const std::exception& e) {

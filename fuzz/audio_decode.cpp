@@ -8,6 +8,12 @@
 #include "audio/audio_clip.hpp"
 #include "audio/audio_decoder.hpp"
 
+// libsndfile 1.2.0 does not release the Vorbis decoder state when an Ogg stream ends inside its
+// headers (vorbis_info_init's allocation); that is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:vorbis_info_init\n";
+}
+
 namespace {
 
 void Put(std::string& out, std::uint32_t value, int bytes) {

@@ -1,6 +1,7 @@
 #include "assets/sound_manager.hpp"
 #include "audio/audio_clip.hpp"
 #include "audio/audio_source.hpp"
+#include "audio/audio_system.hpp"
 #include "lua/script_api.hpp"
 #include "luabind/class_builder.hpp"
 
@@ -45,6 +46,9 @@ void BindSoundApi(LuaBind::LuaState& state) {
         .Method<&AudioSource::Stop>("Stop")
         .Method<&AudioSource::Pause>("Pause")
         .Method<&AudioSource::UnPause>("UnPause");
+    LuaBind::Library(state, "Engine", "AudioListener")
+        .Property<static_cast<float (*)() noexcept>(&Audio::AudioSystem::ListenerGain),
+                  static_cast<void (*)(float)>(&Audio::AudioSystem::ListenerGain)>("volume");
 
     using Base = ComponentSingleton<SoundManager>;
     ClassBuilder<Base>(state, "Core", "ComponentSingleton_Core_Sound_SoundManager")

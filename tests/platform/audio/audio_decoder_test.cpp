@@ -10,6 +10,12 @@
 #include "support/sound_files.hpp"
 #include "support/temp_dir.hpp"
 
+// libsndfile 1.2.0 does not release the Vorbis decoder state when an Ogg stream ends inside its
+// headers (vorbis_info_init's allocation); that is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:vorbis_info_init\n";
+}
+
 namespace {
 
 using Audio::DecodeAudio;

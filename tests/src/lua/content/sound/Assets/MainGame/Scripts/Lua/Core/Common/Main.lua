@@ -47,6 +47,10 @@ function Main.start()
     sounds:StopAllSounds()
     check("stop all", not third.isPlaying)
 
+    Engine.AudioListener.volume = 0.5
+    check("listener gain", Engine.AudioListener.volume == 0.5)
+    Engine.AudioListener.volume = 1
+
     sounds:PlaySound(CHIME, 1, 1)
     sounds:ClearUnusedSounds()
     after(0.5, function()
