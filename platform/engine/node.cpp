@@ -288,6 +288,7 @@ void Node::RemoveComponent(Component* component, std::shared_ptr<Component>& out
     auto it = std::find_if(components_.begin(), components_.end(),
                            [&](const auto& c) { return c.get() == component; });
     if (it == components_.end()) return;
+    if (cachedComponent_ == component) cachedComponent_ = nullptr;
     out = std::move(*it);
     components_.erase(it);
 }

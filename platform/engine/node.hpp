@@ -106,6 +106,11 @@ class Node final : public Object {
     }
     const std::vector<std::shared_ptr<Component>>& Components() const noexcept { return components_; }
 
+    // A one-entry lookup cache for the component that a subsystem looks up on every frame (the UI
+    // toolkit's rectangle), set by that subsystem and cleared here when the component leaves the node.
+    Component* CachedComponent() const noexcept { return cachedComponent_; }
+    void CachedComponent(Component* component) const noexcept { cachedComponent_ = component; }
+
     // Adds an already created component: runs its Awake (which may throw), then OnEnable when active.
     void Attach(std::shared_ptr<Component> component);
 
@@ -130,6 +135,7 @@ class Node final : public Object {
     Scene* scene_ = nullptr;
     std::vector<std::shared_ptr<Node>> children_;
     std::vector<std::shared_ptr<Component>> components_;
+    mutable Component* cachedComponent_ = nullptr;
     bool activeSelf_ = true;
     int layer_ = 0;
     int hideFlags_ = HideFlagsNone;

@@ -34,10 +34,16 @@ Vector2 Finite(Vector2 v) noexcept {
 }
 
 RectTransform* FindRectTransform(const Engine::Node* node) noexcept {
+    // The node's one-entry lookup cache first (the node clears it when the component is removed).
+    if (Engine::Component* cached = node->CachedComponent();
+        cached && typeid(*cached) == typeid(RectTransform) && !cached->IsDestroyed())
+        return static_cast<RectTransform*>(cached);
     // Compares the exact type (nothing derives from RectTransform) instead of a dynamic_cast.
     for (const auto& c : node->Components()) {
-        if (typeid(*c) == typeid(RectTransform) && !c->IsDestroyed())
+        if (typeid(*c) == typeid(RectTransform) && !c->IsDestroyed()) {
+            node->CachedComponent(c.get());
             return static_cast<RectTransform*>(c.get());
+        }
     }
     return nullptr;
 }
