@@ -30,7 +30,7 @@ class StandInAd final : public IRewardVideoAd, public std::enable_shared_from_th
         // A second show while the video plays is ignored, as the phone SDK does.
         if (disposed_ || !listener_ || *showing_) return;
         *showing_ = true;
-        if (Engine::Application::IsHeadless()) {
+        if (!settings_.ShowScreens()) {
             Engine::StartCoroutine(PlayHeadless(listener_, settings_.adReward, showing_),
                                    "reward video stand-in");
         } else {

@@ -74,7 +74,7 @@ std::shared_ptr<const GameBoxUser> GameBoxStandIn::GetUser() {
 void GameBoxStandIn::StartLogin() {
     StandInSettings settings = StandInSettings::Current();
     if (!settings.loginStartError.empty()) throw std::runtime_error(settings.loginStartError);
-    if (!Engine::Application::IsHeadless()) {
+    if (settings.ShowScreens()) {
         const std::string userId = settings.loginUser.userId;
         const int code = settings.loginCode;
         LoginDialog::Show(

@@ -36,8 +36,11 @@ bool LoginDialog::Show(const std::string& nickname, Confirm onOk, Cancel onCance
 
     auto* field = Place(Gui::DefaultControls::CreateInputField(Sprites()), panel, {0, 10}, {440, 70});
     field->Name("Nickname");
-    for (const char* part : {"Placeholder", "Text"})
-        field->FindChild(part)->GetComponent<Gui::Text>()->FontSize(28);
+    for (const char* part : {"Placeholder", "Text"}) {
+        auto* text = field->FindChild(part)->GetComponent<Gui::Text>();
+        text->FontSize(28);
+        text->Alignment(Gui::TextAnchor::MiddleLeft);
+    }
     field->FindChild("Placeholder")->GetComponent<Gui::Text>()->SetText("Nickname");
     auto* input = field->GetComponent<Gui::InputField>();
     input->CharacterLimit(32);

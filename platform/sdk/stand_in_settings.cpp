@@ -79,6 +79,18 @@ StandInSettings StandInSettings::Parse(std::string_view text) {
         throw std::invalid_argument(std::string("sdkStandIn is not JSON: ") + e.what());
     }
     for (const auto& [section, value] : Object(root, "").items()) {
+        if (section == "screens") {
+            std::string screens = value.is_string() ? value.get<std::string>() : std::string();
+            if (screens == "auto")
+                s.screens = Screens::Auto;
+            else if (screens == "always")
+                s.screens = Screens::Always;
+            else if (screens == "never")
+                s.screens = Screens::Never;
+            else
+                Fail(section, "\"auto\", \"always\" or \"never\"", value);
+            continue;
+        }
         if (section == "signedInUser") {
             s.signedInUser = ReadUser(value, section, {}, s.unknownKeys);
             continue;
@@ -132,6 +144,11 @@ StandInSettings StandInSettings::Parse(std::string_view text) {
         }
     }
     return s;
+}
+
+bool StandInSettings::ShowScreens() const {
+    if (screens == Screens::Auto) return !Engine::Application::IsHeadless();
+    return screens == Screens::Always;
 }
 
 namespace {

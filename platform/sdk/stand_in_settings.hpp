@@ -14,10 +14,12 @@ namespace Sdk {
 //    "login": {"result": "success" | "failure", "userId": "...", "nickname": "...",
 //              "code": -1, "message": "...", "delay": 0.1, "startError": "..."},
 //    "ad":    {"load": "success" | "error", "code": 40001, "message": "...",
-//              "reward": "valid" | "invalid" | "skip", "countdown": 5}}
+//              "reward": "valid" | "invalid" | "skip", "countdown": 5},
+//    "screens": "auto" | "always" | "never"}
 //
-// Every member is optional. Headless runs follow these values; in a window the login dialog and the ad
-// overlay decide instead (the failure results, "startError" and the load error still apply there).
+// Every member is optional. Without screens the login and the showing of a video follow these values;
+// with them the login dialog and the ad overlay decide instead ("startError" and the load error still
+// apply). "auto" shows the screens in a window and not headless.
 struct StandInSettings {
     struct User {
         std::string userId;
@@ -42,6 +44,10 @@ struct StandInSettings {
     std::string adMessage = "no ad to show";
     enum class Reward { Valid, Invalid, Skip } adReward = Reward::Valid;
     double adCountdown = 5;  // seconds of the overlay's countdown
+    enum class Screens { Auto, Always, Never } screens = Screens::Auto;
+
+    // Whether the login dialog and the ad overlay show, in this run.
+    bool ShowScreens() const;
 
     // Keys the object held that no setting knows ("login.nick"), in order.
     std::vector<std::string> unknownKeys;
