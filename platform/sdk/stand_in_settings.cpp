@@ -15,9 +15,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Names the member and the expected kind; the value itself is not quoted, as in every settings error.
 [[noreturn]] void Fail(const std::string& path, const std::string& expected, const Json& got) {
-    throw std::invalid_argument(fmt::format("sdkStandIn.{} must be {}, got {}", path, expected,
-                                            got.is_string() ? got.dump() : got.type_name()));
+    throw std::invalid_argument(
+        fmt::format("sdkStandIn.{} must be {}, got a {}", path, expected, got.type_name()));
 }
 
 const Json& Object(const Json& value, const std::string& path) {

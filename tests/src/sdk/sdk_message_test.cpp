@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/crash_agent_stand_in.hpp"
 #include "sdk/sdk_message.hpp"
 #include "sdk/stand_in_settings.hpp"
 
@@ -97,6 +98,21 @@ TEST(StandInSettingsTest, ReadsTheObjectAndNamesBadMembers) {
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CrashEndpointTest, UrlsInLogLinesLoseCredentialsAndQueries) {
+    for (const auto& [url, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"https://user:secret@crash.example:8443/api/report?token=abc#x",
+              "https://crash.example:8443/api/report"},
+             {"http://127.0.0.1:5000/crash", "http://127.0.0.1:5000/crash"},
+             {"http://key@host", "http://host"},
+             {"no-scheme@host/path?q", "host/path"}}) {
+        EXPECT_EQ(Sdk::RedactUrl(url), shown) << url;
     }
 }
 
