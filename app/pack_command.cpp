@@ -36,6 +36,9 @@ CLI::App* AddPackCommand(CLI::App& app, PackArguments& args) {
         ->required();
     pack->add_option("--platform", args.platform, "Platform folder name in the output")
         ->capture_default_str();
+    pack->add_flag("--bytecode", args.bytecode,
+                   "Store the Lua group's scripts as LuaJIT bytecode (debug information kept); trusted "
+                   "code: ship such bundles only from your own build");
     return pack;
 }
 
@@ -45,7 +48,7 @@ int Pack(const PackArguments& args) {
     Core::FS::PackSummary summary;
     try {
         summary = Core::FS::PackContent(
-            {args.source, args.out, args.platform}, [&](const Core::FS::PackProgress& p) {
+            {args.source, args.out, args.platform, args.bytecode}, [&](const Core::FS::PackProgress& p) {
                 if (terminal) {
                     DrawBar(p);
                 } else {

@@ -11,6 +11,7 @@ struct PackArguments {
     std::filesystem::path source;
     std::filesystem::path out;
     std::string platform = "Linux";
+    bool bytecode = false;
 };
 
 // Adds the "pack" subcommand to the command line.

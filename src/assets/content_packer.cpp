@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "assets/asset_manifest.hpp"
+#include "assets/lua_bytecode.hpp"
 #include "assets/path_util.hpp"
 #include "assets/ui_package_packer.hpp"
 #include "audio/audio_decoder.hpp"
 #include "engine/asset_loaders.hpp"
 #include "engine/bundle_format.hpp"
 #include "engine/node_tree.hpp"
+#include "luabind/runtime_script.hpp"
 
 namespace Core::FS {
 
@@ -34,6 +36,7 @@ struct Asset {
 struct Group {
     std::string name;
     std::vector<Asset> assets;
+    std::vector<std::string> folders;  // as content.json lists them
 };
 
 struct Bundle {
@@ -103,7 +106,7 @@ std::vector<Group> ReadContentList(const fs::path& source) {
         if (!ValidGroupName(name)) throw PackException(where + ": invalid group name \"" + name + "\"");
         if (!folders.is_array())
             throw PackException(where + ": group \"" + name + "\" must list folders in an array");
-        Group group{name, {}};
+        Group group{name, {}, {}};
         std::set<std::string> seen;
         for (const auto& folderJson : folders) {
             if (!folderJson.is_string())
@@ -113,6 +116,7 @@ std::vector<Group> ReadContentList(const fs::path& source) {
                 throw PackException(where + ": group \"" + name + "\": folder \"" + folder +
                                     "\" must be a relative path under Assets/ without \"..\"");
             }
+            group.folders.push_back(folder);
             const fs::path dir = source / folder;
             if (!fs::is_directory(dir, ec)) {
                 throw PackException(dir.string() + ": folder of group \"" + name + "\" does not exist");
@@ -200,6 +204,20 @@ void CheckAsset(Engine::AssetType type, const Asset& asset, const std::string& b
     }
 }
 
+// The name the script loader gives a script: its path under the script root it is found in (a folder
+// of the group, or the binding layer's runtime root), with "@" in front.
+std::string ScriptChunkName(const Group& group, const std::string& assetPath) {
+    std::string best;
+    auto consider = [&](std::string root) {
+        if (!root.ends_with('/')) root += '/';
+        if (assetPath.starts_with(root) && root.size() > best.size()) best = root;
+    };
+    for (const auto& folder : group.folders)
+        consider(folder);
+    consider(LuaBind::RuntimeScriptRoot());
+    return "@" + assetPath.substr(best.size());
+}
+
 bool Compressible(Engine::AssetType type) {
     return type != Engine::AssetType::Texture && type != Engine::AssetType::AudioClip;
 }
@@ -264,6 +282,13 @@ PackSummary PackContent(const PackOptions& options,
             const std::string fileName = fs::path(asset.path).filename().string();
             const auto type = Engine::AssetTypeForFile(fileName);
             CheckAsset(type, asset, bytes);
+            if (options.bytecode && group.name == "Lua" && fileName.ends_with(".lua")) {
+                try {
+                    bytes = CompileLuaBytecode(bytes, ScriptChunkName(group, asset.path));
+                } catch (const std::exception& e) {
+                    throw PackException(asset.file.string() + ": " + e.what());
+                }
+            }
             Engine::BundleWriter writer;
             writer.Add(fileName, type, bytes, Compressible(type));
             bundles.push_back({group.name, asset.path, abName, writer.Finish()});

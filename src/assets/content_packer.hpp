@@ -18,6 +18,10 @@ struct PackOptions {
     std::filesystem::path source;  // holds content.json
     std::filesystem::path out;     // the streaming-assets folder to write
     std::string platform = "Linux";
+    // Scripts of the "Lua" group stored as LuaJIT bytecode (debug information kept) instead of source.
+    // Bytecode is trusted code: LuaJIT does not verify it, so such bundles must come from the game's own
+    // build.
+    bool bytecode = false;
 };
 
 struct PackProgress {

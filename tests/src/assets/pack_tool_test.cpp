@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <lua.hpp>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -119,6 +121,40 @@ TEST_F(PackToolTest, PackedContentLoadsBackForEveryAssetType) {
     ASSERT_TRUE(click);
     EXPECT_EQ(click->Bytes(), Read(src / "Assets/Game/Sounds/click.wav"));
     EXPECT_FALSE(sound.CheckValidAssetPath("Assets/Game/Sounds/.keep"));
+}
+
+// --bytecode stores the Lua group's scripts as LuaJIT bytecode under the name the script loader gives
+// them, so an error keeps its file and line; a script that does not compile fails the build.
+TEST_F(PackToolTest, BytecodeKeepsFileAndLineAndRefusesScriptsThatDoNotCompile) {
+    Write(src / "Assets/Game/Lua/Util.lua", "local M = {}\nfunction M.f()\n  error('boom')\nend\nreturn M");
+    auto r = Pack(out, " --bytecode");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+
+    auto options = TestSupport::TestRuntimeOptions(tmp);
+    options.streamingAssetsDir = out;
+    Engine::Runtime runtime(options);
+    Core::FS::AssetManager lua("Lua"), ui("UI");
+    const std::string bytes =
+        lua.Load<Engine::TextAsset>("Assets/Game/Lua/Util.lua")->Get<Engine::TextAsset>()->Bytes();
+    ASSERT_TRUE(bytes.starts_with("\x1bLJ")) << "LuaJIT bytecode";
+    EXPECT_EQ(ui.Load<Engine::Font>("Assets/Game/UI/font.ttf")->Get<Engine::Font>()->Bytes(),
+              std::string("\0\1\0\0glyphs", 10))
+        << "other groups are left as they are";
+
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    ASSERT_EQ(luaL_loadbuffer(L, bytes.data(), bytes.size(), "=not used"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    lua_getfield(L, -1, "f");
+    EXPECT_NE(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_STREQ(lua_tostring(L, -1), "Util.lua:3: boom");
+    lua_close(L);
+
+    Write(src / "Assets/Game/Lua/Util.lua", "local M = {}\nM.f = = 1\nreturn M");
+    r = Pack(out, " --bytecode");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find((src / "Assets/Game/Lua/Util.lua").string() + ": Util.lua:2:"), std::string::npos)
+        << r.output;
 }
 
 TEST_F(PackToolTest, SameInputGivesTheSameBytes) {
