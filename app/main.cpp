@@ -3,6 +3,7 @@
 
 #include "pack_command.hpp"
 #include "run_command.hpp"
+#include "ui_preview_command.hpp"
 
 int main(int argc, char** argv) {
     CLI::App app{"kestrune: the native host for a Lua game. Packs content and runs the game."};
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     CLI::App* run = App::AddRunCommand(app, runArgs);
     App::PackArguments packArgs;
     CLI::App* pack = App::AddPackCommand(app, packArgs);
+    App::UIPreviewArguments previewArgs;
+    CLI::App* preview = App::AddUIPreviewCommand(app, previewArgs);
 
     try {
         app.parse(argc, argv);
@@ -26,5 +29,6 @@ int main(int argc, char** argv) {
 
     if (run->parsed()) return App::Run(runArgs);
     if (pack->parsed()) return App::Pack(packArgs);
+    if (preview->parsed()) return App::UIPreview(previewArgs);
     return 2;
 }

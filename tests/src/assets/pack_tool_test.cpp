@@ -295,3 +295,47 @@ TEST(PackToolArguments, MissingArgumentsExitTwoWithUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A UI package source folder becomes "<Name>_fui.bytes" and its atlases beside it; its own files are
+// not packed one by one.
+TEST_F(PackToolTest, UIPackageSourcesBecomeTheirDescriptionAndAtlases) {
+    Write(
+        src / "Assets/Game/UI/Shop/package.json",
+        R"({"components": [{"name": "Main", "children": [{"type": "image", "name": "a", "image": "a.png"}]}]})");
+    Write(src / "Assets/Game/UI/Shop/a.png", kPng);
+    auto r = Pack(out);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto options = TestSupport::TestRuntimeOptions(tmp);
+    options.streamingAssetsDir = out;
+    Engine::Runtime runtime(options);
+    Core::FS::AssetManager ui("UI");
+    auto fui = ui.Load<Engine::TextAsset>("Assets/Game/UI/Shop_fui.bytes");
+    ASSERT_TRUE(fui && fui->Get<Engine::TextAsset>());
+    EXPECT_EQ(fui->Get<Engine::TextAsset>()->Bytes().substr(0, 4), "KFUI");
+    auto atlas = ui.Load<Engine::Texture2D>("Assets/Game/UI/Shop_atlas0.png");
+    ASSERT_TRUE(atlas && atlas->Get<Engine::Texture2D>());
+    EXPECT_FALSE(ui.CheckValidAssetPath("Assets/Game/UI/Shop/package.json"));
+    EXPECT_FALSE(ui.CheckValidAssetPath("Assets/Game/UI/Shop/a.png"));
+}
+
+TEST_F(PackToolTest, UIPackageSourceErrorsNameTheFileAndPositionAndWriteNothing) {
+    Write(src / "Assets/Game/UI/Shop/package.json",
+          "{\"components\": [{\"name\": \"Main\", \"children\": [\n  {\"type\": \"image\", \"image\": "
+          "\"gone.png\"}]}]}");
+    auto r = Pack(out);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("Shop/package.json:2:21: missing image \"gone.png\""), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(out));
+    // A file of the source that the package would also build.
+    Write(src / "Assets/Game/UI/Shop/package.json", R"({"components": [{"name": "Main"}]})");
+    Write(src / "Assets/Game/UI/Shop_fui.bytes", "stale");
+    r = Pack(out);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("Shop_fui.bytes"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("remove one of them"), std::string::npos) << r.output;
+}
+
+}  // namespace

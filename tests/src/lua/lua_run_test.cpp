@@ -106,11 +106,24 @@ TEST_F(LuaRunTest, HttpFromLuaWithCompletionFunctions) {
     EXPECT_TRUE(Has(r.out, "DONE")) << r.out;
 }
 
+TEST_F(LuaRunTest, ScriptsBuildAScreenThroughCoreUIPackage) {
+    ProcessResult r = RunCase("uipackage", 200);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, "FAIL ")) << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, "PASS virtual list")) << r.out;
+    EXPECT_TRUE(Has(r.out, "DONE")) << r.out << r.err;
+    EXPECT_TRUE(Has(r.err, "Load Texture2D Asset Is NUll:Assets/MainGame/RawResources/UIPanels/missing.png"))
+        << r.err;
+    EXPECT_TRUE(Has(r.err, "Texture2D Is Null:Assets/MainGame/RawResources/UIPanels/Shop_fui.bytes"))
+        << r.err;
+}
+
 TEST_F(LuaRunTest, DemoGameRunsAndQuitsByItself) {
     ProcessResult r = PackAndRun(DEMO_SOURCE_DIR, 100000);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "Demo run count: 1")) << r.out;
     EXPECT_TRUE(Has(r.out, "Demo game quits")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Demo screen shown: 100 rows")) << r.out;
 }
 
 }  // namespace
