@@ -7,6 +7,7 @@
 #include "engine/input.hpp"
 #include "engine/node.hpp"
 #include "engine/time.hpp"
+#include "engine/utf8.hpp"
 #include "gui/event_system.hpp"
 
 namespace Gui {
@@ -21,25 +22,7 @@ std::u32string Decode(std::string_view text) {
 }
 
 std::string Encode(std::u32string_view chars) {
-    std::string out;
-    for (char32_t c : chars) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return Engine::Utf8::Encode(chars);
 }
 
 // The caret and selection of the field that owns the label, drawn over the label's text.

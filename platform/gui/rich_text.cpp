@@ -2,31 +2,12 @@
 
 #include <cstddef>
 
+#include "engine/utf8.hpp"
 #include "gui/font_cache.hpp"
 
 namespace Gui {
 
 namespace {
-
-char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
-        ++i;
-        return extra == 0 ? b : 0xFFFD;
-    }
-    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        auto n = static_cast<unsigned char>(s[i + k]);
-        if ((n & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (n & 0x3F);
-    }
-    i += extra + 1;
-    return c;
-}
 
 enum class TagKind { Color, Bold, Italic };
 
@@ -147,7 +128,7 @@ std::vector<StyledChar> ParseRichText(std::string_view text, bool richText) {
         sc.hasColor = !colors.empty();
         if (sc.hasColor) sc.color = colors.back();
         for (std::size_t i = t.begin; i < t.end;) {
-            sc.c = DecodeUtf8(text, i);
+            sc.c = Engine::Utf8::Next(text, i);
             out.push_back(sc);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "console/number_text.hpp"
 #include "engine/log.hpp"
+#include "engine/utf8.hpp"
 
 namespace Core::Log {
 
@@ -30,20 +31,14 @@ bool ParseUnsignedAs(std::string_view input, Value& output) {
     return Store(v ? std::optional<T>(static_cast<T>(*v)) : std::nullopt, output);
 }
 
-// The one UTF-16 code unit a UTF-8 text stands for: a single code point of the basic plane.
+// The one UTF-16 code unit a UTF-8 text stands for: a single code point of the basic plane. An
+// ill-formed sequence reads as U+FFFD, as everywhere else.
 std::optional<char16_t> SingleCodeUnit(std::string_view s) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    auto cont = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
-    if (s.size() == 1 && byte(0) < 0x80) return static_cast<char16_t>(byte(0));
-    if (s.size() == 2 && byte(0) >= 0xC2 && byte(0) < 0xE0 && cont(1)) {
-        return static_cast<char16_t>(((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F));
-    }
-    if (s.size() == 3 && (byte(0) & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-        unsigned cp = ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;  // overlong or surrogate
-        return static_cast<char16_t>(cp);
-    }
-    return std::nullopt;
+    if (s.empty()) return std::nullopt;
+    std::size_t i = 0;
+    const char32_t c = Engine::Utf8::Next(s, i);
+    if (i != s.size() || c > 0xFFFF) return std::nullopt;
+    return static_cast<char16_t>(c);
 }
 
 std::string AsciiLower(std::string_view s) {

@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "engine/utf8.hpp"
 #include "storage/base64.hpp"
 #include "storage/codec_errors.hpp"
 #include "storage/secret_settings.hpp"
-#include "storage/utf8.hpp"
 
 namespace Core {
 
@@ -114,7 +114,7 @@ std::string AesUtil::DecryptString(std::string_view cipherText, std::string_view
         throw CryptographicException(
             "Padding is invalid and cannot be removed (wrong password or damaged data).");
     }
-    return Utf8::DecodeWithByteOrderMark(plain);
+    return Engine::Utf8::DecodeWithByteOrderMark(plain);
 }
 
 }  // namespace Core

@@ -1,7 +1,7 @@
 #include "storage/url_coder_util.hpp"
 
+#include "engine/utf8.hpp"
 #include "storage/hex.hpp"
-#include "storage/utf8.hpp"
 
 namespace Core {
 
@@ -49,7 +49,7 @@ std::string UrlCoderUtil::Decode(std::string_view value) {
         }
     }
     bytes.resize(static_cast<std::size_t>(dest - bytes.data()));
-    return Utf8::Sanitize(bytes);
+    return Engine::Utf8::Sanitize(bytes);
 }
 
 }  // namespace Core

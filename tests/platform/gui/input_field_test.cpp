@@ -120,6 +120,22 @@ TEST_F(InputFieldTest, SelectionAndClipboard) {
     EXPECT_FALSE(field->IsFocused());
 }
 
+// Malformed UTF-8 set or pasted into the field becomes U+FFFD: an overlong NUL never becomes a NUL.
+TEST_F(InputFieldTest, MalformedTextBecomesReplacementCharacters) {
+    field->SetText(
+        "a\xC0\x80"
+        "b");
+    EXPECT_EQ(field->GetText(),
+              "a\xEF\xBF\xBD\xEF\xBF\xBD"
+              "b");
+    field->SetText("");
+    Engine::Clipboard::SetText("\xED\xA0\x80x");
+    Click();
+    Tap(KeyCode::V, KeyCode::LeftControl);
+    EXPECT_EQ(field->GetText(), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx");
+    EXPECT_EQ(field->GetText().find('\0'), std::string::npos);
+}
+
 TEST_F(InputFieldTest, ValidationHookLimitAndMultiLine) {
     std::vector<std::pair<std::string, int>> seen;
     field->onValidateInput = [&](const std::string& before, int index, char32_t c) -> char32_t {

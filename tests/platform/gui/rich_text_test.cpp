@@ -52,7 +52,11 @@ TEST(RichTextTest, Utf8IsDecodedAndBadBytesBecomeReplacementCharacters) {
     EXPECT_EQ(Chars(Gui::ParseRichText("a\xFF"
                                        "b\xE4\xB8",
                                        true)),
-              U"a\uFFFDb\uFFFD\uFFFD");
+              U"a\uFFFDb\uFFFD")
+        << "a truncated sequence is one ill-formed subpart";
+    // Overlong forms, surrogates and values past U+10FFFF are no characters either.
+    EXPECT_EQ(Chars(Gui::ParseRichText("<b>\xC0\x80|\xED\xA0\x80|\xF4\x90\x80\x80</b>", true)),
+              U"\uFFFD\uFFFD|\uFFFD\uFFFD\uFFFD|\uFFFD\uFFFD\uFFFD\uFFFD");
 }
 
 class TextLayoutTest : public ::testing::Test {

@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{Type::Of<char16_t>(), "\xC3\xA9", true, Value::Of(u'\u00E9')},
         ParseCase{Type::Of<char16_t>(), "\xE4\xB8\xAD", true, Value::Of(u'\u4E2D')},
         ParseCase{Type::Of<char16_t>(), "ab", false, {}}, ParseCase{Type::Of<char16_t>(), "", false, {}},
-        ParseCase{Type::Of<char16_t>(), "\xF0\x9F\x98\x80", false, {}},  // needs two code units
+        ParseCase{Type::Of<char16_t>(), "\xF0\x9F\x98\x80", false, {}},       // needs two code units
+        ParseCase{Type::Of<char16_t>(), "\xFF", true, Value::Of(u'\uFFFD')},  // malformed: U+FFFD
+        ParseCase{Type::Of<char16_t>(), "\xE4\xB8", true, Value::Of(u'\uFFFD')},
+        ParseCase{Type::Of<char16_t>(), "\xC0\x80", false, {}},  // two ill-formed bytes, two characters
         // String always succeeds, the empty token included.
         ParseCase{Type::Of<std::string>(), "", true, Value::Of(std::string())},
         ParseCase{Type::Of<std::string>(), " x ", true, Value::Of(std::string(" x "))},

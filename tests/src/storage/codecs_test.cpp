@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/exceptions.hpp"
+#include "engine/utf8.hpp"
 #include "storage/aes_util.hpp"
 #include "storage/base64.hpp"
 #include "storage/base64_util.hpp"
@@ -12,7 +13,6 @@
 #include "storage/sha1_util.hpp"
 #include "storage/sha256_util.hpp"
 #include "storage/url_coder_util.hpp"
-#include "storage/utf8.hpp"
 #include "storage_fixture.hpp"
 #include "support/log_capture.hpp"
 
@@ -203,7 +203,7 @@ TEST(Utf8Test, DecodesByByteOrderMark) {
         {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Utf8::DecodeWithByteOrderMark(c.bytes), c.text);
+        EXPECT_EQ(Engine::Utf8::DecodeWithByteOrderMark(c.bytes), c.text);
 }
 
 }  // namespace
