@@ -37,6 +37,12 @@ class Commander {
     ArgumentsParser& Parser() noexcept { return parser; }
     // The keys of every registered name, in registration order.
     std::vector<CommandInfo> Infos() const;
+    // Calls `visit(const CommandInfo&)` for every registered name in registration order, without copying.
+    template <typename F>
+    void ForEachInfo(F&& visit) const {
+        for (const Entry& entry : commandMap)
+            visit(entry.info);
+    }
     // The key of `command`, or nullptr.
     const CommandInfo* FindInfo(std::string_view command) const;
 

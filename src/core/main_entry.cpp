@@ -3,6 +3,7 @@
 #include "assets/resources_manager.hpp"
 #include "assets/sound_manager.hpp"
 #include "assets/uipackage_manager.hpp"
+#include "console/controller/console.hpp"
 #include "core/main_thread_caller.hpp"
 #include "engine/application.hpp"
 #include "engine/runtime.hpp"
@@ -28,6 +29,8 @@ void Main::Startup() {
     Engine::Application::TargetFrameRate(65);
     // 3. The screen never dims while the game runs.
     Engine::Screen::SleepTimeout(Engine::Screen::NeverSleep);
+    // 4. The developer console, in a debug build (or when its configuration says "startup").
+    Core::Console::Startup();
     // 5. The content groups' managers, created as the subsystems ask for their groups.
     Core::FS::ResourcesManager::GetInstance();
     // 6. UI packages from the "UI" content group.
@@ -53,8 +56,8 @@ void Main::OnConsoleSwitch(bool visible) {
 }
 
 void Main::TieUIRootTouchToConsole() {
-    // The developer console's SwitchEvent (raised with its new visibility) is to call OnConsoleSwitch;
-    // until the console exists in this build there is no switch to join.
+    // With no console running (a release build) the handler is dropped: the UI root keeps its touches.
+    Core::Console::SwitchEvent().Add(&Main::OnConsoleSwitch);
 }
 
 void Main::OnApplicationQuit() {

@@ -13,6 +13,7 @@ class Main : public Engine::Component {
     // The console's switch handler: the UI root accepts touches exactly when the console is hidden.
     static void OnConsoleSwitch(bool visible);
 
+
   protected:
     void Start() override;
     void OnApplicationQuit() override;

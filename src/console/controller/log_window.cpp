@@ -1,0 +1,309 @@
+#include "console/controller/log_window.hpp"
+
+#include <fmt/format.h>
+
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+#include "engine/application.hpp"
+#include "engine/clipboard.hpp"
+#include "engine/preference_store.hpp"
+
+namespace Core::Log {
+
+namespace {
+
+const char* const kIconNames[LOG_LEVEL_COUNT] = {"IconDebug", "IconInfo",  "IconWarn",
+                                                 "IconError", "IconFatal", "IconSystem"};
+
+// "({date}) (DEBUG|INFO|WARN|ERROR|FATAL|System) -?\s?"
+std::string Log4NetPattern() {
+    std::string levels;
+    for (int k = 0; k < LOG_LEVEL_COUNT; ++k) {
+        if (k) levels += '|';
+        levels += LogLevelName(static_cast<LogLevel>(k));
+    }
+    return fmt::format(R"(({}) ({}) -?\s?)", LogWindow::DATE_TIME_PATTERN, levels);
+}
+
+// Cuts `text` to at most `size` bytes without splitting a UTF-8 sequence.
+std::size_t CutPoint(std::string_view text, std::size_t size) {
+    if (text.size() <= size) return text.size();
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    return size;
+}
+
+void SavePrefs() {
+    try {
+        Engine::PreferenceStore::Current().Save();
+    } catch (const std::exception& e) {
+        Engine::Log::Warning(std::string("Console preferences not saved: ") + e.what());
+    }
+}
+
+}  // namespace
+
+// ---- PrefsToggle ----
+
+PrefsToggle::PrefsToggle(std::string key, bool defValue, std::function<void()> callback)
+    : key(std::move(key)), callback(std::move(callback)) {
+    isOn = Engine::PreferenceStore::Current().GetInt(this->key, defValue ? 1 : 0) == 1;
+}
+
+void PrefsToggle::Click() {
+    isOn = !isOn;
+    Engine::PreferenceStore::Current().SetInt(key, isOn ? 1 : 0);
+    SavePrefs();
+    if (callback) callback();
+}
+
+// ---- LogWindow ----
+
+LogWindow::LogWindow(int maxLogNum)
+    : maxLogNum(maxLogNum > 0 ? maxLogNum : 1000),
+      threadLogs(std::make_shared<LogQueue>(THREAD_LOG_CAPACITY)),
+      log4Net(Log4NetPattern()),
+      colorHead("^<color=#([a-z]|[A-Z]|[0-9]){6,8}>"),
+      colorTail("</color>$"),
+      allLogs(this->maxLogNum),
+      viewLogs(this->maxLogNum),
+      collapse("Console.CollapseToggle", false, [this] { OnFilterLogs(); }) {
+    for (int k = 0; k < 5; ++k) {
+        auto level = static_cast<LogLevel>(k);
+        logToggleMap[k].emplace(std::string("Console.") + LogLevelName(level), true,
+                                [this] { OnFilterLogs(); });
+    }
+}
+
+LogWindow::~LogWindow() = default;
+
+void LogWindow::ThreadPushLog(std::string_view condition, std::string_view stackTrace, Engine::LogType type) {
+    threadLogs->TryPush(condition, stackTrace, type);
+}
+
+std::string& LogWindow::TimeText(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(time.time_since_epoch()).count();
+    std::int64_t second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (second != cachedSecond) {
+        cachedSecond = second;
+        cachedTime = FormatDateTime(time_point<system_clock>(seconds(second)));
+        cachedTime.resize(cachedTime.size() - 3);  // keeps "yyyy-MM-dd HH:mm:ss,"
+    }
+    std::string& out = strBuilder;
+    out.assign(cachedTime);
+    fmt::format_to(std::back_inserter(out), "{:03}", static_cast<int>(ms - second * 1000));
+    return out;
+}
+
+std::string LogWindow::FormatDateTime(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(time.time_since_epoch()).count();
+    std::time_t seconds = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02},{:03}", local.tm_year + 1900, local.tm_mon + 1,
+                       local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                       static_cast<int>(ms - static_cast<std::int64_t>(seconds) * 1000));
+}
+
+LogInfo LogWindow::ParseThreadLog(ThreadLog& log) {
+    LogInfo info;
+    info.stackTrace = log.stackTrace;
+    Regex::Group groups[3];
+    std::string_view condition = log.condition;
+    if (log4Net.Search(condition, groups, 3)) {
+        info.dateTime.assign(groups[1].Of(condition));
+        info.level = ParseLogLevel(groups[2].Of(condition)).value_or(LogLevel::DEBUG);
+        // Every occurrence of the matched prefix text goes.
+        std::string_view prefix = groups[0].Of(condition);
+        info.text.reserve(condition.size());
+        std::size_t from = 0;
+        for (std::size_t at; (at = condition.find(prefix, from)) != std::string_view::npos;
+             from = at + prefix.size())
+            info.text.append(condition.substr(from, at - from));
+        info.text.append(condition.substr(from));
+    } else {
+        info.dateTime = TimeText(log.time);
+        info.level = ConvertLogLevel(log.type);
+        info.text = std::move(log.condition);
+    }
+    return info;
+}
+
+std::size_t LogWindow::DrainThreadLogs() {
+    std::size_t taken = threadLogs->Drain([this](ThreadLog& log) { AppendLogInfo(ParseThreadLog(log)); });
+    if (std::uint64_t dropped = threadLogs->TakeDropped()) {
+        LogInfo info;
+        info.dateTime = TimeText(std::chrono::system_clock::now());
+        info.text = fmt::format("Console log queue full: {} log lines dropped", dropped);
+        info.stackTrace = std::string();
+        info.level = LogLevel::WARN;
+        AppendLogInfo(std::move(info));
+    }
+    return taken;
+}
+
+void LogWindow::AppendLogInfo(LogInfo log) {
+    LogLevel level = log.level;
+    allLogs.Push(log);
+    ++logCountMap[static_cast<int>(level)];
+    RefreshCountLabel(level);
+    bool wasFull = viewLogs.IsFull();
+    if (TryFilterLog(allLogs[allLogs.Count() - 1])) RefreshLogList(wasFull);
+}
+
+bool LogWindow::TryFilterLog(const LogInfo& log) {
+    if (!filterText.empty()) {
+        if (!filter || !filter->Ok()) {
+            // Once per expression: the text is the same for every log, and one line says it.
+            if (!filterErrorShown) {
+                filterErrorShown = true;
+                SystemPrint("FilterLog Exception:" + (filter ? filter->Error() : std::string()));
+            }
+            return false;
+        }
+        if (!filter->Search(log.text)) return false;
+    }
+    auto levelIndex = static_cast<int>(log.level);
+    if (levelIndex < 5 && !logToggleMap[levelIndex]->IsOn()) return false;
+    if (collapse.IsOn()) {
+        auto [it, added] = collapseMap.try_emplace(log.Hash(), 1);
+        if (!added) {
+            ++it->second;
+            return false;
+        }
+    }
+    viewLogs.Push(log);
+    return true;
+}
+
+void LogWindow::OnFilterLogs() {
+    viewLogs.Clear();
+    if (collapse.IsOn()) collapseMap.clear();
+    for (int k = 0; k < allLogs.Count(); ++k)
+        TryFilterLog(allLogs[k]);
+    RefreshLogList(true, /*full=*/true);
+}
+
+void LogWindow::SystemPrint(const std::string& content) {
+    LogInfo info;
+    info.dateTime = FormatDateTime(std::chrono::system_clock::now());
+    info.text = fmt::format("<color=#1afa29>{}</color>", content);
+    info.level = LogLevel::System;
+    bool wasFull = viewLogs.IsFull();
+    viewLogs.Push(std::move(info));
+    RefreshLogList(wasFull);
+    ScrollToLastLog();
+}
+
+void LogWindow::OnInputSearchLog(std::string_view text) {
+    if (text == filterText) return;
+    filterText.assign(text);
+    filterErrorShown = false;
+    if (filterText.empty()) {
+        filter.reset();
+    } else {
+        filter.emplace(filterText, Regex::Options{.caseless = true});
+    }
+    OnFilterLogs();
+}
+
+void LogWindow::ToggleLevel(LogLevel level) {
+    auto index = static_cast<int>(level);
+    if (index >= 0 && index < 5) logToggleMap[index]->Click();
+}
+
+void LogWindow::ToggleCollapse() {
+    collapse.Click();
+}
+
+void LogWindow::OnClickClearLogs() {
+    focusExpandedIndex = -1;
+    allLogs.Clear();
+    logCountMap.fill(0);
+    viewLogs.Clear();
+    if (collapse.IsOn()) collapseMap.clear();
+    for (int k = 0; k < 5; ++k)
+        RefreshCountLabel(static_cast<LogLevel>(k));
+    RefreshLogList(true, /*full=*/true);
+}
+
+std::filesystem::path LogWindow::SavePath() {
+    return Engine::Application::TemporaryCachePath() / SAVE_FILE_NAME;
+}
+
+void LogWindow::OnClickSaveLogs() {
+    std::string text;
+    for (int k = 0; k < allLogs.Count(); ++k)
+        text.append(allLogs[k].ToString()).append("\n");
+    try {
+        std::filesystem::path path = SavePath();
+        // Written beside the old file and moved over it, so a failed save leaves the last one whole.
+        std::filesystem::path partial = path;
+        partial += ".partial";
+        {
+            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+            if (!out) throw std::runtime_error("cannot open " + partial.string() + " for writing");
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.close();
+            if (!out) throw std::runtime_error("cannot write " + partial.string());
+        }
+        std::filesystem::rename(partial, path);
+        SystemPrint("Save Logs Success:" + path.string());
+    } catch (const std::exception& e) {
+        SystemPrint(std::string("Save Logs Exception:") + e.what());
+    }
+}
+
+std::string LogWindow::GetRendererLogString(const LogInfo& info, bool expanded, int fontSize,
+                                            float viewportWidth) {
+    std::string out;
+    Regex::Group head[1];
+    if (colorHead.Search(info.text, head, 1)) {
+        out.reserve(info.text.size() + info.dateTime.size() + 1);
+        out.append(info.text, 0, head[0].end).append(info.dateTime).append(" ");
+        out.append(info.text, head[0].end);
+    } else {
+        out.reserve(info.text.size() + info.dateTime.size() + 1);
+        out.append(info.dateTime).append(" ").append(info.text);
+    }
+    if (expanded) {
+        if (info.stackTrace && !info.stackTrace->empty()) out.append("\n").append(*info.stackTrace);
+    } else {
+        std::size_t n = fontSize == 0
+                            ? MAX_RENDER_TEXT_LENGTH
+                            : static_cast<std::size_t>(std::max(0.0f, viewportWidth * 3 / fontSize));
+        if (out.size() > n) {
+            out.resize(CutPoint(out, n));
+            out.append("...");
+            if (colorTail.Search(info.text)) out.append("</color>");
+        }
+    }
+    out.resize(CutPoint(out, MAX_RENDER_TEXT_LENGTH));
+    return out;
+}
+
+void LogWindow::OnClickCopyItemLog(int index) {
+    if (index < 0 || index >= viewLogs.Count()) return;
+    Engine::Clipboard::SetText(viewLogs[index].ToString());
+}
+
+int LogWindow::LogCount(LogLevel level) const {
+    auto index = static_cast<std::size_t>(level);
+    return index < logCountMap.size() ? logCountMap[index] : 0;
+}
+
+bool LogWindow::IsLevelOn(LogLevel level) const {
+    auto index = static_cast<int>(level);
+    return index >= 0 && index < 5 ? logToggleMap[index]->IsOn() : true;
+}
+
+int LogWindow::CollapseCount(const LogInfo& info) const {
+    auto it = collapseMap.find(info.Hash());
+    return it == collapseMap.end() ? 0 : it->second;
+}
+
+}  // namespace Core::Log
