@@ -1,6 +1,7 @@
 #include "console/ui/console_widget_creator.hpp"
 
 #include "engine/node.hpp"
+#include "engine/resources.hpp"
 
 namespace Core::Log {
 
@@ -22,7 +23,23 @@ bool ConsoleWidgetCreator::iconsLoaded = false;
 bool ConsoleWidgetCreator::isSetResources = false;
 Gui::DefaultControls::Resources ConsoleWidgetCreator::res;
 
+namespace {
+// The resources folder the sprites were read from: another runtime may use another folder.
+std::string& LoadedRoot() {
+    static std::string root;
+    return root;
+}
+void ForgetOnNewRoot() {
+    std::string root = Engine::Resources::Root().string();
+    if (root != LoadedRoot()) {
+        ConsoleWidgetCreator::Reset();
+        LoadedRoot() = root;
+    }
+}
+}  // namespace
+
 const Gui::DefaultControls::Resources& ConsoleWidgetCreator::Res() {
+    ForgetOnNewRoot();
     if (!isSetResources) {
         isSetResources = true;
         auto background = LoadSprite("BackgroundSliced");
@@ -34,6 +51,7 @@ const Gui::DefaultControls::Resources& ConsoleWidgetCreator::Res() {
 }
 
 std::shared_ptr<Gui::Sprite> ConsoleWidgetCreator::LoadSprite(std::string_view name) {
+    ForgetOnNewRoot();
     if (!iconsLoaded) {
         iconsLoaded = true;
         for (auto& sprite : Gui::SpriteResources::LoadAll(ICON_FOLDER))

@@ -34,7 +34,7 @@ class ConsoleWidgetCreator {
     static const Gui::DefaultControls::Resources& Res();
     // The sprite of that name from "Log/Icons" (all of them are read on the first call), or nullptr.
     static std::shared_ptr<Gui::Sprite> LoadSprite(std::string_view name);
-    // Forgets the sprites read so far (a new resources folder, tests).
+    // Forgets the sprites read so far; done by itself when the resources folder changed.
     static void Reset();
 
     // The default controls with the console's sprites; each returns the control's main component

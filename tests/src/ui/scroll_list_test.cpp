@@ -324,6 +324,13 @@ TEST_F(ScrollListTest, ScrollToItemPutsItsRowAtTheTopUnlessTheEndComesFirst) {
     list->ScrollToItem(20, false);
     list->OnUpdate();
     EXPECT_EQ(list->ContainerPosition().y, 480);
+    // ...and a later manual scroll is not pulled back to it.
+    list->ContainerPosition({0, 300});
+    list->OnUpdate();
+    list->OnUpdate();
+    EXPECT_EQ(list->ContainerPosition().y, 300);
+    list->ContainerPosition({0, 480});
+    list->OnUpdate();
     // Out of range: ignored.
     list->ScrollToItem(40, false);
     list->ScrollToItem(-1, false);

@@ -6,6 +6,7 @@
 #include "console_view_fixture.hpp"
 #include "gui/image.hpp"
 #include "gui/text.hpp"
+#include "support/runtime_fixture.hpp"
 
 namespace {
 
@@ -60,6 +61,20 @@ TEST_F(WidgetProviderTest, EveryConsoleSpriteIsThere) {
     EXPECT_GT(ConsoleWidgetCreator::LoadSprite("BackgroundSliced")->Border().x, 0);
     EXPECT_EQ(ConsoleWidgetCreator::Res().background, ConsoleWidgetCreator::LoadSprite("BackgroundSliced"));
     EXPECT_EQ(ConsoleWidgetCreator::Res().knob, nullptr);
+}
+
+TEST(ConsoleSpritesTest, ARuntimeWithoutTheSpritesGetsPlainRectanglesAndALaterOneGetsThemAgain) {
+    TestSupport::TempDir empty;
+    {
+        Engine::Runtime runtime(TestSupport::TestRuntimeOptions(empty));
+        EXPECT_EQ(ConsoleWidgetCreator::LoadSprite("IconClear"), nullptr);
+        EXPECT_EQ(ConsoleWidgetCreator::Res().background, nullptr);
+    }
+    Engine::RuntimeOptions options = TestSupport::TestRuntimeOptions(empty);
+    options.resourcesDir = KESTRUNE_SOURCE_RESOURCES;
+    Engine::Runtime runtime(std::move(options));
+    EXPECT_NE(ConsoleWidgetCreator::LoadSprite("IconClear"), nullptr);
+    EXPECT_NE(ConsoleWidgetCreator::Res().background, nullptr);
 }
 
 }  // namespace
