@@ -103,7 +103,8 @@ std::string SdkMessage::RemoteConfigFromServer(std::string_view body) {
     Json root;
     try {
         root = Json::parse(body.begin(), body.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors and numbers too large for a double ("1e999") alike.
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
         if (auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);

@@ -61,6 +61,7 @@ TEST(SdkMessageTest, BadServerAnswersThrowSayingWhatIsWrong) {
         {"not json", "the answer is not JSON"},
         {"[1,2]", "must be a JSON object, got array"},
         {"", "the answer is not JSON"},
+        {R"({"versionCode":1e999})", "the answer is not JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
