@@ -184,5 +184,54 @@ check(pb.decode("qb.Outer", bytes), {nums = {4, 5}, things = {b = {v = 5, name =
               "");
 }
 
+// What a schema compiler written in Lua does: build the FileDescriptorSet as a table, encode it with
+// descriptor.proto's own types, and load the bytes, quirks and all.
+TEST_F(PbQuirks, SchemasCompiledByLuaScriptsLoad) {
+    SetString("descriptorSet", SetPath("descriptor.pb"));
+    std::string bytes = RunForString(R"lua(
+pb.clear()
+assert(pb.loadfile(descriptorSet))
+local function field(name, number, label, kind, extra)
+  local f = {name = name, number = number, label = "LABEL_" .. label, type = "TYPE_" .. kind}
+  for k, v in pairs(extra or {}) do f[k] = v end
+  return f
+end
+local set = {file = {
+  {name = "run.proto", package = "rt", syntax = "proto3", dependency = {"base.proto"}, message_type = {{
+    name = "Msg",
+    field = {
+      field("id", 1, "OPTIONAL", "INT32", {json_name = "id"}),
+      field("tags", 2, "REPEATED", "STRING", {default_value = "nil", options = {deprecated = true}}),
+      field("vals", 3, "REPEATED", "INT32", {default_value = "nil", options = {packed = true}}),
+      field("base", 4, "OPTIONAL", "MESSAGE", {type_name = ".rt.Base"}),
+      field("m", 5, "REPEATED", "MESSAGE", {type_name = ".rt.Msg.MEntry", default_value = "nil",
+                                            options = {deprecated = true}}),
+    },
+    nested_type = {{name = "MEntry", options = {map_entry = true},
+                    field = {field("key", 1, "OPTIONAL", "STRING"), field("value", 2, "OPTIONAL", "INT32")}}},
+  }}},
+  {name = "base.proto", package = "rt",
+   message_type = {{name = "Base", field = {field("x", 1, "OPTIONAL", "INT32", {default_value = "3"})}}}},
+}}
+local bytes = pb.encode("google.protobuf.FileDescriptorSet", set)
+check({pb.load(bytes)}, {true, #bytes})
+local t = {id = 1, tags = {"a"}, vals = {1, 2}, base = {}, m = {k = 2}}
+local encoded = pb.encode("rt.Msg", t)
+assert(encoded == unhex("0801 120161 1a020102 2200 2a05 0a016b 1002"), hex(encoded))
+check(pb.decode("rt.Msg", encoded), t)
+pb.option("use_default_values")
+assert(pb.decode("rt.Msg", encoded).base.x == 3)
+return bytes
+)lua");
+    gp::FileDescriptorSet set;
+    ASSERT_TRUE(set.ParseFromString(bytes));
+    ASSERT_EQ(set.file_size(), 2);
+    EXPECT_EQ(set.file(0).message_type(0).field(1).default_value(), "nil");
+    EXPECT_TRUE(set.file(0).message_type(0).field(2).options().packed());
+    gp::DescriptorPool strict;
+    EXPECT_NE(strict.BuildFile(set.file(1)), nullptr);
+    EXPECT_EQ(strict.BuildFile(set.file(0)), nullptr);  // libprotobuf refuses what the common module loads
+}
+
 }  // namespace
 }  // namespace PbTest
