@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -244,6 +245,48 @@ TEST_F(ScrollListTest, ShowsExactlyTheItemsOverlappingTheViewportWhileScrolling)
         for (int i = c.first; i <= c.last; ++i)
             expected.insert(i);
         EXPECT_EQ(Shown(), expected);
+    }
+}
+
+TEST_F(ScrollListTest, ShownItemsAreExactlyTheOverlappingOnesInRandomGridsBothWays) {
+    // Variable sizes wrapping into rows (columns) of several items: whatever shortcut finds the
+    // visible items, they must be exactly those whose rectangle overlaps the viewport.
+    std::mt19937 random(7);
+    for (Arrangement arrangement : {Arrangement::Vertical, Arrangement::Horizontal}) {
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(testing::Message() << "arrangement " << int(arrangement) << " round " << round);
+            list = std::make_unique<ScrollList>(content);
+            list->goPool->SetProvider(provider);
+            list->pathHandler = [](int) { return std::string("Row"); };
+            std::uniform_real_distribution<float> extent(5, 60);
+            sizes.clear();
+            for (int i = 0; i < 400; ++i)
+                sizes.push_back({extent(random), extent(random)});
+            list->sizeHandler = [this](int index, Node*) { return sizes[index]; };
+            list->arrangement = arrangement;
+            *list->minMargin = {3, 4, 5, 6};
+            list->miniPadding = {float(round), float(round % 3)};
+            list->SetViewportSize({150, 120});
+            Layout(400);
+            const bool vertical = arrangement == Arrangement::Vertical;
+            float range = vertical ? list->ContainerSize().y : list->ContainerSize().x;
+            std::uniform_real_distribution<float> offset(-20, range);
+            for (int step = 0; step < 60; ++step) {
+                float at = offset(random);
+                list->ContainerPosition(vertical ? Vector2{0, at} : Vector2{-at, 0});
+                list->OnUpdate();
+                std::set<int> expected;
+                for (int i = 0; i < list->NumItems(); ++i) {
+                    const ItemRectInfo& e = *list->GetItemInfo(i);
+                    float top = e.position.y + list->ContainerPosition().y;
+                    float left = e.position.x + list->ContainerPosition().x;
+                    bool overlaps =
+                        vertical ? top > -120 && top - e.size.y < 0 : left + e.size.x > 0 && left < 150;
+                    if (overlaps) expected.insert(i);
+                }
+                ASSERT_EQ(Shown(), expected) << "at " << at;
+            }
+        }
     }
 }
 
