@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "assets/content_packer.hpp"
+#include "lua/builtin_content.hpp"
 
 namespace App {
 
@@ -48,7 +49,8 @@ int Pack(const PackArguments& args) {
     Core::FS::PackSummary summary;
     try {
         summary = Core::FS::PackContent(
-            {args.source, args.out, args.platform, args.bytecode}, [&](const Core::FS::PackProgress& p) {
+            {args.source, args.out, args.platform, args.bytecode, Core::Lua::BuiltInContent()},
+            [&](const Core::FS::PackProgress& p) {
                 if (terminal) {
                     DrawBar(p);
                 } else {

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "assets/path_util.hpp"
 #include "audio/audio_system.hpp"
 #include "core/main_entry.hpp"
+#include "engine/application.hpp"
 #include "engine/fatal_signal.hpp"
 #include "engine/headless_backend.hpp"
 #include "engine/log.hpp"
@@ -16,6 +18,8 @@
 #include "engine/sdl_backend.hpp"
 
 namespace App {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -48,11 +52,44 @@ CLI::Validator Seconds(double min, double max) {
 
 constexpr std::int64_t kMaxFrames = std::int64_t{1} << 40;
 
+// The packed game holds at least the "Lua" group's manifest bundle.
+bool HasPackedGame(const fs::path& platformDir) {
+    std::error_code ec;
+    return fs::is_regular_file(
+        platformDir / "Lua" / Core::PathUtil::GetAssetBundleName("Lua", "Lua_Manifest.txt"), ec);
+}
+
 }  // namespace
+
+std::optional<fs::path> ResolveContent(const fs::path& given, std::string& problem) {
+    const char* platform = Engine::Application::PlatformName();
+    const fs::path dir = given.empty() ? Engine::Application::ExecutableDir() / "content" : given;
+    if (HasPackedGame(dir / platform)) return dir;
+    // The platform folder itself: its parent is the streaming-assets folder.
+    const fs::path absolute = fs::absolute(dir).lexically_normal();
+    const fs::path trimmed = absolute.has_filename() ? absolute : absolute.parent_path();
+    if (trimmed.filename() == platform && HasPackedGame(trimmed)) return trimmed.parent_path();
+    std::error_code ec;
+    if (fs::is_regular_file(dir / "content.json", ec)) {
+        problem = fmt::format(
+            "{} is a content source, not packed content: pack it with `kestrune pack {} OUT` "
+            "and run with --content OUT",
+            dir.string(), dir.string());
+    } else {
+        problem = fmt::format(
+            "no packed game at {} (no \"Lua\" group in {}): pack one with `kestrune pack "
+            "SOURCE {}`{}",
+            dir.string(), (dir / platform).string(), dir.string(),
+            given.empty() ? ", or give --content OUT" : "");
+    }
+    return std::nullopt;
+}
 
 CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
     CLI::App* run = app.add_subcommand("run", "Start the host and run the game's main Lua module");
-    run->add_option("--content", args.content, "Packed content folder (the streaming-assets folder)")
+    run->add_option("--content", args.content,
+                    "Packed content: the output folder of `kestrune pack`, or its platform folder (default: "
+                    "content/ beside the executable)")
         ->check(CLI::ExistingDirectory);
     run->add_flag(
         "--headless", args.headless,
@@ -84,7 +121,6 @@ int Run(const RunArguments& args) {
     Engine::RuntimeOptions options;
     options.headless = args.headless;
     options.fixedDeltaTime = args.fixedDt;
-    options.streamingAssetsDir = args.content;
     options.resourcesDir = args.resources;
 
     if (!args.settings.empty()) {
@@ -96,6 +132,13 @@ int Run(const RunArguments& args) {
         }
     }
     options.settings.ApplyEnvironment();
+    std::string problem;
+    std::optional<fs::path> content = ResolveContent(args.content, problem);
+    if (!content) {
+        std::fprintf(stderr, "kestrune: %s\n", problem.c_str());
+        return 1;
+    }
+    options.streamingAssetsDir = *content;
 
     Engine::Runtime runtime(std::move(options));
     for (const auto& key : runtime.Options().settings.unknownKeys) {
@@ -140,12 +183,14 @@ int Run(const RunArguments& args) {
     Engine::Node* start = Engine::Node::Create("Main");
     start->AddComponent<Main>();
     int exitCode = runtime.Run(args.frames);
-    if (renderer && renderer->GetScreenshotStatus() != Engine::Renderer::ScreenshotStatus::Written) {
+    // After a failed start-up the missing screenshot is no news.
+    if (exitCode == 0 && renderer &&
+        renderer->GetScreenshotStatus() != Engine::Renderer::ScreenshotStatus::Written) {
         std::string reason = renderer->ScreenshotError();
         if (reason.empty()) reason = "the frame to capture was never drawn";
         std::fprintf(stderr, "kestrune: no screenshot written to %s: %s\n", args.screenshot.c_str(),
                      reason.c_str());
-        if (exitCode == 0) exitCode = 1;
+        exitCode = 1;
     }
     return exitCode;
 }

@@ -21,6 +21,11 @@ struct RunArguments {
     std::string audio;  // "openal", "null", "auto"; empty: the setting, else null headless and auto windowed
 };
 
+// The streaming-assets folder for `given` (empty: content/ beside the executable): the folder itself when
+// it holds a packed game, its parent when it is the platform folder of one. Otherwise nothing, with
+// `problem` saying what is missing and what to do.
+std::optional<std::filesystem::path> ResolveContent(const std::filesystem::path& given, std::string& problem);
+
 // Adds the "run" subcommand to the command line.
 CLI::App* AddRunCommand(CLI::App& app, RunArguments& args);
 // Starts the host with the start scene (one node with Main) and runs the loop. Returns the exit code.

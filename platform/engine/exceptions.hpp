@@ -39,4 +39,11 @@ class NullReferenceException : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// An error raised by a script, whose message already holds the script's traceback. Error lines about it
+// leave out the native stack of where the host caught it.
+class ScriptError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace Engine

@@ -1,18 +1,21 @@
 #include "engine/log.hpp"
 
-#include <cxxabi.h>
-#include <execinfo.h>
+#define BACKWARD_HAS_DW 1
+#include <fmt/format.h>
 #include <spdlog/sinks/ansicolor_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
+#include <backward.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "engine/exceptions.hpp"
 #include "engine/type_name.hpp"
 
 namespace Engine {
@@ -88,6 +91,17 @@ std::vector<std::shared_ptr<spdlog::logger>>& RetiredLoggers() {
 }
 
 std::atomic<std::thread::id> mainThreadId{};
+
+// Source files of this project by their path in the tree; others as the debug information has them.
+std::string SourceName(const std::string& file) {
+    static const std::string root = std::string(KESTRUNE_SOURCE_ROOT) + "/";
+    std::string name = std::filesystem::path(file).lexically_normal().string();
+    if (name.starts_with(root)) return name.substr(root.size());
+    // A build folder's relative paths ("../../platform/...").
+    while (name.starts_with("../"))
+        name.erase(0, 3);
+    return name;
+}
 thread_local int notifyDepth = 0;
 
 spdlog::level::level_enum LevelOf(LogType type) {
@@ -176,7 +190,9 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     if (auto* logger = Logger().load(std::memory_order_acquire)) {
         std::string boundedText, boundedStack;
         if (isError && !stack.empty()) {
-            logger->log(LevelOf(type), "{}\n{}", Bounded(text, boundedText), Bounded(stack, boundedStack));
+            std::string_view shown(stack);
+            while (shown.ends_with('\n')) shown.remove_suffix(1);
+            logger->log(LevelOf(type), "{}\n{}", Bounded(text, boundedText), Bounded(shown, boundedStack));
         } else {
             logger->log(LevelOf(type), "{}", Bounded(text, boundedText));
         }
@@ -193,8 +209,13 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
 
 void Log::UnhandledException(const std::exception& e, std::string_view where) {
     std::string stack = where.empty() ? std::string() : "  at " + std::string(where) + "\n";
-    stack += CaptureStackTrace(2);
+    // A script's error carries the script's traceback; where the host caught it adds nothing.
+    if (!dynamic_cast<const ScriptError*>(&e) || stack.empty()) stack += CaptureStackTrace(2);
     Write(LogType::Exception, "Unhandled Exception: " + ExceptionTypeName(e) + ": " + e.what(), stack);
+}
+
+void Log::ScriptErrorLine(std::string_view message, std::string_view where) {
+    Write(LogType::Error, message, "  at " + std::string(where) + "\n");
 }
 
 void Log::UnhandledUnknown(std::string_view where) {
@@ -231,25 +252,31 @@ void Log::ConfigureSinks(bool toStderr, const std::filesystem::path& file) {
 }
 
 std::string Log::CaptureStackTrace(int skip) {
-    void* frames[48];
-    int count = backtrace(frames, 48);
-    std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, count), std::free);
-    if (!symbols) return {};
+    backward::StackTrace trace;
+    trace.load_here(64);
+    // This function's frame is the first; `skip` counts it.
+    trace.skip_n_firsts(static_cast<std::size_t>(skip));
+    // The resolver keeps the debug information it has read; one at a time may use it.
+    static std::mutex resolverMutex;
+    static backward::TraceResolver resolver;
+    std::lock_guard lock(resolverMutex);
+    resolver.load_stacktrace(trace);
     std::string out;
-    for (int i = skip; i < count; ++i) {
-        std::string line = symbols.get()[i];
-        // "binary(mangled+0x12) [0x...]": show the demangled function where there is one.
-        auto open = line.find('('), plus = line.find('+', open == std::string::npos ? 0 : open);
-        if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
-            std::string mangled = line.substr(open + 1, plus - open - 1);
-            int status = 0;
-            std::unique_ptr<char, void (*)(void*)> name(
-                abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
-            if (status == 0 && name) line = name.get();
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        const backward::ResolvedTrace frame = resolver.resolve(trace[i]);
+        // The symbol's full name where there is one; the debug information's short name otherwise.
+        std::string function = !frame.object_function.empty() ? frame.object_function : frame.source.function;
+        if (function.empty()) function = "??";
+        out += "  at ";
+        out += function;
+        if (!frame.source.filename.empty()) {
+            out += fmt::format(" ({}:{})", SourceName(frame.source.filename), frame.source.line);
+        } else if (!frame.object_filename.empty()) {
+            out += " (" + std::filesystem::path(frame.object_filename).filename().string() + ")";
         }
-        out += "  ";
-        out += line;
         out += '\n';
+        // What lies below main is the C library's start-up.
+        if (function == "main") break;
     }
     return out;
 }

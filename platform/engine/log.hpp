@@ -35,6 +35,9 @@ class Log {
     // "Unhandled Exception: <type>: <message>", with `where` as the first line of the stack text.
     static void UnhandledException(const std::exception& e, std::string_view where);
     static void UnhandledUnknown(std::string_view where);
+    // An error line for a script's error, whose message holds the script's own traceback: its stack
+    // text is `where` (the host place that caught it), not the native stack.
+    static void ScriptErrorLine(std::string_view message, std::string_view where);
 
     static void AddThreadedHandler(const LogCallback& handler);
     static void RemoveThreadedHandler(const LogCallback& handler);
@@ -48,7 +51,9 @@ class Log {
     // Sinks: stderr (coloured on a terminal) when `toStderr`, plus a rotating file when `file` is set.
     static void ConfigureSinks(bool toStderr, const std::filesystem::path& file = {});
 
-    // The native call stack of the caller as text, one frame a line, skipping `skip` frames.
+    // The native call stack of the caller, symbolised, one frame a line ("  at function (file:line)"),
+    // skipping `skip` frames and ending at main. Error, assert and exception lines without a stack text
+    // of their own get one; other lines get none.
     static std::string CaptureStackTrace(int skip = 1);
 };
 

@@ -191,7 +191,8 @@ void Renderer::CaptureScreenshot(const Runtime& runtime) {
             screenshotStatus_ = ScreenshotStatus::Failed;
             screenshotError_ =
                 fmt::format("frame {} was never drawn: the run ended at frame {}", *screenshotFrame_, frame);
-            Log::Error(fmt::format("Screenshot {}: {}", screenshotFile_.string(), screenshotError_));
+            // The run ended early (a failed start-up, a quit): that is the error, this only its result.
+            Log::Warning(fmt::format("Screenshot {}: {}", screenshotFile_.string(), screenshotError_));
         }
         return;
     }

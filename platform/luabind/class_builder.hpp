@@ -86,11 +86,13 @@ class ClassBuilder {
         return *this;
     }
 
-    // Also reachable from the class table, as Class.Method(object, ...).
+    // Also reachable from the class table, as Class.Method(object, ...). F is a member function, or a
+    // free function whose first parameter (T& or T*) is the object.
     template <auto F>
     ClassBuilder& Method(const char* name) {
-        SetFunction(L_, record_->methods, name, MethodThunk<T, F>, Member(name));
-        SetFunction(L_, record_->classTable, name, MethodThunk<T, F>, Member(name));
+        constexpr lua_CFunction thunk = MethodThunkOf<F>();
+        SetFunction(L_, record_->methods, name, thunk, Member(name));
+        SetFunction(L_, record_->classTable, name, thunk, Member(name));
         return *this;
     }
 
@@ -116,6 +118,15 @@ class ClassBuilder {
     }
 
   private:
+    template <auto F>
+    static constexpr lua_CFunction MethodThunkOf() {
+        if constexpr (std::is_member_function_pointer_v<decltype(F)>) {
+            return MethodThunk<T, F>;
+        } else {
+            return FreeMethodThunk<T, F>;
+        }
+    }
+
     std::string Member(const char* name) const { return record_->fullName + "." + name; }
 
     template <auto G>

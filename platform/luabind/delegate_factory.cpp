@@ -17,7 +17,7 @@ std::unordered_map<std::type_index, DelegateFactory::Maker>& Makers() {
 }
 
 void ReportError(const std::string& message) {
-    Engine::Log::Error("LuaScriptException: " + message);
+    Engine::Log::ScriptErrorLine("LuaScriptException: " + message, "Lua callback");
 }
 
 }  // namespace

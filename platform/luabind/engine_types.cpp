@@ -88,6 +88,8 @@ void RegisterEngineTypes(LuaState& state) {
         .Property<&Engine::Application::Version>("version")
         .Property<&Engine::Application::IsEditor>("isEditor")
         .Property<&Engine::Application::IsDebugBuild>("isDebugBuild")
+        // Lets scripts tell a headless run (tests, CI) from a windowed one.
+        .Property<&Engine::Application::IsHeadless>("isHeadless")
         .Property<static_cast<int (*)()>(&Engine::Application::TargetFrameRate),
                   static_cast<void (*)(int)>(&Engine::Application::TargetFrameRate)>("targetFrameRate")
         .Function<&Quit>("Quit");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace LuaBind {
 
 // The binding layer's own runtime script, run when a state starts; read through the script source by
@@ -11,5 +13,8 @@ inline constexpr const char* kRuntimeScriptName = "LuaBind.lua";
 const char* RuntimeScriptRoot() noexcept;
 // The folder of the binding layer's scripts in the source tree (build setting KESTRUNE_LUABIND_SCRIPT_DIR).
 const char* RuntimeScriptFolder() noexcept;
+// The runtime script's text as built into the executable: the content build adds it to a game's "Lua"
+// group, so a game needs no copy of its own.
+std::string_view RuntimeScriptText() noexcept;
 
 }  // namespace LuaBind

@@ -3,13 +3,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/exceptions.hpp"
+
 namespace LuaBind {
 
 // A Lua error surfacing in the host. The message holds the Lua error text and, when the error was
 // caught with a traceback, the Lua traceback ("stack traceback:" and the frames).
-class LuaScriptException : public std::runtime_error {
+class LuaScriptException : public Engine::ScriptError {
   public:
-    using std::runtime_error::runtime_error;
+    using Engine::ScriptError::ScriptError;
 };
 
 }  // namespace LuaBind

@@ -34,7 +34,7 @@ int ScriptSearcher(lua_State* L) {
             return 1;
         }
         if (bytes.empty()) {
-            std::string message = "\n\tno file '" + WithLuaSuffix(fileName) + "' in the script source";
+            std::string message = "\n\tno script '" + WithLuaSuffix(fileName) + "' in the game's content";
             lua_pushlstring(L, message.data(), message.size());
             return 1;
         }
@@ -44,6 +44,49 @@ int ScriptSearcher(lua_State* L) {
     }
     if (status != 0) return lua_error(L);  // a syntax error, as Lua's own searchers report it
     return 1;
+}
+
+// loadfile(name): the chunk of a script read through the script source, or nil and a message.
+int LoadFile(lua_State* L) {
+    std::size_t len = 0;
+    const char* s = luaL_checklstring(L, 1, &len);
+    const std::string fileName(s, len);
+    ScriptLoader* loader = ScriptLoader::Current();
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    try {
+        if (loader) bytes = loader->ReadFile(fileName);
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    if (bytes.empty()) {
+        lua_pushnil(L);
+        std::string message = "cannot open " + fileName + ": " +
+                              (problem.empty() ? "no such script in the game's content" : problem);
+        lua_pushlstring(L, message.data(), message.size());
+        return 2;
+    }
+    const std::string chunkName = "@" + fileName;
+    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunkName.c_str()) !=
+        0) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    return 1;
+}
+
+// dofile(name): runs a script read through the script source; its results. Errors propagate.
+int DoFile(lua_State* L) {
+    luaL_checkstring(L, 1);
+    lua_settop(L, 1);
+    lua_pushcfunction(L, LoadFile);
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 2);
+    if (lua_isnil(L, -2)) return lua_error(L);
+    lua_pop(L, 1);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
 }
 
 }  // namespace
@@ -83,16 +126,28 @@ void InstallScriptSearcher(lua_State* L) {
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "loaders");
     if (lua_istable(L, -1)) {
-        // Shift entries 2..n up by one and put ours at 2.
+        // The preload searcher stays first; ours replaces the path, cpath and all-in-one searchers, so
+        // no script or native library outside the content can be loaded.
         int n = static_cast<int>(lua_objlen(L, -1));
         for (int i = n; i >= 2; --i) {
-            lua_rawgeti(L, -1, i);
-            lua_rawseti(L, -2, i + 1);
+            lua_pushnil(L);
+            lua_rawseti(L, -2, i);
         }
         lua_pushcfunction(L, ScriptSearcher);
         lua_rawseti(L, -2, 2);
     }
-    lua_pop(L, 2);
+    lua_pop(L, 1);
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "path");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    lua_pop(L, 1);
+    lua_pushcfunction(L, LoadFile);
+    lua_setglobal(L, "loadfile");
+    lua_pushcfunction(L, DoFile);
+    lua_setglobal(L, "dofile");
 }
 
 void LoadScript(lua_State* L, const std::vector<std::uint8_t>& bytes, const std::string& fileName) {

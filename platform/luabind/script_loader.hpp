@@ -35,8 +35,9 @@ class ScriptLoader {
 // "name" -> "name.lua"; a name already ending in ".lua" is kept.
 std::string WithLuaSuffix(const std::string& fileName);
 
-// Installs the searcher that asks the script source for modules, at the front of package.loaders
-// (after the preload searcher).
+// Makes the script source the only source of Lua code: its searcher follows the preload searcher in
+// package.loaders and the path and cpath searchers are gone (package.path and package.cpath are empty,
+// package.loadlib is removed); loadfile and dofile read through the script source too.
 void InstallScriptSearcher(lua_State* L);
 
 // Loads a script's bytes as a chunk named after the file; throws LuaScriptException on a syntax error.

@@ -1,5 +1,6 @@
 #include "luabind/state.hpp"
 
+#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +38,20 @@ int Traceback(lua_State* L) {
         }
     }
     luaL_traceback(L, L, message, 1);
+    // LuaJIT names a C function it cannot name by its address, which tells a reader nothing.
+    std::size_t len = 0;
+    const char* text = lua_tolstring(L, -1, &len);
+    std::string traceback(text, len);
+    const std::string marker = "[C]: at 0x";
+    bool changed = false;
+    for (std::size_t at = traceback.find(marker); at != std::string::npos; at = traceback.find(marker, at)) {
+        std::size_t end = at + marker.size();
+        while (end < traceback.size() && std::isxdigit(static_cast<unsigned char>(traceback[end])))
+            ++end;
+        traceback.replace(at, end - at, "[C]: in a host function");
+        changed = true;
+    }
+    if (changed) lua_pushlstring(L, traceback.data(), traceback.size());
     return 1;
 }
 
@@ -44,7 +59,9 @@ int Traceback(lua_State* L) {
 int ReportError(lua_State* L) {
     std::size_t len = 0;
     const char* s = lua_tolstring(L, 1, &len);
-    Engine::Log::Error("LuaScriptException: " + (s ? std::string(s, len) : std::string(luaL_typename(L, 1))));
+    Engine::Log::ScriptErrorLine(
+        "LuaScriptException: " + (s ? std::string(s, len) : std::string(luaL_typename(L, 1))),
+        "Lua event handler");
     return 0;
 }
 

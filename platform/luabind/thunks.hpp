@@ -43,6 +43,13 @@ struct FunctionTraits<R (C::*)(A...) noexcept> : FunctionTraits<R (C::*)(A...)> 
 template <typename R, typename C, typename... A>
 struct FunctionTraits<R (C::*)(A...) const noexcept> : FunctionTraits<R (C::*)(A...)> {};
 
+template <typename Tuple>
+struct TupleTail;
+template <typename First, typename... Rest>
+struct TupleTail<std::tuple<First, Rest...>> {
+    using type = std::tuple<Rest...>;
+};
+
 template <typename P>
 struct MemberClass;
 template <typename C, typename M>
@@ -156,6 +163,23 @@ int MethodThunk(lua_State* L) {
         return Caller<typename Traits::Return, typename Traits::Args>::Call(
             L, 2,
             [self](auto&&... a) -> decltype(auto) { return (self->*F)(std::forward<decltype(a)>(a)...); });
+    });
+}
+
+// A free function called as a method of T: its first parameter (T& or T*) is self.
+template <typename T, auto F>
+int FreeMethodThunk(lua_State* L) {
+    using Traits = FunctionTraits<decltype(F)>;
+    using Rest = typename TupleTail<typename Traits::Args>::type;
+    return Guard(L, 1, [L] {
+        T* self = CheckSelf<T>(L);
+        return Caller<typename Traits::Return, Rest>::Call(L, 2, [self](auto&&... a) -> decltype(auto) {
+            if constexpr (std::is_pointer_v<std::tuple_element_t<0, typename Traits::Args>>) {
+                return F(self, std::forward<decltype(a)>(a)...);
+            } else {
+                return F(*self, std::forward<decltype(a)>(a)...);
+            }
+        });
     });
 }
 

@@ -253,13 +253,32 @@ void WriteAtomically(const fs::path& file, const std::string& bytes) {
     }
 }
 
+void AddBuiltIns(std::vector<Group>& groups, const std::vector<BuiltInAsset>& builtIns) {
+    for (const auto& builtIn : builtIns) {
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const Group& g) { return g.name == builtIn.group; });
+        if (group == groups.end()) {
+            auto at = std::find_if(groups.begin(), groups.end(),
+                                   [&](const Group& g) { return g.name > builtIn.group; });
+            group = groups.insert(at, Group{builtIn.group, {}});
+        }
+        auto& assets = group->assets;
+        auto at = std::lower_bound(assets.begin(), assets.end(), builtIn.assetPath,
+                                   [](const Asset& a, const std::string& path) { return a.path < path; });
+        if (at != assets.end() && at->path == builtIn.assetPath) continue;
+        assets.insert(at, Asset{builtIn.assetPath, "(built in) " + builtIn.assetPath,
+                                std::make_shared<const std::string>(builtIn.bytes)});
+    }
+}
+
 }  // namespace
 
 PackSummary PackContent(const PackOptions& options,
                         const std::function<void(const PackProgress&)>& progress) {
     if (!ValidGroupName(options.platform))
         throw PackException("invalid platform name \"" + options.platform + "\"");
-    const auto groups = ReadContentList(options.source);
+    auto groups = ReadContentList(options.source);
+    AddBuiltIns(groups, options.builtIns);
 
     // Everything is built in memory first; nothing touches the output until the whole input is good.
     PackSummary summary;

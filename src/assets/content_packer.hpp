@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Core::FS {
 
@@ -12,6 +13,11 @@ namespace Core::FS {
 class PackException : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// An asset the content build adds by itself, from bytes built into the executable.
+struct BuiltInAsset {
+    std::string group, assetPath, bytes;
 };
 
 struct PackOptions {
@@ -22,6 +28,9 @@ struct PackOptions {
     // Bytecode is trusted code: LuaJIT does not verify it, so such bundles must come from the game's own
     // build.
     bool bytecode = false;
+    // Each joins its group (created when content.json has none), unless the group's own folders already
+    // hold that asset path: a game's own copy wins.
+    std::vector<BuiltInAsset> builtIns;
 };
 
 struct PackProgress {

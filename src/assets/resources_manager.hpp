@@ -12,6 +12,8 @@ namespace Core::FS {
 // One AssetManager per content group, created (and its manifest read) on first request.
 class ResourcesManager : public Singleton<ResourcesManager> {
   public:
+    // Public, as the singleton base asks; the one shared instance is Instance().
+    ResourcesManager() = default;
     // The group's manager. A group whose manifest cannot be read throws ManifestException; nothing is
     // kept for it, so a later call tries again.
     AssetManager* Get(const std::string& pkgName);
@@ -21,9 +23,10 @@ class ResourcesManager : public Singleton<ResourcesManager> {
 
   private:
     friend class Singleton<ResourcesManager>;
-    ResourcesManager() = default;
 
-    std::unique_ptr<std::map<std::string, std::unique_ptr<AssetManager>>> assetManagerMap;
+    // Made here too, so a manager created with New (not through GetInstance) works.
+    std::unique_ptr<std::map<std::string, std::unique_ptr<AssetManager>>> assetManagerMap =
+        std::make_unique<std::map<std::string, std::unique_ptr<AssetManager>>>();
 };
 
 }  // namespace Core::FS

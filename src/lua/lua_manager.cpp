@@ -1,5 +1,8 @@
 #include "lua/lua_manager.hpp"
 
+#include <string>
+#include <string_view>
+
 #include "engine/node.hpp"
 #include "lua/lua_helper.hpp"
 #include "lua/script_api.hpp"
@@ -39,7 +42,18 @@ void LuaManager::Bind() {
 void LuaManager::StartLua() {
     // A set-up that failed part-way leaves the manager registered but without a state.
     if (!luaState) throw LuaBind::LuaScriptException("the Lua state was not created: its set-up failed");
-    luaMain = LuaBind::LuaTable(luaState->Require(MAIN_MODULE));
+    try {
+        luaMain = LuaBind::LuaTable(luaState->Require(MAIN_MODULE));
+    } catch (const LuaBind::LuaScriptException& e) {
+        // A game without its main module gets told what to add, not a Lua traceback.
+        if (std::string_view(e.what()).starts_with(std::string("module '") + MAIN_MODULE + "' not found")) {
+            throw LuaBind::LuaScriptException(
+                std::string("the game's main module is not in the content: the \"Lua\" group has no ") +
+                GAME_SCRIPT_ROOT + "/" + MAIN_MODULE +
+                ".lua; add it, with a function \"start\", and pack the game again");
+        }
+        throw;
+    }
     if (luaMain.IsEmpty()) {
         throw LuaBind::LuaScriptException(std::string("module \"") + MAIN_MODULE +
                                           "\" did not return a table");

@@ -1,8 +1,5 @@
 #include "lua/script_api.hpp"
 
-#include "engine/application.hpp"
-#include "luabind/class_builder.hpp"
-
 namespace Core::Lua {
 
 void BindScriptApi(LuaBind::LuaState& state) {
@@ -12,8 +9,6 @@ void BindScriptApi(LuaBind::LuaState& state) {
     BindSdkApi(state);
     BindSoundApi(state);
     BindUIPackageApi(state);
-    // Lets scripts tell a headless run (tests, CI) from a windowed one.
-    LuaBind::Library(state, "Engine", "Application").Property<&Engine::Application::IsHeadless>("isHeadless");
 }
 
 }  // namespace Core::Lua

@@ -2,6 +2,7 @@
 #include "assets/resources_manager.hpp"
 #include "lua/script_api.hpp"
 #include "luabind/class_builder.hpp"
+#include "luabind/thunks.hpp"
 
 namespace Core::Lua {
 
@@ -10,9 +11,12 @@ void BindContentApi(LuaBind::LuaState& state) {
     using LuaBind::ClassBuilder;
     ClassBuilder<Singleton<ResourcesManager>>(state, "Core", "Singleton_Core_FS_ResourcesManager")
         .Function<&Singleton<ResourcesManager>::GetInstance>("GetInstance")
-        .Property<&Singleton<ResourcesManager>::Instance>("Instance");
+        .Property<&Singleton<ResourcesManager>::Instance>("Instance")
+        .RawFunction("New", LuaBind::ConstructorThunk<ResourcesManager>);
+    // New makes a manager of its own; the shared one is Instance.
     ClassBuilder<ResourcesManager>(state, "Core.FS", "ResourcesManager")
         .Base<Singleton<ResourcesManager>>()
+        .Constructor<>()
         .Method<&ResourcesManager::Get>("Get");
     // Handed back to the host only; no members of its own.
     ClassBuilder<FS::AssetManager>(state, "Core.FS", "AssetManager");

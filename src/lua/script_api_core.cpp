@@ -1,6 +1,9 @@
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/engine_util.hpp"
+#include "engine/exceptions.hpp"
 #include "engine/material.hpp"
 #include "lua/lua_helper.hpp"
 #include "lua/lua_http_util.hpp"
@@ -24,6 +27,51 @@ namespace {
 using LuaBind::ClassBuilder;
 using LuaBind::Library;
 
+// A string argument that may be nil. The functions below give nil the meaning their rules give null.
+using Text = std::optional<std::string_view>;
+
+void SetUserId(Text uId) {
+    UserLocalStorage::SetUserId(uId.value_or(""));  // nil clears, as the empty id does
+}
+void SetLocalDataText(Text text) {
+    PreferenceKeysUtil::SetLocalDataText(text.value_or(""));  // nil does nothing, as the empty text does
+}
+
+// EncryptString(plainText [, password]): without a password, the default one (a setting). A nil text
+// encrypts the empty text; a password given as nil is an error, not a silent fall back to the default.
+std::string EncryptWithDefault(Text plainText) {
+    return AesUtil::EncryptString(plainText.value_or(""));
+}
+std::string EncryptWith(Text plainText, Text password) {
+    if (!password) throw Engine::ArgumentNullException("password", "the password is nil");
+    return AesUtil::EncryptString(plainText.value_or(""), *password);
+}
+std::string DecryptWithDefault(std::string_view cipherText) {
+    return AesUtil::DecryptString(cipherText);
+}
+std::string DecryptWith(std::string_view cipherText, Text password) {
+    if (!password) throw Engine::ArgumentNullException("password", "the password is nil");
+    return AesUtil::DecryptString(cipherText, *password);
+}
+
+// nil and the empty text give the empty text.
+std::string Base64ToHex(Text text) {
+    return Base64Util::Base64ToHex(text.value_or(""));
+}
+std::string HexToBase64(Text text) {
+    return Base64Util::HexToBase64(text.value_or(""));
+}
+std::string UrlEncode(Text text) {
+    return UrlCoderUtil::Encode(text.value_or(""));
+}
+std::string UrlDecode(Text text) {
+    return UrlCoderUtil::Decode(text.value_or(""));
+}
+// nil opens nothing, as the empty address does.
+void OpenUrl(Text url) {
+    EngineUtil::OpenUrl(std::string(url.value_or("")));
+}
+
 void BindStorage(LuaBind::LuaState& state) {
     Library(state, "Core", "LocalStorage")
         .Function<&LocalStorage::SetStorage>("SetStorage")
@@ -40,7 +88,7 @@ void BindStorage(LuaBind::LuaState& state) {
         .Function<&LocalStorage::SetString>("SetString");
     ClassBuilder<UserLocalStorage>(state, "Core", "UserLocalStorage")
         .Constructor<>()
-        .Function<&UserLocalStorage::SetUserId>("SetUserId")
+        .Function<&SetUserId>("SetUserId")
         .Function<&UserLocalStorage::DeleteKey>("DeleteKey")
         .Function<&UserLocalStorage::HasKey>("HasKey")
         .Function<&UserLocalStorage::GetBool>("GetBool")
@@ -55,28 +103,26 @@ void BindStorage(LuaBind::LuaState& state) {
         .Constructor<>()
         .Function<&PreferenceKeysUtil::GetLocalData>("GetLocalData")
         .Function<&PreferenceKeysUtil::GetLocalDataText>("GetLocalDataText")
-        .Function<&PreferenceKeysUtil::SetLocalDataText>("SetLocalDataText");
+        .Function<&SetLocalDataText>("SetLocalDataText");
 }
 
 void BindCodecs(LuaBind::LuaState& state) {
     Library(state, "Core", "Sha1Util").Function<&Sha1Util::Compute>("Compute");
     ClassBuilder<AesUtil>(state, "Core", "AesUtil")
         .Constructor<>()
-        .Function<static_cast<std::string (*)(std::string_view, std::string_view)>(&AesUtil::EncryptString)>(
-            "EncryptString")
-        .Function<static_cast<std::string (*)(std::string_view, std::string_view)>(&AesUtil::DecryptString)>(
-            "DecryptString");
+        .Overloads<&EncryptWithDefault, &EncryptWith>("EncryptString")
+        .Overloads<&DecryptWithDefault, &DecryptWith>("DecryptString");
     ClassBuilder<Sha256Util>(state, "Core", "Sha256Util")
         .Constructor<>()
         .Function<&Sha256Util::Compute>("Compute");
     ClassBuilder<UrlCoderUtil>(state, "Core", "UrlCoderUtil")
         .Constructor<>()
-        .Function<&UrlCoderUtil::Encode>("Encode")
-        .Function<&UrlCoderUtil::Decode>("Decode");
+        .Function<&UrlEncode>("Encode")
+        .Function<&UrlDecode>("Decode");
     ClassBuilder<Base64Util>(state, "Core", "Base64Util")
         .Constructor<>()
-        .Function<&Base64Util::Base64ToHex>("Base64ToHex")
-        .Function<&Base64Util::HexToBase64>("HexToBase64");
+        .Function<&Base64ToHex>("Base64ToHex")
+        .Function<&HexToBase64>("HexToBase64");
 }
 
 void BindEngineUtil(LuaBind::LuaState& state) {
@@ -88,7 +134,7 @@ void BindEngineUtil(LuaBind::LuaState& state) {
         .Function<&EngineUtil::SetCopyText>("SetCopyText")
         .Function<&EngineUtil::GetCopyText>("GetCopyText")
         .Function<&EngineUtil::GetProductName>("GetProductName")
-        .Function<&EngineUtil::OpenUrl>("OpenUrl")
+        .Function<&OpenUrl>("OpenUrl")
         .Function<&EngineUtil::GetIdentifier>("GetIdentifier")
         .Property<&EngineUtil::isEditor>("isEditor")
         .Property<&EngineUtil::isDebugBuild>("isDebugBuild")

@@ -1,5 +1,9 @@
+#include <optional>
+#include <string>
 #include "lua/script_api.hpp"
+
 #include "luabind/class_builder.hpp"
+#include "luabind/thunks.hpp"
 #include "net/connection.hpp"
 #include "net/remote.hpp"
 #include "net/remote_manager.hpp"
@@ -7,14 +11,26 @@
 
 namespace Core::Lua {
 
+namespace {
+
+// A nil host is an invalid address, which Connect reports with its warning.
+void ConnectRemote(Net::Remote& remote, std::optional<std::string> host, int port) {
+    remote.Connect(host.value_or(std::string()), port);
+}
+
+}  // namespace
+
 void BindNetApi(LuaBind::LuaState& state) {
     using LuaBind::ClassBuilder;
     using Net::RemoteManager;
     ClassBuilder<Singleton<RemoteManager>>(state, "Core", "Singleton_Core_Net_RemoteManager")
         .Function<&Singleton<RemoteManager>::GetInstance>("GetInstance")
-        .Property<&Singleton<RemoteManager>::Instance>("Instance");
+        .Property<&Singleton<RemoteManager>::Instance>("Instance")
+        .RawFunction("New", LuaBind::ConstructorThunk<RemoteManager>);
+    // New makes a registry of its own; the shared one is Instance.
     ClassBuilder<RemoteManager>(state, "Core.Net", "RemoteManager")
         .Base<Singleton<RemoteManager>>()
+        .Constructor<>()
         .Method<&RemoteManager::Register>("Register")
         .Method<&RemoteManager::Get>("Get")
         .Method<&RemoteManager::UnRegister>("UnRegister")
@@ -25,7 +41,7 @@ void BindNetApi(LuaBind::LuaState& state) {
     ClassBuilder<Net::Remote>(state, "Core.Net", "Remote")
         .Constructor<std::string>()
         .Method<&Net::Remote::Initial>("Initial")
-        .Method<&Net::Remote::Connect>("Connect")
+        .Method<&ConnectRemote>("Connect")
         .Method<&Net::Remote::Dispose>("Dispose")
         .Property<&Net::Remote::Name>("Name")
         .Property<&Net::Remote::State>("State");

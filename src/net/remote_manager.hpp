@@ -13,6 +13,8 @@ namespace Core::Net {
 // The process-wide registry of remotes by name. Main thread only; not locked.
 class RemoteManager : public Singleton<RemoteManager> {
   public:
+    // Public, as the singleton base asks; the one shared instance is Instance().
+    RemoteManager() = default;
     // The remote registered under `name`, or a new one joined to a new TcpConnection and registered.
     std::shared_ptr<Remote> Register(const std::string& name);
     // The registered remote, or nullptr.
@@ -27,9 +29,10 @@ class RemoteManager : public Singleton<RemoteManager> {
 
   private:
     friend class Singleton<RemoteManager>;
-    RemoteManager() = default;
 
-    std::unique_ptr<std::unordered_map<std::string, std::shared_ptr<Remote>>> remoteMap;
+    // Made here too, so a manager created with New (not through GetInstance) works.
+    std::unique_ptr<std::unordered_map<std::string, std::shared_ptr<Remote>>> remoteMap =
+        std::make_unique<std::unordered_map<std::string, std::shared_ptr<Remote>>>();
 };
 
 }  // namespace Core::Net

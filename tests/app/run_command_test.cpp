@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "process.hpp"
@@ -24,12 +25,45 @@ TEST(RunCommandTest, RunsHeadlessForTheGivenFramesAndExitsZero) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
-TEST(RunCommandTest, StartUpFailureIsLoggedAndExitsOne) {
-    TestSupport::TempDir dir;  // no content: the Lua group's manifest is missing
-    auto r = RunKestrune({"run", "--content", dir.Path().string(), "--headless", "--frames", "3"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("Unhandled Exception:"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Lua"), std::string::npos) << r.err;
+TEST(RunCommandTest, ContentIsTheOutputFolderOrItsPlatformFolder) {
+    TestSupport::TempDir dir;
+    const std::string content = PackDemo(dir);
+    for (const std::string& given : {content, content + "/Linux", content + "/Linux/"}) {
+        auto r =
+            RunKestrune({"run", "--content", given, "--headless", "--frames", "2", "--fixed-dt", "0.02"});
+        EXPECT_EQ(r.exitCode, 0) << given << "\n" << r.err;
+    }
+}
+
+// Each start-up failure is one line that says what is missing and what to do, without a native stack.
+TEST(RunCommandTest, StartUpFailuresAreOneLineAndExitOne) {
+    TestSupport::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "game/Assets/MainGame/Scripts/Lua");
+    std::ofstream(dir.Path() / "game/content.json")
+        << R"({"groups": {"Lua": ["Assets/MainGame/Scripts/Lua"]}})";
+    const std::string noMain = (dir.Path() / "nomain").string();
+    ASSERT_EQ(RunKestrune({"pack", (dir.Path() / "game").string(), noMain}).exitCode, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{"--content", dir.Path().string()}, "kestrune: no packed game at " + dir.Path().string()},
+        {{"--content", (dir.Path() / "game").string()},
+         "is a content source, not packed content: pack it with"},
+        {{"--content", noMain, "--screenshot", (dir.Path() / "shot.png").string()},
+         "the game's main module is not in the content: the \"Lua\" group has no "
+         "Assets/MainGame/Scripts/Lua/Core/Common/Main.lua; add it"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"run", "--headless", "--frames", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = RunKestrune(args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("kestrune(+0x"), std::string::npos) << "no raw addresses\n" << r.err;
+        EXPECT_EQ(r.err.find("no screenshot written"), std::string::npos) << "no follow-up error\n" << r.err;
+    }
 }
 
 TEST(RunCommandTest, BadArgumentsPrintUsageAndExitTwo) {

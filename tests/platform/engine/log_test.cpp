@@ -47,6 +47,32 @@ TEST_F(LogTest, ErrorsCarryAStackTraceAndHandlersMayLog) {
     EXPECT_LT(depth, 10) << "recursive logging is cut off";
 }
 
+// A named function, so the trace has a frame to find.
+[[gnu::noinline]] void LogAnErrorFromHere() {
+    Log::Error("from a known place");
+    asm volatile("");  // keeps the call from becoming a tail call
+}
+
+TEST_F(LogTest, StackTracesAreSymbolisedAndOnlyOnErrorLines) {
+    TestSupport::LogCapture capture;
+    LogAnErrorFromHere();
+    Log::Warning("a warning");
+    Log::Info("a line");
+    Log::ScriptErrorLine("LuaScriptException: x\nstack traceback:\n\tMain.lua:1: in main chunk",
+                         "Lua callback");
+    auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string& stack = lines[0].stackTrace;
+    EXPECT_NE(stack.find("LogAnErrorFromHere"), std::string::npos) << stack;
+    EXPECT_NE(stack.find("tests/platform/engine/log_test.cpp:"), std::string::npos) << stack;
+    EXPECT_EQ(stack.find("CaptureStackTrace"), std::string::npos) << "the log's own frames are left out\n"
+                                                                  << stack;
+    EXPECT_EQ(stack.find("+0x"), std::string::npos) << "no raw addresses\n" << stack;
+    EXPECT_TRUE(lines[1].stackTrace.empty());
+    EXPECT_TRUE(lines[2].stackTrace.empty());
+    EXPECT_EQ(lines[3].stackTrace, "  at Lua callback\n") << "a script error carries its own traceback";
+}
+
 TEST_F(LogTest, HandlerThatThrowsDoesNotStopOthers) {
     TestSupport::LogCapture capture;
     LogCallback throws(

@@ -17,8 +17,8 @@ set_tests_properties(kestrune_run_screenshot_headless kestrune_run_screenshot_wi
 set_tests_properties(kestrune_run_screenshot_missing_frame PROPERTIES WILL_FAIL TRUE)
 # Without a usable video driver a windowed run fails at once and says how to run without a window.
 add_test(NAME kestrune_run_without_video
-  COMMAND kestrune run --frames 1)
-set_tests_properties(kestrune_run_without_video PROPERTIES LABELS ui
+  COMMAND kestrune run --content ${PROJECT_BINARY_DIR}/test-demo-content --frames 1)
+set_tests_properties(kestrune_run_without_video PROPERTIES LABELS ui FIXTURES_REQUIRED demo_content
   PASS_REGULAR_EXPRESSION "use --headless to run without a window")
 # Each run keeps its data folders (preference store, log file) to itself, away from the user's and
 # from the other runs going at the same time.

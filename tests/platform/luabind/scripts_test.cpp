@@ -15,6 +15,7 @@
 #include "luabind/state.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -77,10 +78,35 @@ TEST(LuaBindScripts, ErrorsCarryFileLineAndTraceback) {
         FAIL();
     } catch (const LuaScriptException& e) {
         EXPECT_NE(std::string(e.what()).find("module 'Nowhere.Module' not found"), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("no file 'Nowhere/Module.lua' in the script source"),
+        EXPECT_NE(std::string(e.what()).find("no script 'Nowhere/Module.lua' in the game's content"),
                   std::string::npos);
     }
     EXPECT_EQ(state.GetTop(), 0);
+}
+
+TEST(LuaBindScripts, OnlyTheScriptSourceProvidesCode) {
+    // Scripts and native libraries in the working directory are not content: none of them loads.
+    TestSupport::TempDir dir;
+    std::ofstream(dir.Path() / "Stray.lua") << "return 'from the working directory'";
+    std::ofstream(dir.Path() / "Stray.so") << "not a library";
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    MemoryLoader loader;
+    loader.files["Inside.lua"] = "return 'inside', ...";
+    LuaState state;
+    const std::string result = LuaTest::Run(state, R"(
+        local ok, err = pcall(require, 'Stray')
+        local chunk, fileErr = loadfile('Stray.lua')
+        local inside = loadfile('Inside.lua')
+        return ok, err:find("module 'Stray' not found", 1, true) ~= nil,
+               err:find("no script 'Stray.lua' in the game's content", 1, true) ~= nil,
+               err:find('Stray.so', 1, true) == nil, package.path, package.cpath, package.loadlib == nil,
+               #package.loaders, chunk == nil, fileErr, pcall(dofile, 'Stray.lua'), inside(), dofile('Inside.lua')
+    )");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(result,
+              "false,true,true,true,,,true,2,true,cannot open Stray.lua: no such script in the game's "
+              "content,false,inside,inside");
 }
 
 TEST(LuaBindScripts, NativeModulesOpenInOrderAndResolveWithoutSearching) {

@@ -37,7 +37,7 @@ class AssetManagerTest : public TestSupport::RuntimeTest {
         Write(src / "Assets/Game/Lua/Other.lua", "return 2");
         Write(src / kHero, R"({"name": "Hero", "children": [{"name": "Sword"}]})");
         Write(src / kLevel, R"({"roots": [{"name": "Ground"}]})");
-        Core::FS::PackContent({src, dir.Path() / "content", "Linux"});
+        Core::FS::PackContent({src, dir.Path() / "content", "Linux", {}});
     }
 
     fs::path BundleFile(const std::string& assetPath) const {

@@ -85,9 +85,10 @@ class PackToolTest : public ::testing::Test {
 TEST_F(PackToolTest, PackedContentLoadsBackForEveryAssetType) {
     auto r = Pack(out);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("Packed 8 assets in 3 groups"), std::string::npos) << r.output;
+    // The eight files and the binding layer's runtime script, which the content build adds by itself.
+    EXPECT_NE(r.output.find("Packed 9 assets in 3 groups"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find(".keep"), std::string::npos) << "hidden files are no content";
-    EXPECT_NE(r.output.find("[11/11] UI UI_Manifest.txt -> "), std::string::npos)
+    EXPECT_NE(r.output.find("[12/12] UI UI_Manifest.txt -> "), std::string::npos)
         << "a plain line per bundle off a terminal";
 
     auto options = TestSupport::TestRuntimeOptions(tmp);
@@ -100,6 +101,10 @@ TEST_F(PackToolTest, PackedContentLoadsBackForEveryAssetType) {
     EXPECT_EQ(main->Get<Engine::TextAsset>()->Bytes(), Read(src / "Assets/Game/Lua/Core/Common/Main.lua"));
     auto util = lua.Load<Engine::TextAsset>("Assets/Game/Lua/Util.lua");
     EXPECT_EQ(util->Get<Engine::TextAsset>()->Bytes(), Read(src / "Assets/Game/Lua/Util.lua"));
+    auto runtimeScript = lua.Load<Engine::TextAsset>("Assets/LuaBind/Lua/LuaBind.lua");
+    ASSERT_TRUE(runtimeScript && runtimeScript->Get<Engine::TextAsset>());
+    EXPECT_EQ(runtimeScript->Get<Engine::TextAsset>()->Bytes(),
+              Read(fs::path(LUABIND_SCRIPT_DIR) / "LuaBind.lua"));
 
     auto fui = ui.Load<Engine::TextAsset>("Assets/Game/UI/Login_fui.bytes");
     EXPECT_EQ(fui->Get<Engine::TextAsset>()->Bytes(), std::string("\0\1binary\xff", 10));
@@ -161,7 +166,7 @@ TEST_F(PackToolTest, SameInputGivesTheSameBytes) {
     ASSERT_EQ(Pack(out).exitCode, 0);
     ASSERT_EQ(Pack(tmp.Path() / "again").exitCode, 0);
     const auto first = Snapshot(out), second = Snapshot(tmp.Path() / "again");
-    EXPECT_EQ(first.size(), 11u) << "eight assets and three manifests";
+    EXPECT_EQ(first.size(), 12u) << "eight assets, the runtime script and three manifests";
     EXPECT_EQ(first, second);
     EXPECT_TRUE(first.count("Linux/Lua/" + Core::PathUtil::GetAssetBundleName("Lua", "Lua_Manifest.txt")));
     ASSERT_EQ(Pack(tmp.Path() / "android", " --platform Android").exitCode, 0);

@@ -13,12 +13,6 @@ void WriteContentSource(const fs::path& source, const std::string& caseName,
     fs::create_directories(source / "Assets/MainGame/Scripts/Lua");
     fs::create_directories(source / "Assets/MainGame/RawResources/UIPanels");
     fs::create_directories(source / "Assets/MainGame/Sounds");
-    fs::create_directories(source / runtimeRoot);
-    fs::copy(KESTRUNE_LUABIND_SCRIPT_DIR, source / runtimeRoot,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::ofstream(source / "content.json")
-        << R"({"groups": {"Lua": ["Assets/MainGame/Scripts/Lua", ")" << runtimeRoot
-        << R"("], "UI": ["Assets/MainGame/RawResources/UIPanels"], "Sound": ["Assets/MainGame/Sounds"]}})";
     if (!caseName.empty()) {
         const fs::path folder = fs::path(LUA_TEST_CONTENT_DIR) / caseName;
         if (!fs::is_directory(folder)) throw std::runtime_error("no test content " + folder.string());
@@ -28,6 +22,12 @@ void WriteContentSource(const fs::path& source, const std::string& caseName,
         fs::create_directories((source / path).parent_path());
         std::ofstream(source / path, std::ios::binary) << text;
     }
+    // The content build adds the runtime script by itself; the second root is listed only when the
+    // case puts scripts of its own there.
+    std::ofstream(source / "content.json")
+        << R"({"groups": {"Lua": ["Assets/MainGame/Scripts/Lua")"
+        << (fs::is_directory(source / runtimeRoot) ? R"(, ")" + runtimeRoot + R"(")" : std::string())
+        << R"(], "UI": ["Assets/MainGame/RawResources/UIPanels"], "Sound": ["Assets/MainGame/Sounds"]}})";
 }
 
 }  // namespace LuaTest

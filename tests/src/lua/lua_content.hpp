@@ -6,10 +6,10 @@
 
 namespace LuaTest {
 
-// Lays out a content source in `source`: content.json with the "Lua" group (the game's scripts and
-// the binding layer's runtime script), an empty "UI" group and an empty "Sound" group, the runtime script
-// itself, the case folder tests/src/lua/content/<caseName> when a name is given, and `extra` (asset path ->
-// text).
+// Lays out a content source in `source`: content.json with the "Lua" group (the game's scripts, and the
+// second script root when the case has files there), an empty "UI" group and an empty "Sound" group, the
+// case folder tests/src/lua/content/<caseName> when a name is given, and `extra` (asset path -> text). The
+// runtime script comes from the content build (Core::Lua::BuiltInContent), as for any game.
 void WriteContentSource(const std::filesystem::path& source, const std::string& caseName,
                         const std::map<std::string, std::string>& extra = {});
 

@@ -7,6 +7,7 @@
 #include "assets/content_packer.hpp"
 #include "assets/path_util.hpp"
 #include "engine/runtime.hpp"
+#include "lua/builtin_content.hpp"
 #include "lua/lua_helper.hpp"
 #include "lua/lua_manager.hpp"
 #include "lua_content.hpp"
@@ -42,7 +43,7 @@ class LuaHostTest : public ::testing::Test {
                                         {kRuntime + "Gone/A.lua", "return 'fallback'"},
                                         {std::string(kGame) + "Gone/B.lua", "return 'lost'"},
                                     });
-        Core::FS::PackContent({source, out});
+        Core::FS::PackContent({source, out, "Linux", false, Core::Lua::BuiltInContent()});
         // Listed in the manifest, but their bundles are gone.
         for (const char* name : {"Gone/A.lua", "Gone/B.lua"}) {
             const std::string asset = std::string(kGame) + name;

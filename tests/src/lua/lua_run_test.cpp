@@ -60,6 +60,15 @@ TEST_F(LuaRunTest, ScriptsPlayMuteSetTheVolumeAndClearThroughTheSoundManager) {
     EXPECT_FALSE(Has(r.err, "Audio:")) << "a headless run uses the null backend without a word: " << r.err;
 }
 
+TEST_F(LuaRunTest, ContractDefaultsConstructorsAndNilRules) {
+    ProcessResult r = RunCase("contract", 10, {"KESTRUNE_AES_PASSWORD=Settings0Passw0d"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, "FAIL ")) << r.out;
+    EXPECT_TRUE(Has(r.out, "PASS every New")) << r.out;
+    EXPECT_TRUE(Has(r.err, "Connect address error,host:,port:80")) << r.err;
+    EXPECT_TRUE(Has(r.out, "DONE")) << r.out << r.err;
+}
+
 TEST_F(LuaRunTest, ErrorsInTheMainModuleStopStartUp) {
     struct Case {
         const char* name;

@@ -9,6 +9,7 @@
 #include "assets/content_packer.hpp"
 #include "core/main_thread_caller.hpp"
 #include "engine/runtime.hpp"
+#include "lua/builtin_content.hpp"
 #include "lua/lua_manager.hpp"
 #include "lua_content.hpp"
 #include "platform/web/frames.hpp"
@@ -65,7 +66,7 @@ class SdkHostTest : public ::testing::Test {
             source, "",
             {{"Assets/MainGame/Scripts/Lua/Core/Common/Main.lua", "return { start = function() end }"},
              {"Assets/MainGame/Scripts/Lua/Common/SDKProxy.lua", kProxy}});
-        Core::FS::PackContent({source, out});
+        Core::FS::PackContent({source, out, "Linux", false, Core::Lua::BuiltInContent()});
         auto options = TestSupport::TestRuntimeOptions(*dir);
         options.streamingAssetsDir = out;
         options.settings.configServer = "127.0.0.1";
