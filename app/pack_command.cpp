@@ -48,17 +48,16 @@ int Pack(const PackArguments& args) {
     const auto started = std::chrono::steady_clock::now();
     Core::FS::PackSummary summary;
     try {
-        summary = Core::FS::PackContent(
-            {args.source, args.out, args.platform, args.bytecode, Core::Lua::BuiltInContent()},
-            [&](const Core::FS::PackProgress& p) {
-                if (terminal) {
-                    DrawBar(p);
-                } else {
-                    std::fprintf(stdout, "[%zu/%zu] %s %s -> %s (%s)\n", p.done, p.total, p.group.c_str(),
-                                 p.assetPath.c_str(), p.bundleName.c_str(),
-                                 p.written ? "written" : "unchanged");
-                }
-            });
+        Core::FS::PackOptions options = Core::Lua::GamePackOptions(args.source, args.out, args.platform);
+        options.bytecode = args.bytecode;
+        summary = Core::FS::PackContent(options, [&](const Core::FS::PackProgress& p) {
+            if (terminal) {
+                DrawBar(p);
+            } else {
+                std::fprintf(stdout, "[%zu/%zu] %s %s -> %s (%s)\n", p.done, p.total, p.group.c_str(),
+                             p.assetPath.c_str(), p.bundleName.c_str(), p.written ? "written" : "unchanged");
+            }
+        });
     } catch (const Core::FS::PackException& e) {
         if (terminal) std::fputs("\n", stdout);
         std::fflush(stdout);

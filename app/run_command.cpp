@@ -16,6 +16,7 @@
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl_backend.hpp"
+#include "lua/builtin_content.hpp"
 
 namespace App {
 
@@ -52,11 +53,23 @@ CLI::Validator Seconds(double min, double max) {
 
 constexpr std::int64_t kMaxFrames = std::int64_t{1} << 40;
 
-// The packed game holds at least the "Lua" group's manifest bundle.
-bool HasPackedGame(const fs::path& platformDir) {
+bool HasGroup(const fs::path& platformDir, const std::string& group) {
     std::error_code ec;
     return fs::is_regular_file(
-        platformDir / "Lua" / Core::PathUtil::GetAssetBundleName("Lua", "Lua_Manifest.txt"), ec);
+        platformDir / group / Core::PathUtil::GetAssetBundleName(group, group + "_Manifest.txt"), ec);
+}
+
+// A packed game holds at least the "Lua" group.
+bool HasPackedGame(const fs::path& platformDir) {
+    return HasGroup(platformDir, "Lua");
+}
+
+// The first group the host reads at start-up that the packed game lacks; empty when none is missing.
+std::string MissingGroup(const fs::path& platformDir) {
+    for (const auto& group : Core::Lua::StandardGroups()) {
+        if (!HasGroup(platformDir, group)) return group;
+    }
+    return {};
 }
 
 }  // namespace
@@ -64,11 +77,21 @@ bool HasPackedGame(const fs::path& platformDir) {
 std::optional<fs::path> ResolveContent(const fs::path& given, std::string& problem) {
     const char* platform = Engine::Application::PlatformName();
     const fs::path dir = given.empty() ? Engine::Application::ExecutableDir() / "content" : given;
-    if (HasPackedGame(dir / platform)) return dir;
+    std::optional<fs::path> found;
+    if (HasPackedGame(dir / platform)) found = dir;
     // The platform folder itself: its parent is the streaming-assets folder.
     const fs::path absolute = fs::absolute(dir).lexically_normal();
     const fs::path trimmed = absolute.has_filename() ? absolute : absolute.parent_path();
-    if (trimmed.filename() == platform && HasPackedGame(trimmed)) return trimmed.parent_path();
+    if (!found && trimmed.filename() == platform && HasPackedGame(trimmed)) found = trimmed.parent_path();
+    if (found) {
+        const std::string missing = MissingGroup(*found / platform);
+        if (missing.empty()) return found;
+        problem = fmt::format(
+            "the packed game at {} has no \"{}\" group: pack it again with this kestrune, which writes "
+            "every group the host reads",
+            found->string(), missing);
+        return std::nullopt;
+    }
     std::error_code ec;
     if (fs::is_regular_file(dir / "content.json", ec)) {
         problem = fmt::format(

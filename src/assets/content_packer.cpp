@@ -253,16 +253,19 @@ void WriteAtomically(const fs::path& file, const std::string& bytes) {
     }
 }
 
-void AddBuiltIns(std::vector<Group>& groups, const std::vector<BuiltInAsset>& builtIns) {
-    for (const auto& builtIn : builtIns) {
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&](const Group& g) { return g.name == builtIn.group; });
-        if (group == groups.end()) {
-            auto at = std::find_if(groups.begin(), groups.end(),
-                                   [&](const Group& g) { return g.name > builtIn.group; });
-            group = groups.insert(at, Group{builtIn.group, {}});
-        }
-        auto& assets = group->assets;
+// The group of that name, added (in name order) when there is none.
+Group& GroupNamed(std::vector<Group>& groups, const std::string& name) {
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name == name; });
+    if (group != groups.end()) return *group;
+    auto at = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name > name; });
+    return *groups.insert(at, Group{name, {}});
+}
+
+void AddBuiltIns(std::vector<Group>& groups, const PackOptions& options) {
+    for (const auto& name : options.standardGroups)
+        GroupNamed(groups, name);
+    for (const auto& builtIn : options.builtIns) {
+        auto& assets = GroupNamed(groups, builtIn.group).assets;
         auto at = std::lower_bound(assets.begin(), assets.end(), builtIn.assetPath,
                                    [](const Asset& a, const std::string& path) { return a.path < path; });
         if (at != assets.end() && at->path == builtIn.assetPath) continue;
@@ -278,7 +281,7 @@ PackSummary PackContent(const PackOptions& options,
     if (!ValidGroupName(options.platform))
         throw PackException("invalid platform name \"" + options.platform + "\"");
     auto groups = ReadContentList(options.source);
-    AddBuiltIns(groups, options.builtIns);
+    AddBuiltIns(groups, options);
 
     // Everything is built in memory first; nothing touches the output until the whole input is good.
     PackSummary summary;

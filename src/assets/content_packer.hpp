@@ -31,6 +31,8 @@ struct PackOptions {
     // Each joins its group (created when content.json has none), unless the group's own folders already
     // hold that asset path: a game's own copy wins.
     std::vector<BuiltInAsset> builtIns;
+    // Groups written (empty when content.json names none) so that the host finds their manifests.
+    std::vector<std::string> standardGroups;
 };
 
 struct PackProgress {

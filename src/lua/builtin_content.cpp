@@ -11,4 +11,13 @@ std::vector<FS::BuiltInAsset> BuiltInContent() {
              std::string(LuaBind::RuntimeScriptText())}};
 }
 
+std::vector<std::string> StandardGroups() {
+    return {"Lua", "UI", "Sound"};
+}
+
+FS::PackOptions GamePackOptions(const std::filesystem::path& source, const std::filesystem::path& out,
+                                const std::string& platform) {
+    return {source, out, platform, false, BuiltInContent(), StandardGroups()};
+}
+
 }  // namespace Core::Lua

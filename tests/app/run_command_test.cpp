@@ -43,6 +43,10 @@ TEST(RunCommandTest, StartUpFailuresAreOneLineAndExitOne) {
         << R"({"groups": {"Lua": ["Assets/MainGame/Scripts/Lua"]}})";
     const std::string noMain = (dir.Path() / "nomain").string();
     ASSERT_EQ(RunKestrune({"pack", (dir.Path() / "game").string(), noMain}).exitCode, 0);
+    // Packed before the content build wrote every group the host reads.
+    const std::string old = (dir.Path() / "old").string();
+    ASSERT_EQ(RunKestrune({"pack", (dir.Path() / "game").string(), old}).exitCode, 0);
+    std::filesystem::remove_all(dir.Path() / "old/Linux/Sound");
     struct Case {
         std::vector<std::string> args;
         std::string expected;
@@ -54,6 +58,7 @@ TEST(RunCommandTest, StartUpFailuresAreOneLineAndExitOne) {
         {{"--content", noMain, "--screenshot", (dir.Path() / "shot.png").string()},
          "the game's main module is not in the content: the \"Lua\" group has no "
          "Assets/MainGame/Scripts/Lua/Core/Common/Main.lua; add it"},
+        {{"--content", old}, "has no \"Sound\" group: pack it again"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"run", "--headless", "--frames", "3"};

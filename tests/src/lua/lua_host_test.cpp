@@ -43,7 +43,7 @@ class LuaHostTest : public ::testing::Test {
                                         {kRuntime + "Gone/A.lua", "return 'fallback'"},
                                         {std::string(kGame) + "Gone/B.lua", "return 'lost'"},
                                     });
-        Core::FS::PackContent({source, out, "Linux", false, Core::Lua::BuiltInContent()});
+        Core::FS::PackContent(Core::Lua::GamePackOptions(source, out));
         // Listed in the manifest, but their bundles are gone.
         for (const char* name : {"Gone/A.lua", "Gone/B.lua"}) {
             const std::string asset = std::string(kGame) + name;

@@ -66,7 +66,7 @@ class SdkHostTest : public ::testing::Test {
             source, "",
             {{"Assets/MainGame/Scripts/Lua/Core/Common/Main.lua", "return { start = function() end }"},
              {"Assets/MainGame/Scripts/Lua/Common/SDKProxy.lua", kProxy}});
-        Core::FS::PackContent({source, out, "Linux", false, Core::Lua::BuiltInContent()});
+        Core::FS::PackContent(Core::Lua::GamePackOptions(source, out));
         auto options = TestSupport::TestRuntimeOptions(*dir);
         options.streamingAssetsDir = out;
         options.settings.configServer = "127.0.0.1";
