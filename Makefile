@@ -7,7 +7,7 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 DEMO_CONTENT := build/dev/demo-content
 
-.PHONY: all deps configure build run test test-dev test-asan test-tsan test-arm64 run-fuzzers bench fuzz-smoke format clean
+.PHONY: all deps configure build run test test-dev test-asan test-tsan test-arm64 run-fuzzers bench bench-build bench-table fuzz-smoke format clean
 
 all: build
 
@@ -59,10 +59,18 @@ run-fuzzers:
 	  [ "$${PIPESTATUS[0]}" -eq 0 ] || exit 1; \
 	done
 
-bench: deps
+bench: bench-build
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@$(MAKE) --no-print-directory bench-table
+
+bench-build:
+	@scripts/install-deps.sh bench
 	@cmake --preset release > /dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# The host's figures beside their references (LOVE, bare LuaJIT, plain Asio, ...), in one run.
+bench-table: bench-build
+	@python3 bench/compare.py --build build/release
 
 # A build whose libraries are all instrumented for coverage, each target run for FUZZ_SECONDS.
 fuzz-smoke: deps

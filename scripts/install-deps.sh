@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the host needs to build, test and run.
 # Idempotent: does nothing when everything is already present.
-# `scripts/install-deps.sh arm64` adds the arm64 cross compiler and qemu-user (for `make test-arm64`).
+# `scripts/install-deps.sh arm64` adds the arm64 cross compiler and qemu-user (for `make test-arm64`);
+# `scripts/install-deps.sh bench` adds LOVE, a reference of `make bench`'s comparison table.
 set -euo pipefail
 
 packages=(
@@ -18,9 +19,12 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl python3
 )
-if [ "${1:-}" = arm64 ]; then
-  packages+=(g++-aarch64-linux-gnu qemu-user)
-fi
+case "${1:-}" in
+  arm64) packages+=(g++-aarch64-linux-gnu qemu-user) ;;
+  # LOVE is a reference of the benchmark table only. Its LuaJIT dependency is met by libluajit2 (a
+  # plain `luajit` package would replace libluajit2-5.1-dev, which the build needs).
+  bench) packages+=(love) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

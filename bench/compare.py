@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""Prints the host's figures beside their references, measured side by side in one run.
+
+Whole-process rows (start, peak memory, cold require) run each command several times, pinned to one
+core, and report the median with the spread (min-max); the LÖVE rows run Debian's `love` with SDL's
+dummy drivers and OpenAL's null output, and are skipped when `love` is missing. In-process rows come
+from the benchmark programs' JSON output. Only paired ratios count: single-core speed differs from core
+to core on these machines.
+
+Usage: bench/compare.py [--build build/release] [--runs N] [--core C]
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MODULES = 200
+
+
+def module_text(i):
+    """A module of about 2 KB: a table of small functions."""
+    lines = ["local M = {}"]
+    n = 0
+    while sum(len(line) + 1 for line in lines) < 2000:
+        lines.append(
+            f"function M.f{n}(a, b) local t = {{}} for i = 1, a do t[i] = i * b + {i} end return t end")
+        n += 1
+    lines.append("return M")
+    return "\n".join(lines) + "\n"
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def timed_runs(command, runs, core, env=None):
+    """(median ms, min ms, max ms, median peak RSS MiB) of `command` run `runs` times on one core."""
+    pinned = ["taskset", "-c", str(core)] + command if shutil.which("taskset") else command
+    full_env = dict(os.environ, **(env or {}))
+    times, rss = [], []
+    for _ in range(runs + 1):
+        start = time.perf_counter()
+        proc = subprocess.Popen(pinned, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=full_env)
+        _, status, usage = os.wait4(proc.pid, 0)
+        elapsed = (time.perf_counter() - start) * 1000
+        if os.waitstatus_to_exitcode(status) != 0:
+            raise RuntimeError(f"{' '.join(command)} failed with status {status}")
+        times.append(elapsed)
+        rss.append(usage.ru_maxrss / 1024)
+    times, rss = times[1:], rss[1:]  # the first run warms the page cache
+    return statistics.median(times), min(times), max(times), statistics.median(rss)
+
+
+def bench_json(program, benchmark_filter, core=None):
+    """The benchmarks of `program` matching the filter, by name, from its JSON output file."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        command = [program, "--benchmark_min_time=0.3", f"--benchmark_filter={benchmark_filter}",
+                   f"--benchmark_out={out.name}", "--benchmark_out_format=json"]
+        if core is not None and shutil.which("taskset"):
+            command = ["taskset", "-c", str(core)] + command
+        subprocess.run(command, capture_output=True, check=True)
+        runs = json.load(out)["benchmarks"]
+    return {b["name"]: b for b in runs if b.get("run_type") == "iteration"}
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, figure, ours, reference, ratio, goal, met):
+        self.rows.append((figure, ours, reference, ratio, goal, "yes" if met else ("no" if met is not None else "—")))
+
+    def print(self):
+        header = ("Figure", "Ours", "Reference", "Ratio (ours/theirs)", "Goal", "Met")
+        print("| " + " | ".join(header) + " |")
+        print("|" + "---|" * len(header))
+        for row in self.rows:
+            print("| " + " | ".join(row) + " |")
+
+
+def ms(median, low, high):
+    return f"{median:.1f} ms ({low:.1f}–{high:.1f})"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build/release")
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--core", type=int, default=1)
+    args = parser.parse_args()
+
+    kestrune = os.path.join(args.build, "app", "kestrune")
+    bench = os.path.join(args.build, "bench")
+    raw = os.path.join(bench, "raw_luajit_require")
+    for program in (kestrune, raw):
+        if not os.path.exists(program):
+            sys.exit(f"compare: {program} is missing; build the release preset first (make bench)")
+    love = shutil.which("love")
+    love_env = {"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy", "ALSOFT_DRIVERS": "null"}
+    table = Table()
+
+    with tempfile.TemporaryDirectory(prefix="kestrune-compare-") as tmp:
+        data_env = {"XDG_DATA_HOME": os.path.join(tmp, "data"), "XDG_CACHE_HOME": os.path.join(tmp, "cache")}
+        # The demo, and a game that requires 200 modules of 2 KB, packed as source and as bytecode.
+        demo = os.path.join(tmp, "demo")
+        subprocess.run([kestrune, "pack", "samples/demo", demo], check=True, capture_output=True)
+        source = os.path.join(tmp, "require-src")
+        root = os.path.join(source, "Assets/MainGame/Scripts/Lua")
+        # The binding layer's runtime script and the groups that start-up opens, as in the demo.
+        runtime_root = "Assets/LuaBind/Lua"
+        os.makedirs(os.path.join(source, runtime_root))
+        shutil.copy("platform/luabind/lua/LuaBind.lua", os.path.join(source, runtime_root))
+        for folder in ("Assets/MainGame/RawResources/UIPanels", "Assets/MainGame/Sounds"):
+            os.makedirs(os.path.join(source, folder))
+        write(os.path.join(source, "content.json"), json.dumps({"groups": {
+            "Lua": ["Assets/MainGame/Scripts/Lua", runtime_root],
+            "UI": ["Assets/MainGame/RawResources/UIPanels"], "Sound": ["Assets/MainGame/Sounds"]}}))
+        write(os.path.join(root, "Core/Common/Main.lua"),
+              "local Main = {}\nfunction Main.start()\n  for i = 0, %d do require('Gen.M' .. i) end\n"
+              "  Core.EngineUtil.Quit()\nend\nreturn Main\n" % (MODULES - 1))
+        for i in range(MODULES):
+            write(os.path.join(root, f"Gen/M{i}.lua"), module_text(i))
+        packed = {}
+        for kind, extra in (("source", []), ("bytecode", ["--bytecode"])):
+            packed[kind] = os.path.join(tmp, "require-" + kind)
+            subprocess.run([kestrune, "pack", source, packed[kind]] + extra, check=True, capture_output=True)
+
+        run = [kestrune, "run", "--headless", "--fixed-dt", "0.016"]
+        start = timed_runs(run + ["--frames", "1", "--content", demo], args.runs, args.core, data_env)
+        req = {k: timed_runs(run + ["--frames", "3", "--content", p], args.runs, args.core, data_env)
+               for k, p in packed.items()}
+        raw_req = timed_runs([raw, root], args.runs, args.core)
+
+        love_start = love_req = love_call = None
+        if love:
+            minimal = os.path.join(tmp, "love-minimal")
+            write(os.path.join(minimal, "conf.lua"), "function love.conf(t) t.window = false end\n")
+            write(os.path.join(minimal, "main.lua"), "function love.load() love.event.quit() end\n")
+            love_start = timed_runs([love, minimal], args.runs, args.core, love_env)
+            modules = os.path.join(tmp, "love-require")
+            shutil.copytree(os.path.join(root, "Gen"), os.path.join(modules, "Gen"))
+            write(os.path.join(modules, "conf.lua"), "function love.conf(t) t.window = false end\n")
+            write(os.path.join(modules, "main.lua"),
+                  "function love.load() for i = 0, %d do require('Gen.M' .. i) end love.event.quit() end\n"
+                  % (MODULES - 1))
+            love_req = timed_runs([love, modules], args.runs, args.core, love_env)
+            calls = os.path.join(tmp, "love-call")
+            write(os.path.join(calls, "conf.lua"), "function love.conf(t) t.window = false end\n")
+            write(os.path.join(calls, "main.lua"), """function love.load()
+  local d, n, x = love.data.newByteData(16), 2e7, 0
+  local t0 = love.timer.getTime()
+  for i = 1, n do x = x + d:getSize() end
+  print(string.format("%.3f", (love.timer.getTime() - t0) * 1e9 / n))
+  love.event.quit()
+end
+""")
+            samples = []
+            for _ in range(5):
+                out = subprocess.run(["taskset", "-c", str(args.core), love, calls], capture_output=True,
+                                     text=True, env=dict(os.environ, **love_env), check=True).stdout
+                samples.append(float(out.strip().splitlines()[-1]))
+            love_call = statistics.median(samples)
+
+    skipped = "love not installed: skipped"
+    if love_start:
+        ratio = start[0] / love_start[0]
+        table.add("Start → main module's start → quit (demo, headless)", ms(*start[:3]),
+                  "LÖVE minimal game " + ms(*love_start[:3]), f"{ratio:.2f}×", "≤ 0.5× LÖVE", ratio <= 0.5)
+        ratio = start[3] / love_start[3]
+        table.add("Peak RSS of that run", f"{start[3]:.1f} MiB", f"LÖVE {love_start[3]:.1f} MiB",
+                  f"{ratio:.2f}×", "≤ 0.7× LÖVE", ratio <= 0.7)
+    else:
+        table.add("Start → main module's start → quit (demo, headless)", ms(*start[:3]), skipped, "—",
+                  "≤ 0.5× LÖVE", None)
+        table.add("Peak RSS of that run", f"{start[3]:.1f} MiB", skipped, "—", "≤ 0.7× LÖVE", None)
+    for kind in ("source", "bytecode"):
+        ours = req[kind]
+        vs_raw = ours[0] / raw_req[0]
+        reference = "raw LuaJIT from memory " + ms(*raw_req[:3])
+        ratios = f"{vs_raw:.2f}× raw"
+        met = vs_raw <= 1.3
+        if love_req:
+            vs_love = ours[0] / love_req[0]
+            reference += "; LÖVE " + ms(*love_req[:3])
+            ratios += f", {vs_love:.2f}× LÖVE"
+            met = met and vs_love <= 0.75
+        table.add(f"Require 200 modules of 2 KB from bundles ({kind}), cold process", ms(*ours[:3]),
+                  reference, ratios, "≤ 0.75× LÖVE and ≤ 1.3× raw", met)
+
+    luabind = bench_json(os.path.join(bench, "bench_luabind"), "BM_Method(Bound|Raw)$", args.core)
+    per_call = {name: 1e9 / b["items_per_second"] for name, b in luabind.items()}
+    bound, bare = per_call["BM_MethodBound"], per_call["BM_MethodRaw"]
+    reference = f"bare lua_CFunction {bare:.1f} ns"
+    ratios = f"{bound / bare:.2f}× bare"
+    met = bound / bare <= 1.3
+    if love_call:
+        reference += f"; LÖVE ByteData:getSize {love_call:.1f} ns"
+        ratios += f", {bound / love_call:.2f}× LÖVE"
+        met = met and bound / love_call <= 0.7
+    table.add("Bound instance method from Lua", f"{bound:.1f} ns", reference, ratios,
+              "≤ 1.3× bare and ≤ 0.7× LÖVE", met)
+
+    core = bench_json(os.path.join(bench, "bench_core"), "/8/")
+    ours = core["BM_MainThreadCaller/8/real_time"]["real_time"]
+    mutex = core["BM_MutexDeque/8/real_time"]["real_time"]
+    vyukov = core["BM_PreallocatedVyukov/8/real_time"]["real_time"]
+    table.add("MainThreadCaller, 8 producers (throughput)", f"{ours:.1f} ms per 80,000 tasks",
+              f"mutex + deque {mutex:.1f} ms; preallocated Vyukov {vyukov:.1f} ms",
+              f"{mutex / ours:.2f}× mutex, {vyukov / ours:.2f}× Vyukov", "≥ 3× mutex and ≥ 0.7× Vyukov",
+              mutex / ours >= 3 and vyukov / ours >= 0.7)
+
+    tcp = bench_json(os.path.join(bench, "bench_tcp"), "BM_ReceiveThroughput")
+    receive = next(iter(tcp.values()))
+    ratio = receive["ratio"]
+    table.add("TCP receive, 64 MB over loopback (throughput)", f"{receive['TcpConnection_MBps']:.0f} MB/s",
+              f"plain Asio read loop {receive['plainAsio_MBps']:.0f} MB/s", f"{ratio:.2f}× Asio", "≥ 1.2×",
+              ratio >= 1.2)
+
+    gui = bench_json(os.path.join(bench, "bench_gui"), "Gui500_Layout(Unchanged|Full)", args.core)
+    share = gui["Gui500_LayoutUnchanged"]["real_time"] / gui["Gui500_LayoutFull"]["real_time"]
+    table.add("Layout pass with nothing changed", f"{share * 100:.1f}% of a full pass", "a full pass", "—",
+              "< 3%", share < 0.03)
+
+    table.print()
+
+
+if __name__ == "__main__":
+    main()

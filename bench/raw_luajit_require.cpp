@@ -1,0 +1,45 @@
+// The reference for a cold require of the generated modules: a bare LuaJIT process that reads the
+// module files into memory, then compiles and runs each as require would, with nothing else around.
+// Usage: raw_luajit_require <script root> (which holds Gen/M0.lua ... Gen/M199.lua).
+#include <lua.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <script root>\n", argv[0]);
+        return 2;
+    }
+    constexpr int kModules = 200;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kModules; ++i) {
+        std::ifstream in(std::string(argv[1]) + "/Gen/M" + std::to_string(i) + ".lua", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            std::fprintf(stderr, "cannot read module %d\n", i);
+            return 1;
+        }
+        texts.push_back(std::move(text).str());
+    }
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaded");
+    for (int i = 0; i < kModules; ++i) {
+        const std::string name = "Gen.M" + std::to_string(i);
+        const std::string chunk = "@Gen/M" + std::to_string(i) + ".lua";
+        if (luaL_loadbuffer(L, texts[i].data(), texts[i].size(), chunk.c_str()) != 0 ||
+            lua_pcall(L, 0, 1, 0) != 0) {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            return 1;
+        }
+        lua_setfield(L, -2, name.c_str());
+    }
+    lua_close(L);
+    return 0;
+}
