@@ -119,7 +119,8 @@ class Compiler {
 
     void Keys(const json& object, const JsonPath& path, std::initializer_list<const char*> allowed) const {
         for (const auto& [key, value] : object.items()) {
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
+            if (std::none_of(allowed.begin(), allowed.end(),
+                             [&name = key](const char* a) { return name == a; }))
                 Fail(Join(path, key), fmt::format("unknown key \"{}\"", key));
         }
     }
@@ -396,7 +397,8 @@ class Compiler {
                 break;
         }
         for (const auto& [key, value] : j.items()) {
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
+            if (std::none_of(allowed.begin(), allowed.end(),
+                             [&name = key](const char* a) { return name == a; }))
                 Fail(Join(at, key), fmt::format("unknown key \"{}\" for a {}", key, typeName));
         }
         o.name = String(j, at, "name");
