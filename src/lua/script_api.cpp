@@ -9,6 +9,7 @@ void BindScriptApi(LuaBind::LuaState& state) {
     BindSdkApi(state);
     BindSoundApi(state);
     BindUIPackageApi(state);
+    BindConsoleApi(state);
 }
 
 }  // namespace Core::Lua

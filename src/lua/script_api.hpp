@@ -10,11 +10,12 @@ namespace Core::Lua {
 void BindScriptApi(LuaBind::LuaState& state);
 
 // The parts, one per subsystem.
-void BindCoreApi(LuaBind::LuaState& state);     // Core: storage, codecs, engine utilities, HTTP
-void BindContentApi(LuaBind::LuaState& state);  // Core.FS
-void BindNetApi(LuaBind::LuaState& state);      // Core.Net
-void BindSdkApi(LuaBind::LuaState& state);      // Core.SDK
-void BindSoundApi(LuaBind::LuaState& state);    // Core.Sound
+void BindCoreApi(LuaBind::LuaState& state);       // Core: storage, codecs, engine utilities, HTTP
+void BindContentApi(LuaBind::LuaState& state);    // Core.FS
+void BindNetApi(LuaBind::LuaState& state);        // Core.Net
+void BindSdkApi(LuaBind::LuaState& state);        // Core.SDK
+void BindSoundApi(LuaBind::LuaState& state);      // Core.Sound
 void BindUIPackageApi(LuaBind::LuaState& state);  // Core.UIPackage and the UI package system's types
+void BindConsoleApi(LuaBind::LuaState& state);    // Core.Console, Core.LuaConsole
 
 }  // namespace Core::Lua

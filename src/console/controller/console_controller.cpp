@@ -155,19 +155,6 @@ void ConsoleController::OnToggleUserWindow() {
     SetFocusView(focusWindow == WindowType::Custom ? WindowType::Log : WindowType::Custom);
 }
 
-float ConsoleController::DragResizeHeight(float H, float h, float dy, float minRate) {
-    float change = 0;
-    float c = -dy;
-    if (dy < 0) {
-        float R = H - h;
-        change = R < 20 ? R : std::min(c, R);
-    } else if (dy > 0) {
-        float L = H * minRate - h;
-        change = L > -20 ? L : std::max(c, L);
-    }
-    return h + change;
-}
-
 // ---- command line ----
 
 char32_t ConsoleController::OnValidateCommand(std::string_view text, int, char32_t addedChar) {
@@ -344,12 +331,6 @@ std::string ConsoleController::GetRendererSuggestString(const CommandInfo& info)
         if (cut) out.append("...");
     }
     return out;
-}
-
-void ConsoleController::OnClickSetCommandText(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= suggestInfos.size()) return;
-    std::string command = suggestInfos[index].command;
-    SetCommandText(command);
 }
 
 }  // namespace Core::Log

@@ -7,6 +7,7 @@
 
 #include "console/controller/base_window.hpp"
 #include "console/controller/console_item_info.hpp"
+#include "engine/node.hpp"
 #include "engine/screen.hpp"
 
 namespace Core::Log {
@@ -38,6 +39,9 @@ class ItemInfoWindow : public BaseWindow {
     bool shown = false;
 
   private:
+    Engine::Vector2 OnDeviceItemSize(int index, Engine::Node* row);
+    void OnDeviceItemRender(int index, Engine::Node* row);
+
     struct Binding;
     std::shared_ptr<Binding> binding;
 };

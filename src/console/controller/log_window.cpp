@@ -14,9 +14,6 @@ namespace Core::Log {
 
 namespace {
 
-const char* const kIconNames[LOG_LEVEL_COUNT] = {"IconDebug", "IconInfo",  "IconWarn",
-                                                 "IconError", "IconFatal", "IconSystem"};
-
 // "({date}) (DEBUG|INFO|WARN|ERROR|FATAL|System) -?\s?"
 std::string Log4NetPattern() {
     std::string levels;
@@ -69,11 +66,11 @@ LogWindow::LogWindow(int maxLogNum)
       colorTail("</color>$"),
       allLogs(this->maxLogNum),
       viewLogs(this->maxLogNum),
-      collapse("Console.CollapseToggle", false, [this] { OnFilterLogs(); }) {
+      collapse("Console.CollapseToggle", false, [this] { OnToggleChanged(); }) {
     for (int k = 0; k < 5; ++k) {
         auto level = static_cast<LogLevel>(k);
         logToggleMap[k].emplace(std::string("Console.") + LogLevelName(level), true,
-                                [this] { OnFilterLogs(); });
+                                [this] { OnToggleChanged(); });
     }
 }
 
@@ -178,6 +175,11 @@ bool LogWindow::TryFilterLog(const LogInfo& log) {
     }
     viewLogs.Push(log);
     return true;
+}
+
+void LogWindow::OnToggleChanged() {
+    RecolourToggles();
+    OnFilterLogs();
 }
 
 void LogWindow::OnFilterLogs() {

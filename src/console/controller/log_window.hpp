@@ -16,6 +16,8 @@
 #include "console/controller/log_queue.hpp"
 #include "console/controller/regex.hpp"
 #include "core/circular_buffer.hpp"
+#include "engine/node.hpp"
+#include "engine/value_types.hpp"
 
 namespace Core::Log {
 
@@ -105,9 +107,14 @@ class LogWindow : public BaseWindow {
     // True when the log went into viewLogs.
     bool TryFilterLog(const LogInfo& log);
     void OnFilterLogs();
+    void OnToggleChanged();
     void RefreshCountLabel(LogLevel level);
 
     void BindView();
+    void RecolourToggles();
+    float ListViewportWidth() const;
+    Engine::Vector2 OnLogItemSize(int index, Engine::Node* row);
+    void OnLogItemRender(int index, Engine::Node* row);
     std::string& TimeText(std::chrono::system_clock::time_point time);
 
     int maxLogNum;

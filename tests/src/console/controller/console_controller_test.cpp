@@ -178,23 +178,6 @@ TEST(ControllerStatics, MatchInputText) {
         EXPECT_EQ(ConsoleController::MatchInputText(c.name, c.input), c.match) << c.name << " / " << c.input;
 }
 
-TEST(ControllerStatics, DragResizeStaysWithinTheBoundsAndSnaps) {
-    struct Case {
-        float h, dy, expected;
-    } cases[] = {
-        {400, -100, 500},  // grow by the drag
-        {700, -100, 750},  // cannot grow past the canvas
-        {740, -1, 750},    // within 20 of the top bound: snap
-        {500, 100, 400},   // shrink by the drag
-        {350, 50, 300},    // 0.4 x 750 = 300 is the floor
-        {310, 1, 300},     // within 20 of the floor: snap
-        {500, 0, 500},
-    };
-    for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(ConsoleController::DragResizeHeight(750, c.h, c.dy), c.expected)
-            << c.h << " " << c.dy;
-}
-
 TEST_F(ControllerTest, AnErrorOnAWorkerThreadOpensTheConsoleAtTheNextFrame) {
     ctrl->ErrorAutomaticOpen(true);
     std::thread([] { Engine::Log::Error("worker failed"); }).join();

@@ -4,6 +4,7 @@ local Fetcher = require("Core.Common.Fetcher")
 local Clock = require("Core.Common.Clock")
 local SDKProxy = require("Common.SDKProxy")
 local Screen = require("Core.Common.Screen")
+local Commands = require("Core.Common.Commands")
 
 local Main = {}
 
@@ -21,6 +22,7 @@ function Main.start()
         Core.EngineUtil.GetRuntimePlatform()))
 
     Screen.Show()
+    Commands.Register()
 
     local runs = Counter.Increment("Demo.RunCount")
     print(string.format("Demo run count: %d", runs))

@@ -1,0 +1,138 @@
+// Core.Console, Core.LuaConsole and the console's information types in Lua.
+#include <algorithm>
+#include <vector>
+
+#include "console/controller/console.hpp"
+#include "console/controller/info_windows.hpp"
+#include "console/lua/lua_console.hpp"
+#include "lua/script_api.hpp"
+#include "luabind/class_builder.hpp"
+
+namespace Core::Lua {
+
+namespace {
+
+using LuaBind::LuaFunction;
+using LuaBind::LuaTable;
+// A script's information action: a function (and its self) that fills the map it is handed.
+struct ScriptInfoAction {
+    LuaFunction luaFunction;
+    LuaTable luaTable;
+    Log::InfoAction host;
+    const Log::ConsoleController* owner;  // the console it was added to; a later console starts afresh
+};
+
+Log::InfoAction ToInfoAction(LuaFunction luaFunction, LuaTable luaTable) {
+    return Log::InfoAction([luaFunction, luaTable](Log::InfoMap& map) {
+        LuaBind::FunctionCall call(luaFunction);
+        if (!luaTable.IsEmpty()) call.PushRef(luaTable);
+        call.Push(&map);
+        call.Invoke(0);
+    });
+}
+
+// What AddUserInfo added, so that RemoveUserInfo with the same function and self finds it.
+std::vector<ScriptInfoAction>& ScriptUserInfos() {
+    static std::vector<ScriptInfoAction> actions;
+    return actions;
+}
+
+void StartupDefault() {
+    Console::Startup();
+}
+void StartupText(const std::string& jsonText, std::shared_ptr<Log::ISwitchTrigger> trigger) {
+    Console::Startup(jsonText, std::move(trigger));
+}
+void StartupTrigger(std::shared_ptr<Log::ISwitchTrigger> trigger) {
+    Console::Startup(std::move(trigger));
+}
+
+// Console.AddCommand(command, annotate, func [, self]): a command without parameters.
+void AddCommand(const std::string& command, const std::string& annotate, LuaFunction luaFunction,
+                LuaTable luaTable) {
+    LuaConsole::AddCommand(command, annotate, std::move(luaFunction), std::move(luaTable), std::nullopt);
+}
+void RemoveCommand(const std::string& command, LuaFunction luaFunction, LuaTable luaTable) {
+    LuaConsole::RemoveCommand(command, std::move(luaFunction), std::move(luaTable));
+}
+void AddLuaCommand(const std::string& command, const std::string& annotate, LuaFunction luaFunction,
+                   LuaTable luaTable, std::optional<std::string> jsonParameters) {
+    LuaConsole::AddCommand(command, annotate, std::move(luaFunction), std::move(luaTable), jsonParameters);
+}
+
+void AddUserInfo(LuaFunction luaFunction, LuaTable luaTable) {
+    if (luaFunction.IsEmpty() || !Console::Controller()) return;
+    auto& actions = ScriptUserInfos();
+    const Log::ConsoleController* owner = Console::Controller();
+    std::erase_if(actions, [owner](const ScriptInfoAction& entry) { return entry.owner != owner; });
+    for (const auto& entry : actions)
+        if (entry.luaFunction == luaFunction && entry.luaTable == luaTable) return;
+    actions.push_back({luaFunction, luaTable, ToInfoAction(luaFunction, luaTable), owner});
+    Console::AddUserInfo(actions.back().host);
+}
+void RemoveUserInfo(LuaFunction luaFunction, LuaTable luaTable) {
+    auto& actions = ScriptUserInfos();
+    auto it = std::find_if(actions.begin(), actions.end(), [&](const ScriptInfoAction& entry) {
+        return entry.luaFunction == luaFunction && entry.luaTable == luaTable;
+    });
+    if (it == actions.end()) return;
+    Console::RemoveUserInfo(it->host);
+    actions.erase(it);
+}
+
+// ConsoleItemInfo.New(title, func [, self [, expanded [, refreshInterval]]])
+std::shared_ptr<Log::ConsoleItemInfo> NewItemInfo(const std::string& title, LuaFunction luaFunction,
+                                                  LuaTable luaTable, std::optional<bool> expanded,
+                                                  std::optional<float> refreshInterval) {
+    return std::make_shared<Log::ConsoleItemInfo>(
+        title, luaFunction.IsEmpty() ? Log::InfoAction() : ToInfoAction(luaFunction, luaTable),
+        expanded.value_or(false), refreshInterval.value_or(0));
+}
+void AddCustomItem(std::shared_ptr<Log::ConsoleItemInfo> info) {
+    Console::AddCustomItem(std::move(info));
+}
+
+Log::Commander* GetCommand() {
+    return Console::GetCommand();
+}
+
+}  // namespace
+
+void BindConsoleApi(LuaBind::LuaState& state) {
+    using LuaBind::ClassBuilder;
+    ClassBuilder<Log::InfoMap>(state, "Core.Log", "InfoMap").Method<&Log::InfoMap::Set>("Set");
+    ClassBuilder<Log::ConsoleItemInfo>(state, "Core.Log", "ConsoleItemInfo")
+        .Function<&NewItemInfo>("New")
+        .Property<&Log::ConsoleItemInfo::Title>("Title");
+    ClassBuilder<Log::Commander>(state, "Core.Log", "Commander")
+        .Method<&Log::Commander::ExecuteCommand>("ExecuteCommand");
+    ClassBuilder<Console>(state, "Core", "Console")
+        .Constructor<>()
+        .Function<&GetCommand>("GetCommand")
+        .Overloads<&StartupDefault, &StartupText, &StartupTrigger>("Startup")
+        .Function<&Console::Shutdown>("Shutdown")
+        .Function<&AddCommand>("AddCommand")
+        .Function<&RemoveCommand>("RemoveCommand")
+        .Function<&AddUserInfo>("AddUserInfo")
+        .Function<&RemoveUserInfo>("RemoveUserInfo")
+        .Function<&AddCustomItem>("AddCustomItem")
+        .Property<&Console::IsEnable>("IsEnable")
+        .Property<&Console::Visible>("Visible")
+        .Event<&Console::SwitchEvent>("SwitchEvent");
+    ClassBuilder<LuaConsole>(state, "Core", "LuaConsole")
+        .Base<Console>()
+        .Constructor<>()
+        .Function<&AddLuaCommand>("AddCommand")
+        .Function<&RemoveCommand>("RemoveCommand");
+    // The device page's script heap figures come from this state.
+    lua_pushvalue(state.L(), LUA_GLOBALSINDEX);
+    LuaBind::LuaRef globals(state.L(), -1);
+    lua_pop(state.L(), 1);
+    Log::DeviceWindow::SetScriptHeapProvider([globals]() -> std::int64_t {
+        lua_State* L = globals.State();  // none once that state is closed
+        if (!L) return -1;
+        return static_cast<std::int64_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+    });
+}
+
+}  // namespace Core::Lua
