@@ -17,6 +17,24 @@ macro(kestrune_existing_sources var)
   endif()
 endmacro()
 
+# The include roots a folder's code sees: its own layer's and those below (app -> src -> platform ->
+# luamods), so that a platform/ file including from src/ fails to build. Everything outside the three
+# library layers (app, examples, tests, bench, fuzz) sees all of them.
+function(kestrune_layer_roots out folder)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${folder})
+  if(relative MATCHES "^luamods(/|$)")
+    set(layers luamods)
+  elseif(relative MATCHES "^platform(/|$)")
+    set(layers platform luamods)
+  elseif(relative MATCHES "^src(/|$)")
+    set(layers src platform luamods)
+  else()
+    set(layers app src platform luamods)
+  endif()
+  list(TRANSFORM layers PREPEND ${PROJECT_SOURCE_DIR}/)
+  set(${out} ${layers} PARENT_SCOPE)
+endfunction()
+
 # kestrune_library(<name> SOURCES ... DEPS ...): one static library per folder.
 function(kestrune_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -27,7 +45,8 @@ function(kestrune_library name)
     file(TOUCH ${PROJECT_BINARY_DIR}/empty.cpp)
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/src)
+  kestrune_layer_roots(roots ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${roots})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
