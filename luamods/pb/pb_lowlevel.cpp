@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "luastack/stack_check.hpp"
 #include "pb/pb_state.hpp"
 #include "pb/pb_values.hpp"
 #include "pb/pb_wire.hpp"
@@ -690,42 +691,63 @@ void Submodule(lua_State* L, int pb, int holder, const char* name, const luaL_Re
 }
 
 const luaL_Reg kSliceMethods[] = {
-    {"delete", SliceDelete}, {"result", SliceResult}, {"reset", SliceReset},
-    {"level", SliceLevel},   {"enter", SliceEnter},   {"leave", SliceLeave},
-    {"unpack", SliceUnpack}, {"len", SliceLen},       {nullptr, nullptr},
+    {"delete", LuaStack::Checked<SliceDelete>},
+    {"result", LuaStack::Checked<SliceResult>},
+    {"reset", LuaStack::Checked<SliceReset>},
+    {"level", LuaStack::Checked<SliceLevel>},
+    {"enter", LuaStack::Checked<SliceEnter>},
+    {"leave", LuaStack::Checked<SliceLeave>},
+    {"unpack", LuaStack::Checked<SliceUnpack>},
+    {"len", LuaStack::Checked<SliceLen>},
+    {nullptr, nullptr},
 };
 const luaL_Reg kSliceFunctions[] = {
-    {"new", SliceNew},     {"delete", SliceDelete}, {"result", SliceResult}, {"reset", SliceReset},
-    {"level", SliceLevel}, {"enter", SliceEnter},   {"leave", SliceLeave},   {"unpack", SliceUnpack},
-    {"tohex", ToHex},      {"fromhex", FromHex},    {nullptr, nullptr},
+    {"new", LuaStack::Checked<SliceNew>},
+    {"delete", LuaStack::Checked<SliceDelete>},
+    {"result", LuaStack::Checked<SliceResult>},
+    {"reset", LuaStack::Checked<SliceReset>},
+    {"level", LuaStack::Checked<SliceLevel>},
+    {"enter", LuaStack::Checked<SliceEnter>},
+    {"leave", LuaStack::Checked<SliceLeave>},
+    {"unpack", LuaStack::Checked<SliceUnpack>},
+    {"tohex", LuaStack::Checked<ToHex>},
+    {"fromhex", LuaStack::Checked<FromHex>},
+    {nullptr, nullptr},
 };
 const luaL_Reg kBufferMethods[] = {
-    {"delete", BufferDelete}, {"reset", BufferReset}, {"result", BufferResult}, {"tohex", BufferToHex},
-    {"pack", BufferPack},     {"len", BufferLen},     {nullptr, nullptr},
+    {"delete", LuaStack::Checked<BufferDelete>},
+    {"reset", LuaStack::Checked<BufferReset>},
+    {"result", LuaStack::Checked<BufferResult>},
+    {"tohex", LuaStack::Checked<BufferToHex>},
+    {"pack", LuaStack::Checked<BufferPack>},
+    {"len", LuaStack::Checked<BufferLen>},
+    {nullptr, nullptr},
 };
 const luaL_Reg kBufferFunctions[] = {
-    {"new", BufferNew},     {"delete", BufferDelete}, {"reset", BufferReset}, {"result", BufferResult},
-    {"tohex", BufferToHex}, {"pack", BufferPack},     {"fromhex", FromHex},   {nullptr, nullptr},
+    {"new", LuaStack::Checked<BufferNew>},     {"delete", LuaStack::Checked<BufferDelete>},
+    {"reset", LuaStack::Checked<BufferReset>}, {"result", LuaStack::Checked<BufferResult>},
+    {"tohex", LuaStack::Checked<BufferToHex>}, {"pack", LuaStack::Checked<BufferPack>},
+    {"fromhex", LuaStack::Checked<FromHex>},   {nullptr, nullptr},
 };
 const luaL_Reg kConvFunctions[] = {
-    {"encode_int32", EncodeInt32},
-    {"decode_int32", DecodeInt32},
-    {"encode_uint32", EncodeUInt32},
-    {"decode_uint32", DecodeUInt32},
-    {"encode_sint32", EncodeSInt32},
-    {"decode_sint32", DecodeSInt32},
-    {"encode_sint64", EncodeSInt64},
-    {"decode_sint64", DecodeSInt64},
-    {"encode_float", EncodeFloat},
-    {"decode_float", DecodeFloat},
-    {"encode_double", EncodeDouble},
-    {"decode_double", DecodeDouble},
+    {"encode_int32", LuaStack::Checked<EncodeInt32>},
+    {"decode_int32", LuaStack::Checked<DecodeInt32>},
+    {"encode_uint32", LuaStack::Checked<EncodeUInt32>},
+    {"decode_uint32", LuaStack::Checked<DecodeUInt32>},
+    {"encode_sint32", LuaStack::Checked<EncodeSInt32>},
+    {"decode_sint32", LuaStack::Checked<DecodeSInt32>},
+    {"encode_sint64", LuaStack::Checked<EncodeSInt64>},
+    {"decode_sint64", LuaStack::Checked<DecodeSInt64>},
+    {"encode_float", LuaStack::Checked<EncodeFloat>},
+    {"decode_float", LuaStack::Checked<DecodeFloat>},
+    {"encode_double", LuaStack::Checked<EncodeDouble>},
+    {"decode_double", LuaStack::Checked<DecodeDouble>},
     {nullptr, nullptr},
 };
 const luaL_Reg kIoFunctions[] = {
-    {"read", IoRead},
-    {"write", IoWrite},
-    {"dump", IoDump},
+    {"read", LuaStack::Checked<IoRead>},
+    {"write", LuaStack::Checked<IoWrite>},
+    {"dump", LuaStack::Checked<IoDump>},
     {nullptr, nullptr},
 };
 
@@ -803,8 +825,10 @@ int FromHex(lua_State* L) {
 }
 
 void OpenSubmodules(lua_State* L, int pb, int holder) {
-    OpenClass(L, holder, kSliceMeta, SliceGc, kSliceMethods, SliceLen, SliceToString);
-    OpenClass(L, holder, kBufferMeta, BufferGc, kBufferMethods, BufferLen, BufferToString);
+    OpenClass(L, holder, kSliceMeta, LuaStack::Checked<SliceGc>, kSliceMethods, LuaStack::Checked<SliceLen>,
+              LuaStack::Checked<SliceToString>);
+    OpenClass(L, holder, kBufferMeta, LuaStack::Checked<BufferGc>, kBufferMethods,
+              LuaStack::Checked<BufferLen>, LuaStack::Checked<BufferToString>);
     Submodule(L, pb, holder, "slice", kSliceFunctions);
     Submodule(L, pb, holder, "buffer", kBufferFunctions);
     Submodule(L, pb, holder, "conv", kConvFunctions);

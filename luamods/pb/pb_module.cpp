@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "luastack/stack_check.hpp"
 #include "pb/pb.hpp"
 #include "pb/pb_decode.hpp"
 #include "pb/pb_encode.hpp"
@@ -44,9 +45,9 @@ Registry* NewState(lua_State* L) {
     void* memory = lua_newuserdata(L, sizeof(Registry));
     auto* r = new (memory) Registry();
     if (luaL_newmetatable(L, kStateMeta)) {
-        lua_pushcfunction(L, CollectState);
+        lua_pushcfunction(L, LuaStack::Checked<CollectState>);
         lua_setfield(L, -2, "__gc");
-        lua_pushcfunction(L, StateToString);
+        lua_pushcfunction(L, LuaStack::Checked<StateToString>);
         lua_setfield(L, -2, "__tostring");
     }
     lua_setmetatable(L, -2);
@@ -366,7 +367,7 @@ int NextType(lua_State* L) {
 // pb.types() -> iterator, nil, nil: for name, basename, kind in pb.types() do ... end
 int Types(lua_State* L) {
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushcclosure(L, NextType, 1);
+    lua_pushcclosure(L, LuaStack::Checked<NextType>, 1);
     lua_pushnil(L);
     lua_pushnil(L);
     return 3;
@@ -451,7 +452,7 @@ int Fields(lua_State* L) {
     Registry& r = Reg(L);
     if (!r.FindType(name) && !r.FindEnum(name)) NoType(L, name);
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushcclosure(L, NextField, 1);
+    lua_pushcclosure(L, LuaStack::Checked<NextField>, 1);
     lua_pushvalue(L, 1);
     lua_pushnil(L);
     return 3;
@@ -675,13 +676,27 @@ int State(lua_State* L) {
 }
 
 const luaL_Reg kFunctions[] = {
-    {"load", Load},          {"loadfile", LoadFile}, {"encode", Encode},
-    {"decode", Decode},      {"pack", Pack},         {"unpack", Unpack},
-    {"clear", Clear},        {"type", TypeInfo},     {"types", Types},
-    {"field", FieldInfo},    {"fields", Fields},     {"enum", Enum},
-    {"defaults", Defaults},  {"hook", Hook},         {"encode_hook", EncodeHook},
-    {"typefmt", TypeFormat}, {"option", Option},     {"state", State},
-    {"tohex", ToHex},        {"fromhex", FromHex},   {nullptr, nullptr},
+    {"load", LuaStack::Checked<Load>},
+    {"loadfile", LuaStack::Checked<LoadFile>},
+    {"encode", LuaStack::Checked<Encode>},
+    {"decode", LuaStack::Checked<Decode>},
+    {"pack", LuaStack::Checked<Pack>},
+    {"unpack", LuaStack::Checked<Unpack>},
+    {"clear", LuaStack::Checked<Clear>},
+    {"type", LuaStack::Checked<TypeInfo>},
+    {"types", LuaStack::Checked<Types>},
+    {"field", LuaStack::Checked<FieldInfo>},
+    {"fields", LuaStack::Checked<Fields>},
+    {"enum", LuaStack::Checked<Enum>},
+    {"defaults", LuaStack::Checked<Defaults>},
+    {"hook", LuaStack::Checked<Hook>},
+    {"encode_hook", LuaStack::Checked<EncodeHook>},
+    {"typefmt", LuaStack::Checked<TypeFormat>},
+    {"option", LuaStack::Checked<Option>},
+    {"state", LuaStack::Checked<State>},
+    {"tohex", LuaStack::Checked<ToHex>},
+    {"fromhex", LuaStack::Checked<FromHex>},
+    {nullptr, nullptr},
 };
 
 }  // namespace
@@ -725,7 +740,7 @@ extern "C" int luaopen_pb(lua_State* L) {
     void* memory = lua_newuserdata(L, sizeof(LuaPb::StateHolder));
     new (memory) LuaPb::StateHolder();
     lua_createtable(L, 0, 1);
-    lua_pushcfunction(L, LuaPb::CollectHolder);
+    lua_pushcfunction(L, LuaStack::Checked<LuaPb::CollectHolder>);
     lua_setfield(L, -2, "__gc");
     lua_setmetatable(L, -2);
     int holder = lua_gettop(L);

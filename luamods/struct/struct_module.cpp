@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "luastack/stack_check.hpp"
 #include "struct/struct.hpp"
 #include "struct/struct_format.hpp"
 
@@ -245,9 +246,9 @@ int Guarded(lua_State* L) {
 }
 
 const luaL_Reg kFunctions[] = {
-    {"pack", Guarded<PackImpl>},
-    {"unpack", Guarded<UnpackImpl>},
-    {"size", Guarded<SizeImpl>},
+    {"pack", LuaStack::Checked<Guarded<PackImpl>>},
+    {"unpack", LuaStack::Checked<Guarded<UnpackImpl>>},
+    {"size", LuaStack::Checked<Guarded<SizeImpl>>},
     {nullptr, nullptr},
 };
 

@@ -1,5 +1,7 @@
 #include "luabind/c_stack_guard.hpp"
 
+#include "luastack/stack_check.hpp"
+
 #include <pthread.h>
 #include <lua.hpp>
 
@@ -40,7 +42,7 @@ int GuardedWrap(lua_State* L) {
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, 1);
-    lua_pushcclosure(L, GuardedCall, 1);
+    lua_pushcclosure(L, LuaStack::Checked<GuardedCall>, 1);
     return 1;
 }
 
@@ -71,16 +73,16 @@ std::size_t CStackLeft() noexcept {
 }
 
 void InstallCStackGuards(lua_State* L) {
-    Guard(L, "string", "gsub", GuardedCall);
-    Guard(L, "table", "sort", GuardedCall);
-    Guard(L, "table", "foreach", GuardedCall);
-    Guard(L, "table", "foreachi", GuardedCall);
-    Guard(L, "coroutine", "resume", GuardedCall);
-    Guard(L, "coroutine", "wrap", GuardedWrap);
+    Guard(L, "string", "gsub", LuaStack::Checked<GuardedCall>);
+    Guard(L, "table", "sort", LuaStack::Checked<GuardedCall>);
+    Guard(L, "table", "foreach", LuaStack::Checked<GuardedCall>);
+    Guard(L, "table", "foreachi", LuaStack::Checked<GuardedCall>);
+    Guard(L, "coroutine", "resume", LuaStack::Checked<GuardedCall>);
+    Guard(L, "coroutine", "wrap", LuaStack::Checked<GuardedWrap>);
     lua_getglobal(L, "_G");
     lua_getfield(L, -1, "load");
     if (lua_isfunction(L, -1)) {
-        lua_pushcclosure(L, GuardedCall, 1);
+        lua_pushcclosure(L, LuaStack::Checked<GuardedCall>, 1);
         lua_setfield(L, -2, "load");
     } else {
         lua_pop(L, 1);

@@ -1,4 +1,5 @@
 #include "luabind/class_tables.hpp"
+#include "luastack/stack_check.hpp"
 
 #include <stdexcept>
 
@@ -78,6 +79,7 @@ void Make(lua_State* L, const char* maker, std::initializer_list<int> refs,
 
 // setmetatable(registry[ref], {__index = registry[baseRef]})
 void Chain(lua_State* L, int ref, int baseRef) {
+    LuaStack::Balance balance(L, 0, "Chain");
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
     lua_createtable(L, 0, 1);
     lua_rawgeti(L, LUA_REGISTRYINDEX, baseRef);
@@ -97,6 +99,7 @@ void InstallClassTables(lua_State* L, StateData& data) {
 }
 
 void PushModule(lua_State* L, std::string_view path) {
+    LuaStack::Balance balance(L, 1, "PushModule");
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     while (!path.empty()) {
         std::size_t dot = path.find('.');
@@ -172,6 +175,7 @@ ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view
 
 void UseGetters(lua_State* L, ClassRecord& record) {
     if (record.hasGetters) return;
+    LuaStack::Balance balance(L, 0, "UseGetters");
     record.hasGetters = true;
     lua_rawgeti(L, LUA_REGISTRYINDEX, record.metatable);
     Make(L, "instanceIndex", {record.methods, record.getters});
@@ -182,6 +186,7 @@ void UseGetters(lua_State* L, ClassRecord& record) {
 void LinkBase(lua_State* L, ClassRecord& derived, const ClassRecord& base) {
     if (base.classTable == LUA_NOREF)
         throw std::logic_error("register the base class before " + derived.fullName);
+    LuaStack::Balance balance(L, 0, "LinkBase");
     if (derived.methods != LUA_NOREF && base.methods != LUA_NOREF) {
         Chain(L, derived.methods, base.methods);
         Chain(L, derived.getters, base.getters);
@@ -198,6 +203,7 @@ void LinkBase(lua_State* L, ClassRecord& derived, const ClassRecord& base) {
 }
 
 void SetFunction(lua_State* L, int tableRef, const char* name, lua_CFunction f, const std::string& fullName) {
+    LuaStack::Balance balance(L, 0, "SetFunction");
     lua_rawgeti(L, LUA_REGISTRYINDEX, tableRef);
     lua_pushlstring(L, fullName.data(), fullName.size());
     lua_pushcclosure(L, f, 1);

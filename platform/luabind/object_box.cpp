@@ -1,4 +1,5 @@
 #include "luabind/object_box.hpp"
+#include "luastack/stack_check.hpp"
 
 #include <cstdint>
 #include <new>
@@ -214,9 +215,9 @@ ClassRecord& InstanceRecord(lua_State* L, const TypeInfo& type) {
     if (record.metatable != LUA_NOREF) return record;
     if (record.fullName.empty()) record.fullName = type.name;
     lua_createtable(L, 0, 8);
-    lua_pushcfunction(L, BoxGc);
+    lua_pushcfunction(L, LuaStack::Checked<BoxGc>);
     lua_setfield(L, -2, "__gc");
-    lua_pushcfunction(L, BoxToString);
+    lua_pushcfunction(L, LuaStack::Checked<BoxToString>);
     lua_setfield(L, -2, "__tostring");
     lua_rawgeti(L, LUA_REGISTRYINDEX, data.sharedEq);
     lua_setfield(L, -2, "__eq");

@@ -1,4 +1,5 @@
 #include "luabind/script_loader.hpp"
+#include "luastack/stack_check.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -133,7 +134,7 @@ void InstallScriptSearcher(lua_State* L) {
             lua_pushnil(L);
             lua_rawseti(L, -2, i);
         }
-        lua_pushcfunction(L, ScriptSearcher);
+        lua_pushcfunction(L, LuaStack::Checked<ScriptSearcher>);
         lua_rawseti(L, -2, 2);
     }
     lua_pop(L, 1);

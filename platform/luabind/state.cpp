@@ -1,4 +1,5 @@
 #include "luabind/state.hpp"
+#include "luastack/stack_check.hpp"
 
 #include <cctype>
 #include <stdexcept>
@@ -81,15 +82,15 @@ LuaState::LuaState() : L_(luaL_newstate()), data_(std::make_unique<StateData>())
     *static_cast<LuaState**>(lua_newuserdata(L_, sizeof(LuaState*))) = this;
     lua_setfield(L_, LUA_REGISTRYINDEX, kStateField);
 
-    data_->traceback = RegistryRef(L_, Traceback);
+    data_->traceback = RegistryRef(L_, LuaStack::Checked<Traceback>);
     data_->link->TracebackRef(data_->traceback);
-    data_->sharedEq = RegistryRef(L_, SharedEqFunction);
+    data_->sharedEq = RegistryRef(L_, LuaStack::Checked<SharedEqFunction>);
     InstallClassTables(L_, *data_);
     RegisterValueTypes(L_, *data_);
     InstallScriptSearcher(L_);
 
     lua_newtable(L_);
-    lua_pushcfunction(L_, ReportError);
+    lua_pushcfunction(L_, LuaStack::Checked<ReportError>);
     lua_setfield(L_, -2, "ReportError");
     lua_setglobal(L_, "LuaBind");
 }

@@ -1,4 +1,5 @@
 #include "luabind/value_types.hpp"
+#include "luastack/stack_check.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -218,7 +219,7 @@ void Register(lua_State* L, StateData& data) {
     std::string name = NameOf<C>().substr(7);  // without "Engine."
     PushModule(L, "Engine");
     lua_newtable(L);
-    lua_pushcfunction(L, NewValue<C>);
+    lua_pushcfunction(L, LuaStack::Checked<NewValue<C>>);
     lua_setfield(L, -2, "New");
     lua_pushvalue(L, -1);
     lua_setfield(L, -3, name.c_str());
@@ -226,9 +227,9 @@ void Register(lua_State* L, StateData& data) {
     lua_createtable(L, 0, 4);
     lua_pushvalue(L, -2);
     lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, ValueToString<C>);
+    lua_pushcfunction(L, LuaStack::Checked<ValueToString<C>>);
     lua_setfield(L, -2, "__tostring");
-    lua_pushcfunction(L, ValueEq<C>);
+    lua_pushcfunction(L, LuaStack::Checked<ValueEq<C>>);
     lua_setfield(L, -2, "__eq");
     lua_pushstring(L, NameOf<C>().c_str());
     lua_setfield(L, -2, "__name");

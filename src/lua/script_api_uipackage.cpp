@@ -4,6 +4,7 @@
 #include "lua/script_api.hpp"
 #include "lua/script_api_uipkg.hpp"
 #include "luabind/class_builder.hpp"
+#include "luastack/stack_check.hpp"
 
 namespace Core::Lua {
 
@@ -39,7 +40,7 @@ void BindUIPackageApi(LuaBind::LuaState& state) {
         .Method<&UIPackageManager::CreateObject>("CreateObject");
     ClassBuilder<UIPackageLoader>(state, "Core.UIPackage", "UIPackageLoader")
         .Base<UIPkg::UILoader>()
-        .RawFunction("New", NewLoader);
+        .RawFunction("New", LuaStack::Checked<NewLoader>);
 }
 
 }  // namespace Core::Lua
