@@ -8,11 +8,13 @@ namespace Core::Lua {
 
 namespace {
 
-// The component-singleton base of T as a class of its own ("ComponentSingleton_Core_SDK_SDKManager").
+// The component-singleton base of T as a class of its own ("ComponentSingleton_Core_SDK_SDKManager"),
+// with the engine component's members (node, name) below it.
 template <typename T>
 void BindComponentSingleton(LuaBind::LuaState& state, const char* name) {
     using Base = ComponentSingleton<T>;
     LuaBind::ClassBuilder<Base>(state, "Core", name)
+        .template Base<Engine::Component>()
         .template Function<&Base::GetInstance>("GetInstance")
         .template Property<&Base::Instance>("Instance")
         .template Method<&Base::RegisterSelf>("RegisterSelf")

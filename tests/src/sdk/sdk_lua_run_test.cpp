@@ -19,6 +19,14 @@ const char* kMain = R"(
 local SDKProxy = require("Common.SDKProxy")
 return { start = function()
     local sdk = Core.SDK.SDKManager.Instance
+    local ad = Core.SDK.ADManager.GetInstance()
+    print("api bases", Core.ComponentSingleton_Core_SDK_SDKManager.Instance == sdk,
+        Core.ComponentSingleton_Core_SDK_ADManager.Instance == ad, Core.SDK.SDKManager.New == nil,
+        sdk.node.name)
+    sdk:StopAnti()
+    ad:SetOAId("oaid")
+    local ok, err = pcall(sdk.GetRemoteInfo, sdk, {})
+    print("api bad argument", ok, tostring(err):find("GetRemoteInfo", 1, true) ~= nil)
     print("user before login: [" .. sdk:GetUserId() .. "]")
     sdk:GetRemoteInfo(false)
     sdk:Login()
@@ -48,7 +56,8 @@ std::vector<std::string> MessageLines(const std::string& out) {
         std::size_t end = out.find('\n', start);
         if (end == std::string::npos) end = out.size();
         std::string line = out.substr(start, end - start);
-        if (line.rfind("message ", 0) == 0 || line.rfind("user ", 0) == 0) lines.push_back(line);
+        if (line.rfind("message ", 0) == 0 || line.rfind("user ", 0) == 0 || line.rfind("api ", 0) == 0)
+            lines.push_back(line);
         start = end + 1;
     }
     return lines;
@@ -73,12 +82,13 @@ TEST(SdkLuaRunTest, ALuaGameReceivesLoginAndConfigurationMessages) {
     const std::vector<Case> cases = {
         {"login succeeds",
          R"({"login":{"userId":"777","nickname":"Lua Player"}})",
-         {"user before login: []", config,
-          R"(message {"msgId":101,"objectId":"777","base64ObjectId":"777","nickname":"Lua Player"})",
+         {"api bases\ttrue\ttrue\ttrue\tSDKManager", "api bad argument\tfalse\ttrue", "user before login: []",
+          config, R"(message {"msgId":101,"objectId":"777","base64ObjectId":"777","nickname":"Lua Player"})",
           "user after login: [777]"}},
         {"login fails",
          R"({"login":{"result":"failure","code":9,"message":"no"}})",
-         {"user before login: []", config, R"(message {"msgId":106})", "user after login: []"}},
+         {"api bases\ttrue\ttrue\ttrue\tSDKManager", "api bad argument\tfalse\ttrue", "user before login: []",
+          config, R"(message {"msgId":106})", "user after login: []"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
