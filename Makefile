@@ -7,7 +7,7 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 DEMO_CONTENT := build/dev/demo-content
 
-.PHONY: all deps configure build run test test-dev test-asan test-tsan test-arm64 run-fuzzers bench bench-build bench-table fuzz-smoke format clean
+.PHONY: all deps configure build run lua-api test test-dev test-asan test-tsan test-arm64 run-fuzzers bench bench-build bench-table fuzz-smoke format clean
 
 all: build
 
@@ -23,6 +23,10 @@ build: configure
 run: build
 	$(KESTRUNE) pack samples/demo $(DEMO_CONTENT)
 	$(KESTRUNE) run --content $(DEMO_CONTENT) --headless --frames 120 --fixed-dt 0.016
+
+# The Lua API reference in docs/lua-api, generated from the registrations; a test checks it is current.
+lua-api: build
+	$(KESTRUNE) api --luals docs/lua-api
 
 test: test-dev test-asan test-tsan
 

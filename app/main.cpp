@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "api_command.hpp"
 #include "pack_command.hpp"
 #include "run_command.hpp"
 #include "ui_preview_command.hpp"
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     CLI::App* run = App::AddRunCommand(app, runArgs);
     App::PackArguments packArgs;
     CLI::App* pack = App::AddPackCommand(app, packArgs);
+    App::ApiArguments apiArgs;
+    CLI::App* api = App::AddApiCommand(app, apiArgs);
     App::UIPreviewArguments previewArgs;
     CLI::App* preview = App::AddUIPreviewCommand(app, previewArgs);
 
@@ -29,6 +32,7 @@ int main(int argc, char** argv) {
 
     if (run->parsed()) return App::Run(runArgs);
     if (pack->parsed()) return App::Pack(packArgs);
+    if (api->parsed()) return App::Api(apiArgs);
     if (preview->parsed()) return App::UIPreview(previewArgs);
     return 2;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "luabind/api_record.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/event_binding.hpp"
 #include "luabind/state.hpp"
@@ -35,6 +36,11 @@ class ClassBuilder {
         } else {
             record_ = &CreateClass(L_, module, name, &TypeOf<T>(), nullptr);
         }
+        if (Api::Recording()) {
+            const TypeInfo* type = nullptr;
+            if constexpr (!std::is_void_v<T>) type = &TypeOf<T>();
+            api_ = &Api::ClassNamed(module, name, type, std::is_void_v<T>);
+        }
     }
 
     ClassBuilder(const ClassBuilder&) = delete;
@@ -50,6 +56,7 @@ class ClassBuilder {
         info.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
         const ClassRecord& base = LuaState::From(L_).Data().classes[&TypeOf<B>()];
         LinkBase(L_, *record_, base);
+        if (api_) api_->base = &TypeOf<B>();
         return *this;
     }
 
@@ -57,12 +64,17 @@ class ClassBuilder {
     ClassBuilder& Constructor() {
         static_assert(!std::is_base_of_v<Engine::Object, T>, "engine objects are not created with New");
         SetFunction(L_, record_->classTable, "New", ConstructorThunk<T, A...>, Member("New"));
+        if (api_) {
+            Record("New", Api::Kind::Constructor, true,
+                   {Api::MakeForm<std::shared_ptr<T>>(static_cast<std::tuple<A...>*>(nullptr))});
+        }
         return *this;
     }
 
     template <auto F>
     ClassBuilder& Function(const char* name) {
         SetFunction(L_, record_->classTable, name, FunctionThunk<F>, Member(name));
+        if (api_) Record(name, Api::Kind::Function, true, {Api::FormOf<FunctionTraits<decltype(F)>>()});
         return *this;
     }
     // Several C++ forms under one name (all static functions, or all methods): the first form whose
@@ -73,16 +85,26 @@ class ClassBuilder {
         if constexpr (methods)
             SetFunction(L_, record_->methods, name, OverloadThunk<T, Forms...>, Member(name));
         SetFunction(L_, record_->classTable, name, OverloadThunk<T, Forms...>, Member(name));
+        if (api_) {
+            Record(name, methods ? Api::Kind::Method : Api::Kind::Function, !methods,
+                   {Api::FormOf<FunctionTraits<decltype(Forms)>>()...});
+        }
         return *this;
     }
     ClassBuilder& RawFunction(const char* name, lua_CFunction f) {
         SetFunction(L_, record_->classTable, name, f, Member(name));
+        if (api_) Record(name, Api::Kind::Raw, true, {});
         return *this;
     }
     // A function making the host callback type C from (function [, self]).
     template <typename C>
     ClassBuilder& CallbackMaker(const char* name) {
         SetFunction(L_, record_->classTable, name, CallbackMakerThunk<C>, Member(name));
+        if (api_) {
+            Api::Form form{
+                {Api::NameFn<LuaFunction>(), Api::NameFn<std::optional<LuaTable>>()}, Api::NameFn<C>(), 1};
+            Record(name, Api::Kind::CallbackMaker, true, {form});
+        }
         return *this;
     }
 
@@ -93,18 +115,24 @@ class ClassBuilder {
         constexpr lua_CFunction thunk = MethodThunkOf<F>();
         SetFunction(L_, record_->methods, name, thunk, Member(name));
         SetFunction(L_, record_->classTable, name, thunk, Member(name));
+        if (api_) {
+            constexpr bool member = std::is_member_function_pointer_v<decltype(F)>;
+            Record(name, Api::Kind::Method, false, {Api::FormOf<FunctionTraits<decltype(F)>, !member>()});
+        }
         return *this;
     }
 
     template <auto G>
     ClassBuilder& Property(const char* name) {
         AddGetter<G>(name);
+        if (api_) RecordProperty<G>(name, false);
         return *this;
     }
     template <auto G, auto S>
     ClassBuilder& Property(const char* name) {
         AddGetter<G>(name);
         AddSetter<S>(name);
+        if (api_) RecordProperty<G>(name, true);
         return *this;
     }
 
@@ -114,6 +142,12 @@ class ClassBuilder {
         SetFunction(L_, isStatic ? record_->staticGetters : record_->getters, name, EventDetail::Get<T, E>,
                     Member(name));
         if (!isStatic) UseGetters(L_, *record_);
+        if (api_) {
+            Api::Member member{
+                name, Api::Kind::Event, isStatic, false, Api::NameFn<typename EventMember<T, E>::Handler>(),
+                {}};
+            Api::AddMember(*api_, std::move(member));
+        }
         return *this;
     }
 
@@ -125,6 +159,23 @@ class ClassBuilder {
         } else {
             return FreeMethodThunk<T, F>;
         }
+    }
+
+    void Record(const char* name, Api::Kind kind, bool isStatic, std::vector<Api::Form> forms) {
+        Api::AddMember(*api_, Api::Member{name, kind, isStatic, false, nullptr, std::move(forms)});
+    }
+    template <auto G>
+    void RecordProperty(const char* name, bool writable) {
+        using P = decltype(G);
+        Api::TypeName type = nullptr;
+        bool isStatic = false;
+        if constexpr (std::is_member_object_pointer_v<P>) {
+            type = Api::NameFn<typename MemberClass<P>::Type>();
+        } else {
+            type = Api::NameFn<typename FunctionTraits<P>::Return>();
+            isStatic = !std::is_member_function_pointer_v<P>;
+        }
+        Api::AddMember(*api_, Api::Member{name, Api::Kind::Property, isStatic, writable, type, {}});
     }
 
     std::string Member(const char* name) const { return record_->fullName + "." + name; }
@@ -157,6 +208,7 @@ class ClassBuilder {
     lua_State* L_;
     ClassRecord own_;
     ClassRecord* record_ = nullptr;
+    Api::Class* api_ = nullptr;  // set while the API is recorded
 };
 
 // A static library: a class table of static functions, with no instances.

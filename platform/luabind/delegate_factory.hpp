@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "engine/delegate.hpp"
+#include "engine/type_name.hpp"
+#include "luabind/api_types.hpp"
 #include "luabind/call.hpp"
 #include "luabind/ref.hpp"
 #include "luabind/stack.hpp"
@@ -115,6 +117,7 @@ class DelegateFactory {
     template <typename T>
     static void Register() {
         Add(typeid(T), [](const LuaRef& f, const LuaRef& s) -> std::any { return MakeCallback<T>(f, s); });
+        if (Api::Recording()) Api::AddDelegate(Engine::DemangledName(typeid(T)), Api::NameFn<T>());
     }
     // Registers the general shapes: actions of nothing, int, string and bool; predicate of int;
     // comparison of two ints; function from int to int; function returning bool.

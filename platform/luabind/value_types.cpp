@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "engine/value_types.hpp"
+#include "luabind/api_record.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/stack.hpp"
 #include "luabind/state.hpp"
@@ -214,6 +215,28 @@ int ValueEq(lua_State* L) {
     return 1;
 }
 
+// The value type's fields and New(fields...) for the generated API reference.
+template <typename C>
+void RecordValueType(const std::string& name) {
+    Api::Class& cls = Api::ClassNamed("Engine", name, nullptr, false);
+    Api::Form form;
+    form.result = &NameOf<C>;
+    std::apply(
+        [&](const auto&... field) {
+            (Api::AddMember(cls,
+                            Api::Member{field.name,
+                                        Api::Kind::Property,
+                                        false,
+                                        true,
+                                        Api::NameFn<std::remove_cvref_t<decltype(C{}.*(field.member))>>(),
+                                        {}}),
+             ...);
+            (form.params.push_back(Api::NameFn<std::remove_cvref_t<decltype(C{}.*(field.member))>>()), ...);
+        },
+        Shape<C>::fields);
+    Api::AddMember(cls, Api::Member{"New", Api::Kind::Constructor, true, false, nullptr, {form}});
+}
+
 template <typename C>
 void Register(lua_State* L, StateData& data) {
     std::string name = NameOf<C>().substr(7);  // without "Engine."
@@ -237,6 +260,7 @@ void Register(lua_State* L, StateData& data) {
     lua_setfield(L, -3, "metatable");
     data.valueMetatables[static_cast<int>(Shape<C>::kind)] = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pop(L, 2);
+    if (Api::Recording()) RecordValueType<C>(name);
 }
 
 }  // namespace

@@ -33,8 +33,12 @@ void LuaManager::OpenLibs() {
 }
 
 void LuaManager::Bind() {
-    LuaBind::RegisterEngineTypes(*luaState);
-    BindScriptApi(*luaState);
+    BindApi(*luaState);
+}
+
+void LuaManager::BindApi(LuaBind::LuaState& state) {
+    LuaBind::RegisterEngineTypes(state);
+    BindScriptApi(state);
     LuaBind::DelegateFactory::Init();
     LuaBind::DelegateFactory::Register<HttpCompletedAction>();
 }

@@ -24,6 +24,10 @@ class LuaManager : public ComponentSingleton<LuaManager> {
     // not return a table) throws LuaBind::LuaScriptException with the Lua message and traceback.
     void StartLua();
 
+    // Everything Bind registers: the engine types, the script API and the delegate factory's types.
+    // Also what `kestrune api` documents.
+    static void BindApi(LuaBind::LuaState& state);
+
     LuaBind::LuaState* LuaState() const noexcept { return luaState.get(); }
     const LuaBind::LuaTable& LuaMain() const noexcept { return luaMain; }
 

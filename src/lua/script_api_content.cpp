@@ -1,10 +1,20 @@
+#include <memory>
+
 #include "assets/asset_manager.hpp"
 #include "assets/resources_manager.hpp"
 #include "lua/script_api.hpp"
 #include "luabind/class_builder.hpp"
-#include "luabind/thunks.hpp"
 
 namespace Core::Lua {
+
+namespace {
+
+// The base's New makes a manager of its own, as the derived class's does.
+std::shared_ptr<FS::ResourcesManager> NewResourcesManager() {
+    return std::make_shared<FS::ResourcesManager>();
+}
+
+}  // namespace
 
 void BindContentApi(LuaBind::LuaState& state) {
     using FS::ResourcesManager;
@@ -12,7 +22,7 @@ void BindContentApi(LuaBind::LuaState& state) {
     ClassBuilder<Singleton<ResourcesManager>>(state, "Core", "Singleton_Core_FS_ResourcesManager")
         .Function<&Singleton<ResourcesManager>::GetInstance>("GetInstance")
         .Property<&Singleton<ResourcesManager>::Instance>("Instance")
-        .RawFunction("New", LuaBind::ConstructorThunk<ResourcesManager>);
+        .Function<&NewResourcesManager>("New");
     // New makes a manager of its own; the shared one is Instance.
     ClassBuilder<ResourcesManager>(state, "Core.FS", "ResourcesManager")
         .Base<Singleton<ResourcesManager>>()

@@ -8,6 +8,7 @@
 #include "lua/lua_helper.hpp"
 #include "lua/lua_http_util.hpp"
 #include "lua/script_api.hpp"
+#include "luabind/api_record.hpp"
 #include "luabind/class_builder.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/thunks.hpp"
@@ -104,6 +105,13 @@ void BindStorage(LuaBind::LuaState& state) {
         .Function<&PreferenceKeysUtil::GetLocalData>("GetLocalData")
         .Function<&PreferenceKeysUtil::GetLocalDataText>("GetLocalDataText")
         .Function<&SetLocalDataText>("SetLocalDataText");
+    // One entry of the local data: GetLocalData's list holds these.
+    using ItemInfo = PreferenceKeysUtil::ItemInfo;
+    ClassBuilder<ItemInfo>(state, "Core.PreferenceKeysUtil", "ItemInfo")
+        .Constructor<>()
+        .Property<&ItemInfo::type, &ItemInfo::type>("type")
+        .Property<&ItemInfo::key, &ItemInfo::key>("key")
+        .Property<&ItemInfo::value, &ItemInfo::value>("value");
 }
 
 void BindCodecs(LuaBind::LuaState& state) {
@@ -157,6 +165,13 @@ void BindHttp(LuaBind::LuaState& state) {
     lua_pushcclosure(L, LuaBind::CallbackMakerThunk<HttpCompletedAction>, 1);
     lua_setfield(L, -2, "HttpCompletedAction");
     lua_pop(L, 1);
+    if (LuaBind::Api::Recording()) {
+        LuaBind::Api::AddModuleFunction("Core", "HttpCompletedAction",
+                                        {{LuaBind::Api::NameFn<LuaBind::LuaFunction>(),
+                                          LuaBind::Api::NameFn<std::optional<LuaBind::LuaTable>>()},
+                                         LuaBind::Api::NameFn<HttpCompletedAction>(),
+                                         1});
+    }
 }
 
 }  // namespace

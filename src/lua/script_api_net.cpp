@@ -1,15 +1,25 @@
+#include <memory>
 #include <optional>
 #include <string>
+
 #include "lua/script_api.hpp"
 
 #include "luabind/class_builder.hpp"
-#include "luabind/thunks.hpp"
 #include "net/connection.hpp"
 #include "net/remote.hpp"
 #include "net/remote_manager.hpp"
 #include "net/tcp_connection.hpp"
 
 namespace Core::Lua {
+
+namespace {
+
+// The base's New makes a manager of its own, as the derived class's does.
+std::shared_ptr<Net::RemoteManager> NewRemoteManager() {
+    return std::make_shared<Net::RemoteManager>();
+}
+
+}  // namespace
 
 namespace {
 
@@ -26,7 +36,7 @@ void BindNetApi(LuaBind::LuaState& state) {
     ClassBuilder<Singleton<RemoteManager>>(state, "Core", "Singleton_Core_Net_RemoteManager")
         .Function<&Singleton<RemoteManager>::GetInstance>("GetInstance")
         .Property<&Singleton<RemoteManager>::Instance>("Instance")
-        .RawFunction("New", LuaBind::ConstructorThunk<RemoteManager>);
+        .Function<&NewRemoteManager>("New");
     // New makes a registry of its own; the shared one is Instance.
     ClassBuilder<RemoteManager>(state, "Core.Net", "RemoteManager")
         .Base<Singleton<RemoteManager>>()

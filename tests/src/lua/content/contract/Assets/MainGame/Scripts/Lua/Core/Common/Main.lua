@@ -59,6 +59,10 @@ function Main.start()
     check("own registry", own:Register("x") ~= nil and Core.Net.RemoteManager.Instance:Get("x") == nil)
     check("no New where none is listed", Core.Sha1Util.New == nil and Core.FS.AssetManager.New == nil)
 
+    local item = Core.PreferenceKeysUtil.ItemInfo.New()
+    item.type, item.key, item.value = 3, "name", "bob"
+    check("item info", tostring(item) == "type:String,key:name,value:bob" and item.key == "name")
+
     print("DONE")
     Core.EngineUtil.Quit()
 end

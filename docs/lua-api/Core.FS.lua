@@ -1,0 +1,18 @@
+---@meta
+-- Generated from the host's registrations by `kestrune api --luals`; do not edit (run `make lua-api`).
+
+Core = Core or {}
+Core.FS = Core.FS or {}
+
+---@class Core.FS.AssetManager
+Core.FS.AssetManager = {}
+
+---@class Core.FS.ResourcesManager : Core.Singleton_Core_FS_ResourcesManager
+Core.FS.ResourcesManager = {}
+
+---@param arg1 string
+---@return Core.FS.AssetManager
+function Core.FS.ResourcesManager:Get(arg1) end
+
+---@return Core.FS.ResourcesManager
+function Core.FS.ResourcesManager.New() end

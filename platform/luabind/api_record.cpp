@@ -1,0 +1,88 @@
+#include "luabind/api_record.hpp"
+
+#include <algorithm>
+
+namespace LuaBind::Api {
+
+namespace {
+
+struct Records {
+    bool recording = false;
+    std::vector<std::unique_ptr<Class>> classes;
+    std::vector<ModuleFunction> functions;
+    std::vector<Delegate> delegates;
+};
+
+Records& Get() {
+    static Records records;
+    return records;
+}
+
+}  // namespace
+
+bool Recording() noexcept {
+    return Get().recording;
+}
+
+void StartRecording() {
+    Get().recording = true;
+}
+
+Class& ClassNamed(std::string_view module, std::string_view name, const TypeInfo* type, bool library) {
+    auto& classes = Get().classes;
+    for (auto& cls : classes) {
+        if (cls->module == module && cls->name == name) {
+            if (type) cls->type = type;
+            return *cls;
+        }
+    }
+    auto cls = std::make_unique<Class>();
+    cls->module = std::string(module);
+    cls->name = std::string(name);
+    cls->type = type;
+    cls->library = library;
+    classes.push_back(std::move(cls));
+    return *classes.back();
+}
+
+void AddMember(Class& cls, Member member) {
+    for (auto& existing : cls.members) {
+        if (existing.name == member.name && existing.kind == member.kind &&
+            existing.isStatic == member.isStatic) {
+            existing.forms.insert(existing.forms.end(), member.forms.begin(), member.forms.end());
+            existing.writable = existing.writable || member.writable;
+            if (member.type) existing.type = member.type;
+            return;
+        }
+    }
+    cls.members.push_back(std::move(member));
+}
+
+void AddModuleFunction(std::string_view module, std::string_view name, Form form) {
+    Get().functions.push_back({std::string(module), std::string(name), std::move(form)});
+}
+
+void AddDelegate(std::string cppName, TypeName shape) {
+    auto& delegates = Get().delegates;
+    auto same = [&](const Delegate& d) { return d.cppName == cppName; };
+    if (std::none_of(delegates.begin(), delegates.end(), same))
+        delegates.push_back({std::move(cppName), shape});
+}
+
+const std::vector<std::unique_ptr<Class>>& Classes() {
+    return Get().classes;
+}
+const std::vector<ModuleFunction>& ModuleFunctions() {
+    return Get().functions;
+}
+const std::vector<Delegate>& Delegates() {
+    return Get().delegates;
+}
+
+std::string ClassName(const TypeInfo& info) {
+    // Before registration a type is known by its C++ name, which scripts never see.
+    if (info.name.find("::") != std::string::npos || info.name.find('<') != std::string::npos) return "any";
+    return info.name;
+}
+
+}  // namespace LuaBind::Api
