@@ -77,6 +77,46 @@ function Core.ComponentSingleton_Core_UIPackage_UIPackageManager.GetInstance() e
 
 function Core.ComponentSingleton_Core_UIPackage_UIPackageManager:RegisterSelf() end
 
+---@class Core.Console
+---@field IsEnable boolean static, read-only
+---@field SwitchEvent LuaBind.EventObject event; handlers: fun(arg1: boolean)
+---@field Visible boolean static, read-only
+Core.Console = {}
+
+---@param arg1 string
+---@param arg2 string
+---@param arg3? function
+---@param arg4? table
+function Core.Console.AddCommand(arg1, arg2, arg3, arg4) end
+
+---@param arg1? Core.Log.ConsoleItemInfo
+function Core.Console.AddCustomItem(arg1) end
+
+---@param arg1? function
+---@param arg2? table
+function Core.Console.AddUserInfo(arg1, arg2) end
+
+---@return Core.Log.Commander
+function Core.Console.GetCommand() end
+
+---@return Core.Console
+function Core.Console.New() end
+
+---@param arg1 string
+---@param arg2? function
+---@param arg3? table
+function Core.Console.RemoveCommand(arg1, arg2, arg3) end
+
+---@param arg1? function
+---@param arg2? table
+function Core.Console.RemoveUserInfo(arg1, arg2) end
+
+function Core.Console.Shutdown() end
+
+---@overload fun(arg1: string, arg2?: any)
+---@overload fun(arg1?: any)
+function Core.Console.Startup() end
+
 ---@class Core.EngineUtil
 ---@field SkyBoxMaterial any static
 ---@field isDebugBuild boolean static, read-only
@@ -159,6 +199,24 @@ function Core.LocalStorage.SetStorage(arg1) end
 ---@param arg1 string
 ---@param arg2 string
 function Core.LocalStorage.SetString(arg1, arg2) end
+
+---@class Core.LuaConsole : Core.Console
+Core.LuaConsole = {}
+
+---@param arg1 string
+---@param arg2 string
+---@param arg3? function
+---@param arg4? table
+---@param arg5? string
+function Core.LuaConsole.AddCommand(arg1, arg2, arg3, arg4, arg5) end
+
+---@return Core.LuaConsole
+function Core.LuaConsole.New() end
+
+---@param arg1 string
+---@param arg2? function
+---@param arg3? table
+function Core.LuaConsole.RemoveCommand(arg1, arg2, arg3) end
 
 ---@class Core.LuaHttpUtil
 Core.LuaHttpUtil = {}
