@@ -33,7 +33,7 @@ function Core.Base64Util.HexToBase64(arg1) end
 ---@return Core.Base64Util
 function Core.Base64Util.New() end
 
----@class Core.ComponentSingleton_Core_SDK_ADManager
+---@class Core.ComponentSingleton_Core_SDK_ADManager : Engine.Component
 ---@field Instance Core.SDK.ADManager static, read-only
 Core.ComponentSingleton_Core_SDK_ADManager = {}
 
@@ -44,7 +44,7 @@ function Core.ComponentSingleton_Core_SDK_ADManager.GetInstance() end
 
 function Core.ComponentSingleton_Core_SDK_ADManager:RegisterSelf() end
 
----@class Core.ComponentSingleton_Core_SDK_SDKManager
+---@class Core.ComponentSingleton_Core_SDK_SDKManager : Engine.Component
 ---@field Instance Core.SDK.SDKManager static, read-only
 Core.ComponentSingleton_Core_SDK_SDKManager = {}
 
