@@ -122,8 +122,12 @@ JsonPosition LocateJson(std::string_view text, const JsonPath& path) {
         if (!found) break;
         at = s.KeyStart();
     }
+    return PositionAt(text, at);
+}
+
+JsonPosition PositionAt(std::string_view text, std::size_t offset) {
     JsonPosition p;
-    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
         if (text[i] == '\n') {
             ++p.line;
             p.column = 1;

@@ -20,6 +20,9 @@ struct JsonPosition {
 // begins). The text is the document the path was taken from; as much of the path as is found counts.
 JsonPosition LocateJson(std::string_view text, const JsonPath& path);
 
+// The line and column of byte `offset` of `text`.
+JsonPosition PositionAt(std::string_view text, std::size_t offset);
+
 // "components[0].children[2].type"
 std::string JsonPathText(const JsonPath& path);
 

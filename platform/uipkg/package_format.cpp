@@ -399,6 +399,11 @@ void CheckObject(Reader& r, const PackageDesc& p, const ComponentDesc& c, const 
         }
     }
     if (o.width < 0 || o.height < 0) r.Fail(where() + " has a negative size");
+    for (float v : {o.x, o.y, o.width, o.height, o.itemSize, o.spacing}) {
+        if (std::abs(v) > MAX_DESIGN_UNITS) r.Fail(where() + " has a position or size out of range");
+    }
+    if (o.itemSize < 1 || o.spacing < 0)
+        r.Fail(where() + " has list rows under 1 unit high or a negative spacing");
     for (const auto& child : o.children)
         CheckObject(r, p, c, child);
 }
@@ -438,6 +443,28 @@ void CheckReferences(Reader& r, const PackageDesc& p) {
     for (const auto& c : p.components) {
         if (state[c.name] == 0) visit(c);
     }
+    // How many objects each component expands to (no cycles remain, so the recursion ends).
+    std::map<std::string_view, double> expanded;
+    std::function<double(const ComponentDesc&)> count = [&](const ComponentDesc& c) -> double {
+        if (auto it = expanded.find(c.name); it != expanded.end()) return it->second;
+        std::function<double(const ObjectDesc&)> objects = [&](const ObjectDesc& o) {
+            double n = 1;
+            if (!o.src.empty()) n += count(*byName.at(o.src));
+            for (const auto& child : o.children)
+                n += objects(child);
+            return n;
+        };
+        double n = 1;
+        for (const auto& o : c.children)
+            n += objects(o);
+        if (n > MAX_EXPANDED_OBJECTS)
+            r.Fail(fmt::format("component \"{}\" expands to more than {} objects", c.name,
+                               MAX_EXPANDED_OBJECTS));
+        expanded[c.name] = n;
+        return n;
+    };
+    for (const auto& c : p.components)
+        count(c);
 }
 
 }  // namespace

@@ -120,6 +120,11 @@ struct PackageDesc {
 inline constexpr char PACKAGE_MAGIC[4] = {'K', 'F', 'U', 'I'};
 inline constexpr std::uint16_t PACKAGE_FORMAT_VERSION = 1;
 inline constexpr int MAX_OBJECT_DEPTH = 32;
+// Objects one component may expand to, its nested components' objects included: a small description
+// must not stand for a tree too large to build.
+inline constexpr double MAX_EXPANDED_OBJECTS = 100000;
+// Design units: positions and sizes lie within +-MAX_DESIGN_UNITS; list rows are at least 1 unit high.
+inline constexpr float MAX_DESIGN_UNITS = 1e7f;
 
 // The description's bytes (little-endian; every count and string length bounded by what follows).
 std::string WritePackage(const PackageDesc& desc);

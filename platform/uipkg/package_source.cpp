@@ -85,18 +85,7 @@ class Compiler {
     [[noreturn]] void Fail(JsonPosition p, const std::string& what) const {
         throw PackageSourceError(fmt::format("{}:{}:{}: {}", file_.string(), p.line, p.column, what));
     }
-    JsonPosition ByteAt(std::size_t byte) const {
-        JsonPosition p;
-        for (std::size_t i = 0; i < byte && i < text_.size(); ++i) {
-            if (text_[i] == '\n') {
-                ++p.line;
-                p.column = 1;
-            } else {
-                ++p.column;
-            }
-        }
-        return p;
-    }
+    JsonPosition ByteAt(std::size_t byte) const { return PositionAt(text_, byte); }
     static std::string Short(const std::string& what) {
         // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." -> the cause.
         const auto colon = what.find(": ");

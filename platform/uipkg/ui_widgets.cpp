@@ -209,13 +209,13 @@ void UIButton::Setup(const ObjectDesc& desc, const std::shared_ptr<UIPackage>& p
         desc.sprite >= 0 ? Engine::Color::White() : FromRGBA(desc.lineColor ? desc.lineColor : 0x3A6EA5FF);
     ShowSprite(look_, package.get(), desc.sprite, desc.sliced, upColor_);
     up_ = look_->GetSprite();
-    if (desc.sprite2 >= 0) down_Sprite_ = package->GetSprite(desc.sprite2);
+    if (desc.sprite2 >= 0) downSprite_ = package->GetSprite(desc.sprite2);
 }
 
 void UIButton::ShowLook(bool down) {
     down_ = down;
-    if (down_Sprite_) {
-        look_->SetSprite(down ? down_Sprite_ : up_);
+    if (downSprite_) {
+        look_->SetSprite(down ? downSprite_ : up_);
     } else {
         // Without a down look the up look darkens while pressed.
         const Engine::Color c = upColor_;
@@ -565,7 +565,7 @@ Engine::Node* UIList::ChildContainer() const {
 
 void UIList::Setup(const ObjectDesc& desc, const std::shared_ptr<UIPackage>& package) {
     UIObject::Setup(desc, package);
-    itemSize_ = desc.itemSize > 0 ? desc.itemSize : 40;
+    itemSize_ = desc.itemSize >= 1 ? desc.itemSize : 40;
     spacing_ = std::max(0.0f, desc.spacing);
     if (!desc.itemComponent.empty()) defaultItem_ = "ui://" + package->Name() + "/" + desc.itemComponent;
     NumItems(desc.numItems);
@@ -596,7 +596,7 @@ void UIList::DefaultItem(std::string url) {
 }
 
 void UIList::ItemSize(float size) {
-    if (!std::isfinite(size) || size <= 0) return;
+    if (!std::isfinite(size) || size < 1) return;
     itemSize_ = size;
     dirty_ = true;
     Layout(true);
@@ -687,6 +687,7 @@ void UIList::Layout(bool force) {
     if (numItems_ > 0 && rowH > 0) {
         first = std::clamp(static_cast<int>(std::floor(scroll / rowH)), 0, numItems_ - 1);
         last = std::clamp(static_cast<int>(std::floor((scroll + view) / rowH)), first, numItems_ - 1);
+        last = std::min(last, first + MAX_ROWS_IN_VIEW - 1);
     }
     if (!force && !dirty_ && first == first_ && last == last_) return;
     const bool rerender = dirty_;

@@ -91,7 +91,7 @@ class UIButton : public UIObject {
     void ShowLook(bool down);
     Gui::Image* look_ = nullptr;
     Gui::Text* title_ = nullptr;
-    std::shared_ptr<Gui::Sprite> up_, down_Sprite_;
+    std::shared_ptr<Gui::Sprite> up_, downSprite_;
     Engine::Color upColor_ = Engine::Color::White();
     bool down_ = false;
 };
@@ -231,6 +231,8 @@ using ListItemProvider = Engine::Delegate<std::string(int)>;
 // one more) exist; scrolling re-renders recycled rows through itemRenderer.
 class UIList : public UIComponent {
   public:
+    // Rows that exist at most, however tall the list is for its rows (rows are at least 1 unit high).
+    static constexpr int MAX_ROWS_IN_VIEW = 1000;
     UIList();
     int NumItems() const noexcept { return numItems_; }
     void NumItems(int count);
@@ -240,6 +242,7 @@ class UIList : public UIComponent {
     const std::string& DefaultItem() const noexcept { return defaultItem_; }
     void DefaultItem(std::string url);
     float ItemSize() const noexcept { return itemSize_; }
+    // Row height in design units, at least 1.
     void ItemSize(float size);
     float LineGap() const noexcept { return spacing_; }
     void LineGap(float gap);

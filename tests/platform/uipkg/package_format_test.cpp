@@ -116,8 +116,25 @@ TEST(PackageFormat, ClearErrorsForWrongHeadersVersionsAndReferences) {
     sprite.components[1].children[0].sprite = 5;
     PackageDesc outside = Sample();
     outside.sprites[0].x = 60;
+    // Five components, each holding the next one 100 times: a few kilobytes standing for 10^8 objects.
+    PackageDesc bomb;
+    bomb.name = "Demo";
+    for (int level = 0; level < 5; ++level) {
+        ComponentDesc c{"L" + std::to_string(level), 10, 10, {}, {}};
+        for (int i = 0; i < 100 && level < 4; ++i) {
+            ObjectDesc o;
+            o.type = ObjectType::Component;
+            o.src = "L" + std::to_string(level + 1);
+            c.children.push_back(o);
+        }
+        bomb.components.push_back(c);
+    }
+    PackageDesc rows = Sample();
+    rows.components[1].children[1].itemSize = 0.001f;
     const Case cases[] = {
         {"not a description", "hello world", "no KFUI header"},
+        {"expanding to too many objects", WritePackage(bomb), "component \"L1\" expands to more than"},
+        {"rows thinner than a unit", WritePackage(rows), "list rows under 1 unit high"},
         {"newer version", version, "format version 9 is not supported"},
         {"self-containing component", WritePackage(cycle), "contains itself"},
         {"missing sprite", WritePackage(sprite), "names sprite 5 of 1"},
