@@ -32,8 +32,10 @@ struct Box {
 
 // The Box at `index`, or nullptr when the value is not one. Inline: it is on every call's path.
 inline Box* ToBox(lua_State* L, int index) noexcept {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(Box)) return nullptr;
+    // Two API calls: lua_touserdata is null for everything but userdata, and a light userdata has
+    // length 0, so the size check also keeps the magic read inside a full userdata of Box's size.
     auto* box = static_cast<Box*>(lua_touserdata(L, index));
+    if (!box || lua_objlen(L, index) != sizeof(Box)) return nullptr;
     return box->magic == Box::kMagic ? box : nullptr;
 }
 
