@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "console/controller/console.hpp"
+#include "console/controller/console_controller.hpp"
 #include "core/frame_event_proxy.hpp"
 #include "core/main_entry.hpp"
 #include "core/main_thread_caller.hpp"
@@ -7,6 +9,7 @@
 #include "engine/node.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
+#include "uipkg/ui_root.hpp"
 
 namespace {
 
@@ -29,6 +32,18 @@ TEST_F(MainTest, StartupRunsOnTheFirstFrameAndAFailureStopsItWithExitCodeOne) {
     EXPECT_EQ(log.CountContaining("Unhandled Exception:"), 1u);
     Frames(1);
     EXPECT_EQ(log.CountContaining("Unhandled Exception:"), 1u) << "Start runs once";
+}
+
+// Start-up step 13: the UI root accepts touches exactly while the console is hidden.
+TEST_F(MainTest, TheUIRootTakesNoTouchesWhileTheConsoleIsVisible) {
+    Core::Console::Startup(R"({"startup": true})", nullptr, false);
+    ASSERT_NE(Core::Console::Controller(), nullptr);
+    Main::TieUIRootTouchToConsole();
+    Core::Console::Controller()->SetVisible(true);
+    EXPECT_FALSE(UIPkg::UIRoot::Inst()->RootTouchable());
+    Core::Console::Controller()->SetVisible(false);
+    EXPECT_TRUE(UIPkg::UIRoot::Inst()->RootTouchable());
+    Core::Console::Shutdown();
 }
 
 }  // namespace

@@ -84,6 +84,11 @@ function Main.start()
     icon.url = "Assets/MainGame/RawResources/UIPanels/Shop_fui.bytes"
     check("loader not a texture", not icon.hasContent and not icon.errorSignShown)
 
+    local own = Core.UIPackage.UIPackageLoader.New()
+    own.url = "Assets/MainGame/RawResources/UIPanels/Shop_atlas0.png"
+    check("loader New", own ~= nil and own.hasContent and own.parent == nil)
+    own:Dispose()
+
     local extra = manager:CreateObject("Shop", "Item")
     view:AddChild(extra)
     check("add", extra.parent == view and view:GetChild("Item") == extra)
