@@ -50,30 +50,47 @@ function class(base) end
 ---@alias LuaBind.Delegate.Engine_Delegate_int_int_int fun(arg1: integer, arg2: integer): integer
 ---@alias LuaBind.Delegate.Engine_Delegate_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_int fun(arg1: integer): string
 ---@alias LuaBind.Delegate.Engine_Delegate_void fun()
+---@alias LuaBind.Delegate.Engine_Delegate_void_Engine_Texture2D fun(arg1: Engine.Texture2D)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_UIPkg_UIObject fun(arg1: UIPkg.UIObject)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_bool fun(arg1: boolean)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_int fun(arg1: integer)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_int_UIPkg_UIObject fun(arg1: integer, arg2: UIPkg.UIObject)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const fun(arg1: string)
+---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_Engine_AsyncOperation fun(arg1: Engine.AsyncOperation)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_EventContext fun(arg1: UIPkg.EventContext)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_NTexture fun(arg1: any)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_Tweener fun(arg1: UIPkg.Tweener)
 
 -- The runtime script makes every class of the module Engine a global too.
 Application = Engine.Application
+Asset = Engine.Asset
+AssetBundle = Engine.AssetBundle
+AsyncOperation = Engine.AsyncOperation
 AudioClip = Engine.AudioClip
+AudioData = Engine.AudioData
 AudioListener = Engine.AudioListener
 AudioSource = Engine.AudioSource
 Bounds = Engine.Bounds
 Color = Engine.Color
 Color32 = Engine.Color32
 Component = Engine.Component
+Font = Engine.Font
+Input = Engine.Input
+KeyCode = Engine.KeyCode
 Node = Engine.Node
 Object = Engine.Object
+Prefab = Engine.Prefab
 Quaternion = Engine.Quaternion
 Rect = Engine.Rect
 RectOffset = Engine.RectOffset
+SceneManager = Engine.SceneManager
+Screen = Engine.Screen
+ScreenOrientation = Engine.ScreenOrientation
+TextAsset = Engine.TextAsset
+Texture2D = Engine.Texture2D
 Time = Engine.Time
+Touch = Engine.Touch
+TouchPhase = Engine.TouchPhase
 Vector2 = Engine.Vector2
 Vector3 = Engine.Vector3
 Vector4 = Engine.Vector4

@@ -173,17 +173,37 @@ class ClassBuilder {
             type = Api::NameFn<typename MemberClass<P>::Type>();
         } else {
             type = Api::NameFn<typename FunctionTraits<P>::Return>();
-            isStatic = !std::is_member_function_pointer_v<P>;
+            isStatic = !std::is_member_function_pointer_v<P> && !kFreeMember<G>;
         }
         Api::AddMember(*api_, Api::Member{name, Api::Kind::Property, isStatic, writable, type, {}});
     }
 
     std::string Member(const char* name) const { return record_->fullName + "." + name; }
 
+    // A free function whose first parameter is the object (T&, const T& or T*): an instance member.
+    template <auto F>
+    static constexpr bool kFreeMember = [] {
+        if constexpr (std::is_member_pointer_v<decltype(F)> || std::is_void_v<T>) {
+            return false;
+        } else {
+            using Args = typename FunctionTraits<decltype(F)>::Args;
+            if constexpr (std::tuple_size_v<Args> == 0) {
+                return false;
+            } else {
+                using First = std::tuple_element_t<0, Args>;
+                using Self = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<First>>>;
+                return std::is_same_v<Self, T> && (std::is_reference_v<First> || std::is_pointer_v<First>);
+            }
+        }
+    }();
+
     template <auto G>
     void AddGetter(const char* name) {
         using P = decltype(G);
-        if constexpr (std::is_member_object_pointer_v<P>) {
+        if constexpr (kFreeMember<G>) {
+            SetFunction(L_, record_->getters, name, FreeMethodThunk<T, G>, Member(name));
+            UseGetters(L_, *record_);
+        } else if constexpr (std::is_member_object_pointer_v<P>) {
             SetFunction(L_, record_->getters, name, FieldGetThunk<T, G>, Member(name));
             UseGetters(L_, *record_);
         } else if constexpr (std::is_member_function_pointer_v<P>) {
@@ -196,7 +216,9 @@ class ClassBuilder {
     template <auto S>
     void AddSetter(const char* name) {
         using P = decltype(S);
-        if constexpr (std::is_member_object_pointer_v<P>) {
+        if constexpr (kFreeMember<S>) {
+            SetFunction(L_, record_->setters, name, FreeMethodThunk<T, S>, Member(name));
+        } else if constexpr (std::is_member_object_pointer_v<P>) {
             SetFunction(L_, record_->setters, name, FieldSetThunk<T, S>, Member(name));
         } else if constexpr (std::is_member_function_pointer_v<P>) {
             SetFunction(L_, record_->setters, name, MethodThunk<T, S>, Member(name));

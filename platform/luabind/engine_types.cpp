@@ -31,6 +31,23 @@ void Quit(std::optional<int> exitCode) {
     Engine::Application::Quit(exitCode.value_or(0));
 }
 
+// The application's facts as scripts read them; folders as text.
+std::string Platform() {
+    return Engine::Application::PlatformName();
+}
+std::string DataPath() {
+    return Engine::Application::DataPath().string();
+}
+std::string PersistentDataPath() {
+    return Engine::Application::PersistentDataPath().string();
+}
+std::string StreamingAssetsPath() {
+    return Engine::Application::StreamingAssetsPath().string();
+}
+std::string TemporaryCachePath() {
+    return Engine::Application::TemporaryCachePath().string();
+}
+
 }  // namespace
 
 void RegisterEngineTypes(LuaState& state) {
@@ -90,6 +107,11 @@ void RegisterEngineTypes(LuaState& state) {
         .Property<&Engine::Application::IsDebugBuild>("isDebugBuild")
         // Lets scripts tell a headless run (tests, CI) from a windowed one.
         .Property<&Engine::Application::IsHeadless>("isHeadless")
+        .Property<&Platform>("platform")
+        .Property<&DataPath>("dataPath")
+        .Property<&PersistentDataPath>("persistentDataPath")
+        .Property<&StreamingAssetsPath>("streamingAssetsPath")
+        .Property<&TemporaryCachePath>("temporaryCachePath")
         .Property<static_cast<int (*)()>(&Engine::Application::TargetFrameRate),
                   static_cast<void (*)(int)>(&Engine::Application::TargetFrameRate)>("targetFrameRate")
         .Function<&Quit>("Quit");

@@ -4,6 +4,7 @@ namespace Core::Lua {
 
 void BindScriptApi(LuaBind::LuaState& state) {
     BindCoreApi(state);
+    BindEngineApi(state);
     BindContentApi(state);
     BindNetApi(state);
     BindSdkApi(state);

@@ -10,7 +10,8 @@ namespace Core::Lua {
 void BindScriptApi(LuaBind::LuaState& state);
 
 // The parts, one per subsystem.
-void BindCoreApi(LuaBind::LuaState& state);       // Core: storage, codecs, engine utilities, HTTP
+void BindCoreApi(LuaBind::LuaState& state);    // Core: storage, codecs, engine utilities, HTTP
+void BindEngineApi(LuaBind::LuaState& state);  // Engine: input, screen, nodes, assets, bundles, scenes
 void BindContentApi(LuaBind::LuaState& state);    // Core.FS
 void BindNetApi(LuaBind::LuaState& state);        // Core.Net
 void BindSdkApi(LuaBind::LuaState& state);        // Core.SDK

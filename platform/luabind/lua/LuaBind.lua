@@ -108,3 +108,79 @@ end
 vectorOps(Engine.Vector2, { "x", "y" })
 vectorOps(Engine.Vector3, { "x", "y", "z" })
 vectorOps(Engine.Vector4, { "x", "y", "z", "w" })
+
+-- Coroutines that wait for frames, seconds or an asynchronous operation:
+--   coroutine.start(function() coroutine.wait(0.5) ... coroutine.step() ... end)
+-- A started coroutine runs at once until its first wait; waits are resumed by UpdateBeat, seconds in
+-- game time (Time.deltaTime, which the time scale scales). An error ends that coroutine only, and is
+-- reported with its traceback.
+local running, resume, status, yield, create = coroutine.running, coroutine.resume, coroutine.status,
+    coroutine.yield, coroutine.create
+local waiting = {}  -- coroutine -> function(deltaTime) that answers true once it may go on
+local stopped = setmetatable({}, { __mode = "k" })
+
+local function continue(co, ...)
+    if stopped[co] then return end
+    local ok, err = resume(co, ...)
+    if not ok then
+        LuaBind.ReportError(traceback(co, tostring(err)))
+    elseif status(co) == "dead" then
+        waiting[co] = nil
+    end
+end
+
+local function waitUntil(ready)
+    local co = running()
+    if co == nil or waiting[co] ~= nil then error("wait outside a coroutine made by coroutine.start", 3) end
+    waiting[co] = ready
+    return yield()
+end
+
+function coroutine.start(func, ...)
+    local co = create(func)
+    continue(co, ...)
+    return co
+end
+
+-- Resumes after `seconds` (default 0: the next frame) of game time.
+function coroutine.wait(seconds)
+    local left = seconds or 0
+    return waitUntil(function(deltaTime)
+        left = left - deltaTime
+        return left <= 0
+    end)
+end
+
+-- Resumes after `frames` frames (default 1).
+function coroutine.step(frames)
+    local left = frames or 1
+    return waitUntil(function()
+        left = left - 1
+        return left <= 0
+    end)
+end
+
+-- Resumes once the operation (for example Engine.SceneManager.LoadSceneAsync's) is done.
+function coroutine.waitfor(operation)
+    return waitUntil(function() return operation.isDone end)
+end
+
+-- A started coroutine never resumes again.
+function coroutine.stop(co)
+    if co ~= nil then
+        stopped[co] = true
+        waiting[co] = nil
+    end
+end
+
+UpdateBeat:Add(function(deltaTime)
+    local ready = {}
+    for co, isReady in pairs(waiting) do
+        if isReady(deltaTime) then ready[#ready + 1] = co end
+    end
+    for i = 1, #ready do
+        local co = ready[i]
+        waiting[co] = nil
+        continue(co)
+    end
+end)

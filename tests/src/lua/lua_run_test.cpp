@@ -69,6 +69,15 @@ TEST_F(LuaRunTest, ContractDefaultsConstructorsAndNilRules) {
     EXPECT_TRUE(Has(r.out, "DONE")) << r.out << r.err;
 }
 
+TEST_F(LuaRunTest, EngineTypesAndWaitingCoroutines) {
+    ProcessResult r = RunCase("engine", 100);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, "FAIL ")) << r.out;
+    EXPECT_TRUE(Has(r.out, "PASS coroutine wait")) << r.out;
+    EXPECT_TRUE(Has(r.err, "coroutine boom")) << "an error ends its coroutine with a report: " << r.err;
+    EXPECT_TRUE(Has(r.out, "DONE")) << r.out << r.err;
+}
+
 TEST_F(LuaRunTest, ErrorsInTheMainModuleStopStartUp) {
     struct Case {
         const char* name;

@@ -1,0 +1,376 @@
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/asset_bundle.hpp"
+#include "engine/asset_types.hpp"
+#include "engine/component.hpp"
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/node.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/screen.hpp"
+#include "lua/script_api.hpp"
+#include "luabind/class_builder.hpp"
+#include "luabind/class_tables.hpp"
+#include "luabind/delegate_factory.hpp"
+
+// The engine's own types for scripts beyond the basic ones of the binding layer: input with key codes
+// and touches, the screen, more of the node and its transform, components, textures and other assets,
+// asset bundles, scene loading and its asynchronous operations. Names follow what a developer of this
+// kind of engine expects (lowerCamelCase properties, PascalCase functions).
+namespace Core::Lua {
+
+namespace {
+
+using namespace Engine;
+using LuaBind::ClassBuilder;
+using LuaBind::Library;
+
+struct KeyName {
+    const char* name;
+    KeyCode code;
+};
+const KeyName kKeyCodes[] = {{"None", KeyCode::None},
+                             {"Backspace", KeyCode::Backspace},
+                             {"Tab", KeyCode::Tab},
+                             {"Clear", KeyCode::Clear},
+                             {"Return", KeyCode::Return},
+                             {"Pause", KeyCode::Pause},
+                             {"Escape", KeyCode::Escape},
+                             {"Space", KeyCode::Space},
+                             {"Quote", KeyCode::Quote},
+                             {"Comma", KeyCode::Comma},
+                             {"Minus", KeyCode::Minus},
+                             {"Period", KeyCode::Period},
+                             {"Slash", KeyCode::Slash},
+                             {"Alpha0", KeyCode::Alpha0},
+                             {"Alpha1", KeyCode::Alpha1},
+                             {"Alpha2", KeyCode::Alpha2},
+                             {"Alpha3", KeyCode::Alpha3},
+                             {"Alpha4", KeyCode::Alpha4},
+                             {"Alpha5", KeyCode::Alpha5},
+                             {"Alpha6", KeyCode::Alpha6},
+                             {"Alpha7", KeyCode::Alpha7},
+                             {"Alpha8", KeyCode::Alpha8},
+                             {"Alpha9", KeyCode::Alpha9},
+                             {"Semicolon", KeyCode::Semicolon},
+                             {"Equals", KeyCode::Equals},
+                             {"LeftBracket", KeyCode::LeftBracket},
+                             {"Backslash", KeyCode::Backslash},
+                             {"RightBracket", KeyCode::RightBracket},
+                             {"BackQuote", KeyCode::BackQuote},
+                             {"A", KeyCode::A},
+                             {"B", KeyCode::B},
+                             {"C", KeyCode::C},
+                             {"D", KeyCode::D},
+                             {"E", KeyCode::E},
+                             {"F", KeyCode::F},
+                             {"G", KeyCode::G},
+                             {"H", KeyCode::H},
+                             {"I", KeyCode::I},
+                             {"J", KeyCode::J},
+                             {"K", KeyCode::K},
+                             {"L", KeyCode::L},
+                             {"M", KeyCode::M},
+                             {"N", KeyCode::N},
+                             {"O", KeyCode::O},
+                             {"P", KeyCode::P},
+                             {"Q", KeyCode::Q},
+                             {"R", KeyCode::R},
+                             {"S", KeyCode::S},
+                             {"T", KeyCode::T},
+                             {"U", KeyCode::U},
+                             {"V", KeyCode::V},
+                             {"W", KeyCode::W},
+                             {"X", KeyCode::X},
+                             {"Y", KeyCode::Y},
+                             {"Z", KeyCode::Z},
+                             {"Delete", KeyCode::Delete},
+                             {"Keypad0", KeyCode::Keypad0},
+                             {"Keypad1", KeyCode::Keypad1},
+                             {"Keypad2", KeyCode::Keypad2},
+                             {"Keypad3", KeyCode::Keypad3},
+                             {"Keypad4", KeyCode::Keypad4},
+                             {"Keypad5", KeyCode::Keypad5},
+                             {"Keypad6", KeyCode::Keypad6},
+                             {"Keypad7", KeyCode::Keypad7},
+                             {"Keypad8", KeyCode::Keypad8},
+                             {"Keypad9", KeyCode::Keypad9},
+                             {"KeypadPeriod", KeyCode::KeypadPeriod},
+                             {"KeypadDivide", KeyCode::KeypadDivide},
+                             {"KeypadMultiply", KeyCode::KeypadMultiply},
+                             {"KeypadMinus", KeyCode::KeypadMinus},
+                             {"KeypadPlus", KeyCode::KeypadPlus},
+                             {"KeypadEnter", KeyCode::KeypadEnter},
+                             {"KeypadEquals", KeyCode::KeypadEquals},
+                             {"UpArrow", KeyCode::UpArrow},
+                             {"DownArrow", KeyCode::DownArrow},
+                             {"RightArrow", KeyCode::RightArrow},
+                             {"LeftArrow", KeyCode::LeftArrow},
+                             {"Insert", KeyCode::Insert},
+                             {"Home", KeyCode::Home},
+                             {"End", KeyCode::End},
+                             {"PageUp", KeyCode::PageUp},
+                             {"PageDown", KeyCode::PageDown},
+                             {"F1", KeyCode::F1},
+                             {"F2", KeyCode::F2},
+                             {"F3", KeyCode::F3},
+                             {"F4", KeyCode::F4},
+                             {"F5", KeyCode::F5},
+                             {"F6", KeyCode::F6},
+                             {"F7", KeyCode::F7},
+                             {"F8", KeyCode::F8},
+                             {"F9", KeyCode::F9},
+                             {"F10", KeyCode::F10},
+                             {"F11", KeyCode::F11},
+                             {"F12", KeyCode::F12},
+                             {"Numlock", KeyCode::Numlock},
+                             {"CapsLock", KeyCode::CapsLock},
+                             {"ScrollLock", KeyCode::ScrollLock},
+                             {"RightShift", KeyCode::RightShift},
+                             {"LeftShift", KeyCode::LeftShift},
+                             {"RightControl", KeyCode::RightControl},
+                             {"LeftControl", KeyCode::LeftControl},
+                             {"RightAlt", KeyCode::RightAlt},
+                             {"LeftAlt", KeyCode::LeftAlt},
+                             {"RightCommand", KeyCode::RightCommand},
+                             {"LeftCommand", KeyCode::LeftCommand},
+                             {"Menu", KeyCode::Menu}};
+
+// Engine.KeyCode.Space and the like: the numbers Input.GetKey takes.
+void PushEnumTables(lua_State* L) {
+    LuaBind::PushModule(L, "Engine.KeyCode");
+    for (const auto& key : kKeyCodes) {
+        lua_pushinteger(L, static_cast<int>(key.code));
+        lua_setfield(L, -2, key.name);
+    }
+    lua_pop(L, 1);
+    LuaBind::PushModule(L, "Engine.TouchPhase");
+    for (auto phase : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
+                       TouchPhase::Canceled}) {
+        lua_pushinteger(L, static_cast<int>(phase));
+        lua_setfield(L, -2, TouchPhaseName(phase));
+    }
+    lua_pop(L, 1);
+    LuaBind::PushModule(L, "Engine.ScreenOrientation");
+    for (auto [name, value] : {std::pair{"Portrait", ScreenOrientation::Portrait},
+                               std::pair{"PortraitUpsideDown", ScreenOrientation::PortraitUpsideDown},
+                               std::pair{"LandscapeLeft", ScreenOrientation::LandscapeLeft},
+                               std::pair{"LandscapeRight", ScreenOrientation::LandscapeRight},
+                               std::pair{"AutoRotation", ScreenOrientation::AutoRotation}}) {
+        lua_pushinteger(L, static_cast<int>(value));
+        lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+}
+
+// Key codes arrive as numbers; one outside the engine's range is simply never held.
+KeyCode Key(int code) {
+    return static_cast<KeyCode>(code);
+}
+bool GetKey(int code) {
+    return code >= 0 && code < KeyCodeLimit && Input::GetKey(Key(code));
+}
+bool GetKeyDown(int code) {
+    return code >= 0 && code < KeyCodeLimit && Input::GetKeyDown(Key(code));
+}
+bool GetKeyUp(int code) {
+    return code >= 0 && code < KeyCodeLimit && Input::GetKeyUp(Key(code));
+}
+std::string InputString() {
+    return Input::InputString();
+}
+std::vector<Touch> Touches() {
+    return Input::Touches();
+}
+int Phase(const Touch& touch) {
+    return static_cast<int>(touch.phase);
+}
+
+int Orientation() {
+    return static_cast<int>(Screen::Orientation());
+}
+void SetOrientation(int orientation) {
+    Screen::Orientation(static_cast<ScreenOrientation>(orientation));
+}
+
+Node* CreateNode(const std::string& name, Node* parent) {
+    return Node::Create(name, parent);
+}
+Node* Instantiate(Node* original, Node* parent) {
+    if (!original) throw ArgumentNullException("original", "the node to copy is nil");
+    return Node::Instantiate(*original, parent);
+}
+void SetParent(Node& node, Node* parent, std::optional<bool> worldPositionStays) {
+    node.SetParent(parent, worldPositionStays.value_or(true));
+}
+Vector3 EulerAngles(const Node& node) {
+    return node.Rotation().EulerAngles();
+}
+void SetEulerAngles(Node& node, Vector3 degrees) {
+    node.Rotation(Quaternion::Euler(degrees));
+}
+std::vector<Node*> Children(const Node& node) {
+    std::vector<Node*> children;
+    for (std::size_t i = 0; i < node.ChildCount(); ++i)
+        children.push_back(node.GetChild(i));
+    return children;
+}
+std::vector<Component*> Components(const Node& node) {
+    std::vector<Component*> components;
+    for (const auto& component : node.Components())
+        components.push_back(component.get());
+    return components;
+}
+std::string SceneName(const Node& node) {
+    return node.GetScene() ? node.GetScene()->Name() : std::string();
+}
+
+// The bundle, or nil with a warning saying why.
+std::shared_ptr<AssetBundle> LoadBundle(const std::string& path) {
+    std::string error;
+    auto bundle = AssetBundle::LoadFromFile(path, error);
+    if (!bundle) Log::Warning(fmt::format("AssetBundle.LoadFromFile {}: {}", path, error));
+    return bundle;
+}
+// Any asset by name (as its own type), or nil with a warning.
+std::shared_ptr<Object> LoadAsset(AssetBundle& bundle, const std::string& name) {
+    std::string error;
+    auto asset = bundle.LoadAsset(name, AssetTypeDesc{}, error);
+    if (!asset) Log::Warning(fmt::format("AssetBundle {}: {}", bundle.Name(), error));
+    return asset;
+}
+void Unload(AssetBundle& bundle, std::optional<bool> unloadAllLoadedObjects) {
+    bundle.Unload(unloadAllLoadedObjects.value_or(false));
+}
+
+LoadSceneMode Mode(std::optional<bool> additive) {
+    return additive.value_or(false) ? LoadSceneMode::Additive : LoadSceneMode::Single;
+}
+// Scenes are named, not handed out: a scene object ends with its load, a name does not.
+bool LoadScene(const std::string& name, std::optional<bool> additive) {
+    return SceneManager::LoadScene(name, Mode(additive)) != nullptr;
+}
+std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, std::optional<bool> additive) {
+    return SceneManager::LoadSceneAsync(name, Mode(additive));
+}
+std::string ActiveSceneName() {
+    return Runtime::Current().ActiveScene().Name();
+}
+std::string OperationSceneName(const AsyncOperation& operation) {
+    return operation.GetScene() ? operation.GetScene()->Name() : std::string();
+}
+
+template <typename C, typename V>
+using Getter = V (C::*)() const;
+template <typename C, typename V>
+using Setter = void (C::*)(V);
+
+}  // namespace
+
+void BindEngineApi(LuaBind::LuaState& state) {
+    PushEnumTables(state.L());
+
+    ClassBuilder<Touch>(state, "Engine", "Touch")
+        .Property<&Touch::fingerId>("fingerId")
+        .Property<&Touch::position>("position")
+        .Property<&Touch::rawPosition>("rawPosition")
+        .Property<&Touch::deltaPosition>("deltaPosition")
+        .Property<&Touch::pressure>("pressure")
+        .Property<&Phase>("phase")
+        .Property<&Touch::tapCount>("tapCount");
+    Library(state, "Engine", "Input")
+        .Function<&GetKey>("GetKey")
+        .Function<&GetKeyDown>("GetKeyDown")
+        .Function<&GetKeyUp>("GetKeyUp")
+        .Property<&Input::AnyKey>("anyKey")
+        .Property<&Input::AnyKeyDown>("anyKeyDown")
+        .Property<&InputString>("inputString")
+        .Property<&Input::Modifiers>("modifiers")
+        .Function<&Input::GetMouseButton>("GetMouseButton")
+        .Function<&Input::GetMouseButtonDown>("GetMouseButtonDown")
+        .Function<&Input::GetMouseButtonUp>("GetMouseButtonUp")
+        .Property<&Input::MousePosition>("mousePosition")
+        .Property<&Input::MouseScrollDelta>("mouseScrollDelta")
+        .Property<&Input::MousePresent>("mousePresent")
+        .Property<&Input::TouchSupported>("touchSupported")
+        .Property<&Input::MultiTouchEnabled>("multiTouchEnabled")
+        .Property<&Input::TouchCount>("touchCount")
+        .Function<&Input::GetTouch>("GetTouch")
+        .Property<&Touches>("touches");
+
+    Library(state, "Engine", "Screen")
+        .Property<&Screen::Width>("width")
+        .Property<&Screen::Height>("height")
+        .Property<&Screen::Dpi>("dpi")
+        .Property<&Screen::SafeArea>("safeArea")
+        .Property<&Orientation, &SetOrientation>("orientation")
+        .Property<static_cast<bool (*)()>(&Screen::FullScreen),
+                  static_cast<void (*)(bool)>(&Screen::FullScreen)>("fullScreen")
+        .Property<static_cast<float (*)()>(&Screen::Brightness),
+                  static_cast<void (*)(float)>(&Screen::Brightness)>("brightness")
+        .Property<static_cast<int (*)()>(&Screen::SleepTimeout),
+                  static_cast<void (*)(int)>(&Screen::SleepTimeout)>("sleepTimeout");
+
+    // More of the node and its transform (the basic members come with the binding layer).
+    ClassBuilder<Node>(state, "Engine", "Node")
+        .Function<&CreateNode>("New")
+        .Function<&Instantiate>("Instantiate")
+        .Method<&SetParent>("SetParent")
+        .Method<&Node::IsChildOf>("IsChildOf")
+        .Method<&Node::SetAsFirstSibling>("SetAsFirstSibling")
+        .Method<&Node::SetAsLastSibling>("SetAsLastSibling")
+        .Property<static_cast<Node* (Node::*)()>(&Node::Root)>("root")
+        .Property<&Children>("children")
+        .Property<&Components>("components")
+        .Property<&SceneName>("sceneName")
+        .Property<static_cast<Getter<Node, Quaternion>>(&Node::Rotation),
+                  static_cast<Setter<Node, Quaternion>>(&Node::Rotation)>("rotation")
+        .Property<&EulerAngles, &SetEulerAngles>("eulerAngles")
+        .Property<&Node::LossyScale>("lossyScale")
+        .Method<&Node::TransformPoint>("TransformPoint")
+        .Method<&Node::InverseTransformPoint>("InverseTransformPoint");
+
+    ClassBuilder<Asset>(state, "Engine", "Asset").Base<Object>();
+    ClassBuilder<TextAsset>(state, "Engine", "TextAsset").Base<Asset>().Property<&TextAsset::Text>("text");
+    ClassBuilder<Texture2D>(state, "Engine", "Texture2D")
+        .Base<Asset>()
+        .Property<&Texture2D::Width>("width")
+        .Property<&Texture2D::Height>("height");
+    ClassBuilder<AudioData>(state, "Engine", "AudioData").Base<Asset>();
+    ClassBuilder<Font>(state, "Engine", "Font").Base<Asset>();
+    ClassBuilder<Prefab>(state, "Engine", "Prefab").Base<Asset>().Method<&Prefab::Instantiate>("Instantiate");
+
+    ClassBuilder<AssetBundle>(state, "Engine", "AssetBundle")
+        .Function<&LoadBundle>("LoadFromFile")
+        .Property<&AssetBundle::Name>("name")
+        .Method<&AssetBundle::Contains>("Contains")
+        .Method<&AssetBundle::GetAllAssetNames>("GetAllAssetNames")
+        .Method<&AssetBundle::GetAllSceneNames>("GetAllSceneNames")
+        .Method<&LoadAsset>("LoadAsset")
+        .Method<&Unload>("Unload")
+        .Property<&AssetBundle::IsUnloaded>("isUnloaded");
+
+    ClassBuilder<AsyncOperation>(state, "Engine", "AsyncOperation")
+        .Property<&AsyncOperation::IsDone>("isDone")
+        .Property<&AsyncOperation::Progress>("progress")
+        .Property<&OperationSceneName>("sceneName");
+    Library(state, "Engine", "SceneManager")
+        .Function<&LoadScene>("LoadScene")
+        .Function<&LoadSceneAsync>("LoadSceneAsync")
+        .Function<&SceneManager::SetActiveScene>("SetActiveScene")
+        .Function<&SceneManager::IsSceneKnown>("IsSceneKnown")
+        .Property<&ActiveSceneName>("activeSceneName");
+
+    // The general callback shapes that take engine objects.
+    LuaBind::DelegateFactory::Register<Delegate<void(std::shared_ptr<AsyncOperation>)>>();
+    LuaBind::DelegateFactory::Register<Delegate<void(Texture2D*)>>();
+}
+
+}  // namespace Core::Lua
