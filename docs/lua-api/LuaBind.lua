@@ -49,6 +49,7 @@ function class(base) end
 ---@alias LuaBind.Delegate.Engine_Delegate_int_int fun(arg1: integer): integer
 ---@alias LuaBind.Delegate.Engine_Delegate_int_int_int fun(arg1: integer, arg2: integer): integer
 ---@alias LuaBind.Delegate.Engine_Delegate_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_int fun(arg1: integer): string
+---@alias LuaBind.Delegate.Engine_Delegate_std_shared_ptr_Engine_Object_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const_UIPkg_ResourceType_UIPkg_DestroyMethod fun(arg1: string, arg2: string, arg3: integer, arg4: integer): Engine.Object
 ---@alias LuaBind.Delegate.Engine_Delegate_void fun()
 ---@alias LuaBind.Delegate.Engine_Delegate_void_Engine_Texture2D fun(arg1: Engine.Texture2D)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_UIPkg_UIObject fun(arg1: UIPkg.UIObject)

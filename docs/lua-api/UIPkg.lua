@@ -33,6 +33,11 @@ function UIPkg.Callbacks.ListItemRenderer(arg1, arg2) end
 
 ---@param arg1 function
 ---@param arg2? table
+---@return fun(arg1: string, arg2: string, arg3: integer, arg4: integer): Engine.Object
+function UIPkg.Callbacks.LoadResource(arg1, arg2) end
+
+---@param arg1 function
+---@param arg2? table
 ---@return fun(arg1: string)
 function UIPkg.Callbacks.PackageItemAction(arg1, arg2) end
 
@@ -200,6 +205,7 @@ UIPkg.UIImage = {}
 
 ---@class UIPkg.UIList : UIPkg.UIComponent
 ---@field defaultItem string
+---@field itemProvider fun(arg1: integer): string
 ---@field itemRenderer fun(arg1: integer, arg2: UIPkg.UIObject)
 ---@field itemSize number
 ---@field lineGap number

@@ -584,8 +584,7 @@ void UIList::ItemRenderer(ListItemRenderer renderer) {
 }
 
 void UIList::DefaultItem(std::string url) {
-    if (url.find("://") == std::string::npos && package_) url = "ui://" + package_->Name() + "/" + url;
-    defaultItem_ = std::move(url);
+    defaultItem_ = FullUrl(std::move(url));
     // Rows of the old item component go; the next layout makes new ones.
     for (auto& row : rows_) {
         if (UIObject* o = row.object.Get()) o->Dispose();
@@ -655,8 +654,26 @@ void UIList::LateUpdate() {
     Layout(false);
 }
 
-UIObject* UIList::MakeRow() {
-    UIObject* row = defaultItem_.empty() ? nullptr : UIPackage::CreateObjectFromURL(defaultItem_);
+std::string UIList::FullUrl(std::string url) const {
+    if (!url.empty() && url.find("://") == std::string::npos && package_)
+        url = "ui://" + package_->Name() + "/" + url;
+    return url;
+}
+
+std::string UIList::ItemUrl(int index) const {
+    if (!provider_) return defaultItem_;
+    std::string url = FullUrl(provider_(index));
+    return url.empty() ? defaultItem_ : url;
+}
+
+void UIList::ItemProvider(ListItemProvider provider) {
+    provider_ = std::move(provider);
+    dirty_ = true;
+    Layout(true);
+}
+
+UIObject* UIList::MakeRow(const std::string& url) {
+    UIObject* row = url.empty() ? nullptr : UIPackage::CreateObjectFromURL(url);
     if (!row) row = UIObjectFactory::NewObject(ObjectType::Component, "item", nullptr);
     AddChild(row);
     row->SetXYWH(0, 0, Width(), itemSize_);
@@ -705,14 +722,21 @@ void UIList::Layout(bool force) {
         }
     }
     for (int i = first; i <= last; ++i) {
+        const std::string url = ItemUrl(i);
         auto it = std::find_if(rows_.begin(), rows_.end(), [i](const Row& r) { return r.index == i; });
-        if (it != rows_.end()) {
+        if (it != rows_.end() && it->url == url) {
             if (rerender) PlaceRow(*it, i);
             continue;
         }
-        auto spare = std::find_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.index < 0; });
+        if (it != rows_.end()) {
+            // The row's item component changed: it waits in the pool for a row of its kind.
+            it->index = -1;
+            it->object->Rect()->SetParent(pool, false);
+        }
+        auto spare = std::find_if(rows_.begin(), rows_.end(),
+                                  [&](const Row& r) { return r.index < 0 && r.url == url; });
         if (spare == rows_.end()) {
-            rows_.push_back({Engine::Handle<UIObject>(MakeRow()), -1});
+            rows_.push_back({Engine::Handle<UIObject>(MakeRow(url)), -1, url});
             spare = rows_.end() - 1;
         } else {
             spare->object->Rect()->SetParent(content_->GetNode(), false);

@@ -238,6 +238,9 @@ class UIList : public UIComponent {
     void NumItems(int count);
     const ListItemRenderer& ItemRenderer() const noexcept { return renderer_; }
     void ItemRenderer(ListItemRenderer renderer);
+    // The item component of each row, when rows differ; "" from it means the default item.
+    const ListItemProvider& ItemProvider() const noexcept { return provider_; }
+    void ItemProvider(ListItemProvider provider);
     // "ui://Package/Component" or a component of the list's package.
     const std::string& DefaultItem() const noexcept { return defaultItem_; }
     void DefaultItem(std::string url);
@@ -273,9 +276,12 @@ class UIList : public UIComponent {
     struct Row {
         Engine::Handle<UIObject> object;
         int index = -1;
+        std::string url;  // the item component it was made from
     };
     void Layout(bool force);
-    UIObject* MakeRow();
+    UIObject* MakeRow(const std::string& url);
+    std::string ItemUrl(int index) const;
+    std::string FullUrl(std::string url) const;
     void PlaceRow(Row& row, int index);
 
     Gui::ScrollRect* scroll_ = nullptr;
@@ -284,6 +290,7 @@ class UIList : public UIComponent {
     float itemSize_ = 40, spacing_ = 0;
     std::string defaultItem_;
     ListItemRenderer renderer_;
+    ListItemProvider provider_;
     std::vector<Row> rows_;  // rows in use, and pooled ones (index -1, hidden)
     int first_ = -1, last_ = -1;
     bool dirty_ = true;

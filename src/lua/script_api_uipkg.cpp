@@ -186,6 +186,8 @@ void BindObjects(LuaBind::LuaState& state) {
                   static_cast<Set<UIList, int>>(&UIList::NumItems)>("numItems")
         .Property<static_cast<const ListItemRenderer& (UIList::*)() const noexcept>(&UIList::ItemRenderer),
                   static_cast<Set<UIList, ListItemRenderer>>(&UIList::ItemRenderer)>("itemRenderer")
+        .Property<static_cast<const ListItemProvider& (UIList::*)() const noexcept>(&UIList::ItemProvider),
+                  static_cast<Set<UIList, ListItemProvider>>(&UIList::ItemProvider)>("itemProvider")
         .Property<static_cast<const std::string& (UIList::*)() const noexcept>(&UIList::DefaultItem),
                   static_cast<Set<UIList, std::string>>(&UIList::DefaultItem)>("defaultItem")
         .Property<static_cast<float (UIList::*)() const noexcept>(&UIList::ItemSize),
@@ -253,6 +255,7 @@ void BindCallbacks(LuaBind::LuaState& state) {
     DelegateFactory::Register<CreateObjectCallback>();
     DelegateFactory::Register<TextureAction>();
     DelegateFactory::Register<PackageItemAction>();
+    DelegateFactory::Register<LoadResource>();
     LuaBind::Library(state, "UIPkg", "Callbacks")
         .CallbackMaker<EventCallback0>("EventCallback0")
         .CallbackMaker<EventCallback1>("EventCallback1")
@@ -264,7 +267,8 @@ void BindCallbacks(LuaBind::LuaState& state) {
         .CallbackMaker<EventCallback0>("TransitionHook")
         .CallbackMaker<CreateObjectCallback>("CreateObjectCallback")
         .CallbackMaker<TextureAction>("TextureAction")
-        .CallbackMaker<PackageItemAction>("PackageItemAction");
+        .CallbackMaker<PackageItemAction>("PackageItemAction")
+        .CallbackMaker<LoadResource>("LoadResource");
 }
 
 }  // namespace

@@ -191,6 +191,20 @@ TEST_F(UIObjectsTest, AVirtualListMakesOnlyTheRowsInView) {
     EXPECT_EQ(list->NumChildren(), 1);
 }
 
+TEST_F(UIObjectsTest, AnItemProviderGivesRowsOfTheirOwnComponent) {
+    auto* list = Child<UIList>("rows");
+    list->ItemProvider([](int index) { return index % 2 ? std::string("Sign") : std::string(); });
+    for (int at : {0, 2000, 40}) {
+        list->ScrollPosition(static_cast<float>(at));
+        for (int i = 0; i < list->NumChildren(); ++i) {
+            UIObject* row = list->GetChildAt(i);
+            const int index = list->ItemIndexOf(row);
+            ASSERT_GE(index, 0);
+            EXPECT_EQ(row->GetName(), index % 2 ? "Sign" : "Row") << "row " << index;
+        }
+    }
+}
+
 TEST_F(UIObjectsTest, TweensReachTheirEndAndCallTheCompletion) {
     auto* red = main->GetChild("red");
     int done = 0;
