@@ -17,8 +17,8 @@ std::unique_ptr<IAdSdk>& Installed() {
 
 class StandInAd final : public IRewardVideoAd, public std::enable_shared_from_this<StandInAd> {
   public:
-    StandInAd(AdSlot slot, StandInSettings settings, std::shared_ptr<int> live)
-        : slot_(std::move(slot)), settings_(std::move(settings)), live_(std::move(live)) {
+    StandInAd(StandInSettings settings, std::shared_ptr<int> live)
+        : settings_(std::move(settings)), live_(std::move(live)) {
         ++*live_;
     }
     ~StandInAd() override { Dispose(); }
@@ -69,7 +69,6 @@ class StandInAd final : public IRewardVideoAd, public std::enable_shared_from_th
         listener->OnAdClose();
     }
 
-    AdSlot slot_;
     StandInSettings settings_;
     std::shared_ptr<int> live_;
     std::shared_ptr<IRewardAdInteractionListener> listener_;
@@ -77,15 +76,14 @@ class StandInAd final : public IRewardVideoAd, public std::enable_shared_from_th
     std::shared_ptr<bool> showing_ = std::make_shared<bool>(false);
 };
 
-Engine::Coroutine Load(AdSlot slot, std::shared_ptr<IRewardVideoAdListener> listener,
-                       std::shared_ptr<int> live) {
+Engine::Coroutine Load(std::shared_ptr<IRewardVideoAdListener> listener, std::shared_ptr<int> live) {
     StandInSettings settings = StandInSettings::Current();
     co_await Engine::NextFrame();
     if (!settings.adLoads) {
         listener->OnError(settings.adCode, settings.adMessage);
         co_return;
     }
-    auto ad = std::make_shared<StandInAd>(std::move(slot), settings, live);
+    auto ad = std::make_shared<StandInAd>(settings, live);
     listener->OnRewardVideoAdLoad(ad);
     co_await Engine::NextFrame();
     listener->OnRewardVideoCached();
@@ -125,7 +123,8 @@ void AdStandIn::Start(InitCallback callback) {
 
 void AdStandIn::LoadRewardVideoAd(const AdSlot& slot, std::shared_ptr<IRewardVideoAdListener> listener) {
     if (!listener) return;
-    Engine::StartCoroutine(Load(slot, std::move(listener), liveAds_), "reward video stand-in");
+    lastSlot_ = slot;
+    Engine::StartCoroutine(Load(std::move(listener), liveAds_), "reward video stand-in");
 }
 
 int AdStandIn::LiveAds() const {

@@ -17,10 +17,13 @@ class AdStandIn final : public IAdSdk {
     void LoadRewardVideoAd(const AdSlot& slot, std::shared_ptr<IRewardVideoAdListener> listener) override;
     int LiveAds() const override;
 
+    // What the stand-in was given last: the configuration and the slot of the last load.
     const AdConfig& Config() const noexcept { return config_; }
+    const AdSlot& LastSlot() const noexcept { return lastSlot_; }
 
   private:
     AdConfig config_;
+    AdSlot lastSlot_;
     bool initialised_ = false;
     std::shared_ptr<bool> ready_ = std::make_shared<bool>(false);
     std::shared_ptr<int> liveAds_ = std::make_shared<int>(0);

@@ -15,6 +15,7 @@
 #include "platform/web/frames.hpp"
 #include "platform/web/loopback_server.hpp"
 #include "sdk/ad_manager.hpp"
+#include "sdk/ad_stand_in.hpp"
 #include "sdk/advertising.hpp"
 #include "sdk/game_box.hpp"
 #include "sdk/reward_ad_player.hpp"
@@ -73,6 +74,8 @@ class SdkHostTest : public ::testing::Test {
         options.settings.configServerPort = server->Port();
         options.settings.qNumber = "10086";
         options.settings.qLink = "https://q.example/join";
+        options.settings.adPlacementId = "123456789";
+        options.settings.adAppId = "1234567";
         runtime = std::make_unique<Engine::Runtime>(std::move(options));
         Core::MainThreadCaller::SetupTicker();
         Core::Lua::LuaManager::GetInstance();
@@ -265,6 +268,11 @@ TEST_F(SdkHostTest, RewardVideos) {
         Sdk::StandInSettings::Override(std::string(R"({"ad":{"reward":")") + c.reward + "\"}}");
         TestSupport::LogCapture log;
         ADManager::Instance()->LoadAdVideo("Gold", 5);
+        const Sdk::AdSlot& slot = static_cast<Sdk::AdStandIn&>(Sdk::Advertising()).LastSlot();
+        EXPECT_EQ(slot.rewardName, "Gold");
+        EXPECT_EQ(slot.placementId, "123456789");
+        EXPECT_EQ(slot.userId, SDKManager::Instance()->GetUserId());
+        EXPECT_EQ(slot.orientation, Sdk::AdOrientation::Vertical);
         ASSERT_TRUE(StepUntil([&] { return log.CountContaining("[RewardAd] OnAdClose") == 1; }));
         Frames(3);
         ASSERT_EQ(Received().size(), c.messages);
@@ -276,6 +284,23 @@ TEST_F(SdkHostTest, RewardVideos) {
         EXPECT_FALSE(RewardAdPlayer::RewardAd()) << "a closed video is released";
         EXPECT_EQ(Sdk::Advertising().LiveAds(), 0);
     }
+}
+
+TEST_F(SdkHostTest, TheAdvertisingSdkIsConfiguredAsTheGameShips) {
+    ADManager::Instance()->Initial();
+    const Sdk::AdConfig& config = static_cast<Sdk::AdStandIn&>(Sdk::Advertising()).Config();
+    EXPECT_EQ(config.appId, "1234567");
+    EXPECT_EQ(config.appName, "Kestrune");
+    EXPECT_TRUE(config.useMediation);
+    EXPECT_FALSE(config.debug);
+    EXPECT_EQ(config.titleBarTheme, -1);
+    EXPECT_FALSE(config.privacy.canUseLocation || config.privacy.canUsePhoneState ||
+                 config.privacy.canUseWifiState || config.privacy.canReadAppList ||
+                 config.privacy.canUseWriteExternal || config.privacy.canUseOaid ||
+                 config.privacy.programmaticRecommend);
+    EXPECT_TRUE(config.privacy.limitPersonalAds && config.privacy.forbiddenCaid);
+    TestSupport::LogCapture log;
+    ASSERT_TRUE(StepUntil([&] { return log.CountContaining("ADSDK ready:True") == 1; }));
 }
 
 TEST_F(SdkHostTest, ALoadErrorIsLoggedAndNotReported) {
