@@ -7,7 +7,7 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 DEMO_CONTENT := build/dev/demo-content
 
-.PHONY: all deps configure build run lua-api test test-dev test-asan test-tsan test-arm64 run-fuzzers bench bench-build bench-table fuzz-smoke format clean
+.PHONY: all deps configure build run lua-api test test-dev test-release test-asan test-tsan test-arm64 run-fuzzers bench bench-build bench-table fuzz-smoke format clean
 
 all: build
 
@@ -28,10 +28,21 @@ run: build
 lua-api: build
 	$(KESTRUNE) api --luals docs/lua-api
 
-test: test-dev test-asan test-tsan
+test: test-dev test-release test-asan test-tsan
 
 test-dev: build
 	ctest --preset dev -j $(JOBS)
+
+# The release build (KESTRUNE_DEVELOPMENT off) compiles the host with the console in it, and the demo
+# runs without the console: its Lua commands are not registered and no console line appears.
+RELEASE_DEMO := build/release/demo-content
+test-release: deps
+	@cmake --preset release > /dev/null
+	@cmake --build --preset release -j $(JOBS) --target kestrune
+	@build/release/app/kestrune pack samples/demo $(RELEASE_DEMO) > /dev/null
+	build/release/app/kestrune run --content $(RELEASE_DEMO) --headless --frames 120 --fixed-dt 0.016 > build/release/demo-run.txt
+	@if grep -q "console commands" build/release/demo-run.txt; then echo "the console started in a release build"; exit 1; fi
+	@echo "release build: the demo ran without the console"
 
 # Sanitizer builds run the unit and integration tests, and the tests that use threads. The ASan build
 # (clang) also builds the fuzz targets and runs each one briefly.

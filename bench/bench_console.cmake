@@ -1,1 +1,8 @@
 kestrune_bench(bench_console SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_execute_bench.cpp DEPS kestrune_console)
+# The console's controller side: log lines from 4 threads against spdlog's async logger, a frame of
+# the open console with 100,000 lines against 100, and a keystroke's suggestion pass.
+kestrune_bench(bench_console_controller SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_controller_bench.cpp
+  DEPS kestrune_console_controller kestrune_bench_support spdlog::spdlog)
+if(TARGET bench_console_controller)
+  target_compile_definitions(bench_console_controller PRIVATE KESTRUNE_SOURCE_RESOURCES="${PROJECT_SOURCE_DIR}/resources")
+endif()

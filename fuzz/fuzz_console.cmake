@@ -8,3 +8,12 @@ target_include_directories(kestrune_console_fuzzed PUBLIC ${PROJECT_SOURCE_DIR}/
 target_link_libraries(kestrune_console_fuzzed PUBLIC kestrune_core kestrune_engine)
 target_compile_options(kestrune_console_fuzzed PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
 kestrune_fuzz(fuzz_console SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_execute.cpp DEPS kestrune_console_fuzzed)
+
+# The console's suggestion pass (every keystroke's list of matching commands) on arbitrary text. The
+# controller's own code is built instrumented for it; the libraries below it are the ordinary ones.
+get_target_property(controllerFuzzSources kestrune_console_controller SOURCES)
+add_library(kestrune_console_controller_fuzzed STATIC ${controllerFuzzSources})
+target_include_directories(kestrune_console_controller_fuzzed PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(kestrune_console_controller_fuzzed PUBLIC kestrune_console kestrune_console_ui kestrune_core kestrune_engine PkgConfig::PCRE2 fmt::fmt nlohmann_json::nlohmann_json SDL2::SDL2)
+target_compile_options(kestrune_console_controller_fuzzed PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+kestrune_fuzz(fuzz_console_suggest SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_suggest.cpp DEPS kestrune_console_controller_fuzzed)

@@ -145,7 +145,7 @@ std::size_t LogWindow::DrainThreadLogs() {
 
 void LogWindow::AppendLogInfo(LogInfo log) {
     LogLevel level = log.level;
-    allLogs.Push(log);
+    allLogs.Push(std::move(log));
     ++logCountMap[static_cast<int>(level)];
     RefreshCountLabel(level);
     bool wasFull = viewLogs.IsFull();
