@@ -95,6 +95,20 @@ class CircularBuffer {
         ++version_;
     }
 
+    // Makes room for one more item as Push does and returns its slot, which still holds what was there
+    // (the oldest item when full): the caller assigns into it, reusing that item's storage.
+    T& PushSlot() {
+        T& slot = array_[tail_];
+        tail_ = (tail_ + 1) % capacity_;
+        if (size_ < capacity_) {
+            ++size_;
+        } else {
+            head_ = (head_ + 1) % capacity_;
+        }
+        ++version_;
+        return slot;
+    }
+
     // Removes and returns the newest item. The vacated slot keeps its content until overwritten.
     T Pop() {
         if (size_ <= 0) throw Engine::InvalidOperationException("InvalidOperation_EmptyQueue");

@@ -15,7 +15,7 @@ namespace Core::Log {
 namespace {
 
 // "({date}) (DEBUG|INFO|WARN|ERROR|FATAL|System) -?\s?"
-std::string Log4NetPattern() {
+std::string MakeLog4NetPattern() {
     std::string levels;
     for (int k = 0; k < LOG_LEVEL_COUNT; ++k) {
         if (k) levels += '|';
@@ -23,6 +23,67 @@ std::string Log4NetPattern() {
     }
     return fmt::format(R"(({}) ({}) -?\s?)", LogWindow::DATE_TIME_PATTERN, levels);
 }
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The match of `pattern` (digits, then literal characters; 'd' stands for a digit) at `at`, or false.
+bool MatchShape(std::string_view text, std::size_t at, std::string_view shape) {
+    if (at + shape.size() > text.size()) return false;
+    for (std::size_t k = 0; k < shape.size(); ++k) {
+        char c = text[at + k];
+        if (shape[k] == 'd' ? !IsDigit(c) : c != shape[k]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string LogWindow::Log4NetPattern() {
+    return MakeLog4NetPattern();
+}
+
+// The leftmost match of the message-prefix expression, found by hand: the expression is fixed, and
+// this runs for every log line. Same result as the expression with ASCII digits and white space.
+bool LogWindow::MatchLog4NetPrefix(std::string_view text, Regex::Group groups[3]) {
+    static constexpr std::string_view kStamp = "dddd-dd-dd dd:dd:dd,d";
+    for (std::size_t at = text.find_first_of("0123456789"); at != std::string_view::npos;
+         at = text.find_first_of("0123456789", at + 1)) {
+        if (!MatchShape(text, at, kStamp)) continue;
+        std::size_t p = at + kStamp.size();
+        for (int extra = 0; extra < 3 && p < text.size() && IsDigit(text[p]); ++extra)
+            ++p;
+        std::size_t stampEnd = p;
+        if (p >= text.size() || text[p] != ' ') continue;
+        ++p;
+        std::size_t levelBegin = p;
+        bool found = false;
+        for (int k = 0; k < LOG_LEVEL_COUNT && !found; ++k) {
+            std::string_view word = LogLevelName(static_cast<LogLevel>(k));
+            if (text.substr(p, word.size()) == word && p + word.size() < text.size() &&
+                text[p + word.size()] == ' ') {
+                p += word.size();
+                found = true;
+            }
+        }
+        if (!found) continue;
+        std::size_t levelEnd = p;
+        ++p;  // the blank
+        if (p < text.size() && text[p] == '-') ++p;
+        if (p < text.size() && IsSpace(text[p])) ++p;
+        groups[0] = {at, p};
+        groups[1] = {at, stampEnd};
+        groups[2] = {levelBegin, levelEnd};
+        return true;
+    }
+    return false;
+}
+
+namespace {
 
 // Cuts `text` to at most `size` bytes without splitting a UTF-8 sequence.
 std::size_t CutPoint(std::string_view text, std::size_t size) {
@@ -61,7 +122,6 @@ void PrefsToggle::Click() {
 LogWindow::LogWindow(int maxLogNum)
     : maxLogNum(maxLogNum > 0 ? maxLogNum : 1000),
       threadLogs(std::make_shared<LogQueue>(THREAD_LOG_CAPACITY)),
-      log4Net(Log4NetPattern()),
       colorHead("^<color=#([a-z]|[A-Z]|[0-9]){6,8}>"),
       colorTail("</color>$"),
       allLogs(this->maxLogNum),
@@ -106,32 +166,39 @@ std::string LogWindow::FormatDateTime(std::chrono::system_clock::time_point time
                        static_cast<int>(ms - static_cast<std::int64_t>(seconds) * 1000));
 }
 
-LogInfo LogWindow::ParseThreadLog(ThreadLog& log) {
-    LogInfo info;
-    info.stackTrace = log.stackTrace;
+void LogWindow::ParseThreadLog(ThreadLog& log, LogInfo& info) {
+    // Assigned into a reused record, so that a full history logs without allocating.
+    if (info.stackTrace) {
+        info.stackTrace->assign(log.stackTrace);
+    } else {
+        info.stackTrace.emplace(log.stackTrace);
+    }
     Regex::Group groups[3];
     std::string_view condition = log.condition;
-    if (log4Net.Search(condition, groups, 3)) {
+    if (MatchLog4NetPrefix(condition, groups)) {
         info.dateTime.assign(groups[1].Of(condition));
         info.level = ParseLogLevel(groups[2].Of(condition)).value_or(LogLevel::DEBUG);
         // Every occurrence of the matched prefix text goes.
         std::string_view prefix = groups[0].Of(condition);
-        info.text.reserve(condition.size());
+        info.text.clear();
         std::size_t from = 0;
         for (std::size_t at; (at = condition.find(prefix, from)) != std::string_view::npos;
              from = at + prefix.size())
             info.text.append(condition.substr(from, at - from));
         info.text.append(condition.substr(from));
     } else {
-        info.dateTime = TimeText(log.time);
+        info.dateTime.assign(TimeText(log.time));
         info.level = ConvertLogLevel(log.type);
-        info.text = std::move(log.condition);
+        info.text.assign(condition);
     }
-    return info;
 }
 
 std::size_t LogWindow::DrainThreadLogs() {
-    std::size_t taken = threadLogs->Drain([this](ThreadLog& log) { AppendLogInfo(ParseThreadLog(log)); });
+    std::size_t taken = threadLogs->Drain([this](ThreadLog& log) {
+        LogInfo& info = allLogs.PushSlot();
+        ParseThreadLog(log, info);
+        OnAppended(info);
+    });
     if (std::uint64_t dropped = threadLogs->TakeDropped()) {
         LogInfo info;
         info.dateTime = TimeText(std::chrono::system_clock::now());
@@ -144,12 +211,16 @@ std::size_t LogWindow::DrainThreadLogs() {
 }
 
 void LogWindow::AppendLogInfo(LogInfo log) {
-    LogLevel level = log.level;
-    allLogs.Push(std::move(log));
-    ++logCountMap[static_cast<int>(level)];
-    RefreshCountLabel(level);
+    LogInfo& info = allLogs.PushSlot();
+    info = std::move(log);
+    OnAppended(info);
+}
+
+void LogWindow::OnAppended(const LogInfo& info) {
+    ++logCountMap[static_cast<int>(info.level)];
+    RefreshCountLabel(info.level);
     bool wasFull = viewLogs.IsFull();
-    if (TryFilterLog(allLogs[allLogs.Count() - 1])) RefreshLogList(wasFull);
+    if (TryFilterLog(info)) RefreshLogList(wasFull);
 }
 
 bool LogWindow::TryFilterLog(const LogInfo& log) {
@@ -173,7 +244,7 @@ bool LogWindow::TryFilterLog(const LogInfo& log) {
             return false;
         }
     }
-    viewLogs.Push(log);
+    viewLogs.PushSlot() = log;  // copied into the reused record
     return true;
 }
 

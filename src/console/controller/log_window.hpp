@@ -92,14 +92,20 @@ class LogWindow : public BaseWindow {
     const std::string& FilterText() const noexcept { return filterText; }
     // "all.log" in the temporary cache folder.
     static std::filesystem::path SavePath();
+    // The message-prefix expression, "({date}) (DEBUG|INFO|WARN|ERROR|FATAL|System) -?\s?".
+    static std::string Log4NetPattern();
+    // Its leftmost match in `text`: the whole match, the time stamp and the level word.
+    static bool MatchLog4NetPrefix(std::string_view text, Regex::Group groups[3]);
     // The local time as "yyyy-MM-dd HH:mm:ss,fff".
     static std::string FormatDateTime(std::chrono::system_clock::time_point time);
 
   private:
     struct Binding;  // the widgets of the view, once started with one
 
-    LogInfo ParseThreadLog(ThreadLog& log);
+    void ParseThreadLog(ThreadLog& log, LogInfo& info);
     void AppendLogInfo(LogInfo log);
+    // Counts, filters and shows the record just added to allLogs.
+    void OnAppended(const LogInfo& info);
     // One more row, every row shifted, or (full) a new row count.
     void RefreshLogList(bool wasFull, bool full = false);
     void RefreshRow(int index);
@@ -119,7 +125,6 @@ class LogWindow : public BaseWindow {
 
     int maxLogNum;
     std::shared_ptr<LogQueue> threadLogs;
-    Regex log4Net;
     Regex colorHead;
     Regex colorTail;
     CircularBuffer<LogInfo> allLogs;

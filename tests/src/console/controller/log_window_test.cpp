@@ -250,3 +250,41 @@ TEST_F(LogWindowTest, DroppedLinesAreReportedByOneWarning) {
 
 }  // namespace
 }  // namespace Core::Log
+
+namespace Core::Log {
+namespace {
+
+// The hand-made prefix matcher gives what the expression gives.
+TEST(Log4NetPrefix, AgreesWithTheExpression) {
+    Regex expression(LogWindow::Log4NetPattern());
+    ASSERT_TRUE(expression.Ok()) << expression.Error();
+    const char* cases[] = {
+        "2024-05-06 07:08:09,123 ERROR - boom",
+        "2024-05-06 07:08:09,1 INFO x",
+        "2024-05-06 07:08:09,12345 INFO x",
+        "2024-05-06 07:08:09,1234 WARN -\tx",
+        "2024-05-06 07:08:09,1234 WARN -- x",
+        "x 12024-05-06 07:08:09,5 System  y",
+        "2024-05-06 07:08:09,5 DEBUGX z 2024-05-06 07:08:09,5 FATAL - late",
+        "2024-05-06 07:08:09, INFO x",
+        "2024-05-06 07:08:09,12 info x",
+        "2024-05-06 07:08:09,12 INFO",
+        "2024-05-06 07:08:09,12 INFO ",
+        "1999-1-01 00:00:00,0 INFO no",
+        "",
+        "plain text 12:34:56",
+    };
+    for (const char* text : cases) {
+        Regex::Group want[3], got[3];
+        bool expected = expression.Search(text, want, 3);
+        EXPECT_EQ(LogWindow::MatchLog4NetPrefix(text, got), expected) << text;
+        if (!expected) continue;
+        for (int g = 0; g < 3; ++g) {
+            EXPECT_EQ(got[g].begin, want[g].begin) << text << " group " << g;
+            EXPECT_EQ(got[g].end, want[g].end) << text << " group " << g;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Core::Log
