@@ -20,6 +20,7 @@
 #include "sdk/game_box.hpp"
 #include "sdk/reward_ad_player.hpp"
 #include "sdk/sdk_manager.hpp"
+#include "sdk/sdk_proxy.hpp"
 #include "sdk/stand_in_settings.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
@@ -129,6 +130,18 @@ class SdkHostTest : public ::testing::Test {
 TEST_F(SdkHostTest, BuiltInRemoteConfigurationArrivesWithinTheCall) {
     SDKManager::Instance()->GetRemoteInfo(false);
     EXPECT_EQ(Received(), std::vector<std::string>{kDefaults});
+}
+
+TEST_F(SdkHostTest, AModuleWithoutTheFunctionDropsTheMessageWithALine) {
+    TestSupport::LogCapture log;
+    State().DoString("saved = SDKProxy.onSDKMessage; SDKProxy.onSDKMessage = nil");
+    SDKManager::Instance()->GetRemoteInfo(false);
+    State().DoString("SDKProxy.onSDKMessage = saved");
+    EXPECT_EQ(log.CountContaining("SDKProxy OnSDKMessage:{\"msgId\":105"), 1u);
+    EXPECT_EQ(log.CountContaining("Lua function SDKProxy.onSDKMessage not found"), 1u);
+    EXPECT_TRUE(Received().empty());
+    Core::SDK::SDKProxy::Instance()->OnGetOAIdMsg("no oaid");
+    EXPECT_EQ(log.CountContaining("SDKProxy OnGetOAIdMsg:no oaid"), 1u);
 }
 
 TEST_F(SdkHostTest, RemoteConfigurationFromTheServer) {
