@@ -134,7 +134,8 @@ TEST_F(SdkHostTest, BuiltInRemoteConfigurationArrivesWithinTheCall) {
 
 TEST_F(SdkHostTest, AModuleWithoutTheFunctionDropsTheMessageWithALine) {
     TestSupport::LogCapture log;
-    State().DoString("saved = SDKProxy.onSDKMessage; SDKProxy.onSDKMessage = nil");
+    State().DoString(
+        "require('Common.SDKProxy'); saved = SDKProxy.onSDKMessage; SDKProxy.onSDKMessage = nil");
     SDKManager::Instance()->GetRemoteInfo(false);
     State().DoString("SDKProxy.onSDKMessage = saved");
     EXPECT_EQ(log.CountContaining("SDKProxy OnSDKMessage:{\"msgId\":105"), 1u);
