@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "api_command.hpp"
+#include "new_command.hpp"
 #include "pack_command.hpp"
 #include "run_command.hpp"
 #include "ui_preview_command.hpp"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     CLI::App* run = App::AddRunCommand(app, runArgs);
     App::PackArguments packArgs;
     CLI::App* pack = App::AddPackCommand(app, packArgs);
+    App::NewArguments newArgs;
+    CLI::App* newGame = App::AddNewCommand(app, newArgs);
     App::ApiArguments apiArgs;
     CLI::App* api = App::AddApiCommand(app, apiArgs);
     App::UIPreviewArguments previewArgs;
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     if (run->parsed()) return App::Run(runArgs);
     if (pack->parsed()) return App::Pack(packArgs);
     if (api->parsed()) return App::Api(apiArgs);
+    if (newGame->parsed()) return App::New(newArgs);
     if (preview->parsed()) return App::UIPreview(previewArgs);
     return 2;
 }

@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 
+#include "assets/content_packer.hpp"
 #include "assets/path_util.hpp"
 #include "audio/audio_system.hpp"
 #include "core/main_entry.hpp"
@@ -74,6 +77,37 @@ std::string MissingGroup(const fs::path& platformDir) {
 
 }  // namespace
 
+fs::path RunCacheFolder(const fs::path& source) {
+    const fs::path absolute = fs::weakly_canonical(fs::absolute(source));
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = fs::path(home) / ".cache";
+    } else {
+        base = fs::temp_directory_path();
+    }
+    const std::string name = absolute.filename().string();
+    return base / "kestrune" / "run" /
+           fmt::format("{}-{:016x}", name.empty() ? "game" : name,
+                       std::hash<std::string>()(absolute.string()));
+}
+
+std::optional<fs::path> PackForRun(const fs::path& source) {
+    const fs::path cache = RunCacheFolder(source);
+    try {
+        const auto summary = Core::FS::PackContent(Core::Lua::GamePackOptions(source, cache));
+        std::printf("Packed %s into %s: %zu bundles written, %zu unchanged, %zu removed\n",
+                    source.string().c_str(), cache.string().c_str(), summary.written, summary.unchanged,
+                    summary.removed);
+        std::fflush(stdout);
+    } catch (const Core::FS::PackException& e) {
+        std::fprintf(stderr, "kestrune: cannot pack %s: %s\n", source.string().c_str(), e.what());
+        return std::nullopt;
+    }
+    return cache;
+}
+
 std::optional<fs::path> ResolveContent(const fs::path& given, std::string& problem) {
     const char* platform = Engine::Application::PlatformName();
     const fs::path dir = given.empty() ? Engine::Application::ExecutableDir() / "content" : given;
@@ -110,6 +144,10 @@ std::optional<fs::path> ResolveContent(const fs::path& given, std::string& probl
 
 CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
     CLI::App* run = app.add_subcommand("run", "Start the host and run the game's main Lua module");
+    run->add_option("game", args.source,
+                    "A game's content source (a folder with content.json): packed into a cache, then run; "
+                    "or packed content, as with --content")
+        ->check(CLI::ExistingDirectory);
     run->add_option("--content", args.content,
                     "Packed content: the output folder of `kestrune pack`, or its platform folder (default: "
                     "content/ beside the executable)")
@@ -155,8 +193,23 @@ int Run(const RunArguments& args) {
         }
     }
     options.settings.ApplyEnvironment();
+    fs::path given = args.content;
+    if (!args.source.empty()) {
+        if (!args.content.empty()) {
+            std::fprintf(stderr, "kestrune: give the game either as a folder or with --content, not both\n");
+            return 2;
+        }
+        std::error_code ec;
+        if (fs::is_regular_file(args.source / "content.json", ec)) {
+            std::optional<fs::path> packed = PackForRun(args.source);
+            if (!packed) return 1;
+            given = *packed;
+        } else {
+            given = args.source;
+        }
+    }
     std::string problem;
-    std::optional<fs::path> content = ResolveContent(args.content, problem);
+    std::optional<fs::path> content = ResolveContent(given, problem);
     if (!content) {
         std::fprintf(stderr, "kestrune: %s\n", problem.c_str());
         return 1;

@@ -10,6 +10,7 @@
 namespace App {
 
 struct RunArguments {
+    std::filesystem::path source;  // the positional game folder: a content source or packed content
     std::filesystem::path content;
     bool headless = false;
     std::optional<std::int64_t> frames;
@@ -25,6 +26,12 @@ struct RunArguments {
 // it holds a packed game, its parent when it is the platform folder of one. Otherwise nothing, with
 // `problem` saying what is missing and what to do.
 std::optional<std::filesystem::path> ResolveContent(const std::filesystem::path& given, std::string& problem);
+
+// Where `kestrune run SOURCE` keeps the packed content of SOURCE: a folder of its own under the user's
+// cache folder ($XDG_CACHE_HOME, else ~/.cache), named after the source.
+std::filesystem::path RunCacheFolder(const std::filesystem::path& source);
+// Packs SOURCE incrementally into its cache folder; the folder, or nothing with the error printed.
+std::optional<std::filesystem::path> PackForRun(const std::filesystem::path& source);
 
 // Adds the "run" subcommand to the command line.
 CLI::App* AddRunCommand(CLI::App& app, RunArguments& args);

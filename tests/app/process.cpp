@@ -34,12 +34,12 @@ ProcessResult RunKestrune(const std::vector<std::string>& args, const std::vecto
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        envStore.emplace_back(*e);
+    // The first entry of a name wins: the caller's, then the run's own folders, then what is inherited.
+    std::vector<std::string> envStore(env.begin(), env.end());
     envStore.push_back("XDG_DATA_HOME=" + (dir.Path() / "data").string());
     envStore.push_back("XDG_CACHE_HOME=" + (dir.Path() / "cache").string());
-    envStore.insert(envStore.end(), env.begin(), env.end());
+    for (char** e = environ; *e; ++e)
+        envStore.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : envStore)
         envp.push_back(e.data());

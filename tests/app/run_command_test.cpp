@@ -71,6 +71,47 @@ TEST(RunCommandTest, StartUpFailuresAreOneLineAndExitOne) {
     }
 }
 
+// The first hour: a new game runs from its source folder, and an edit shows on the next run.
+TEST(RunCommandTest, NewGameRunsFromItsSourceAndEditsRepackIncrementally) {
+    TestSupport::TempDir dir;
+    const std::string game = (dir.Path() / "mygame").string();
+    const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir.Path() / "cache").string()};
+    auto made = RunKestrune({"new", game});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    for (const char* file : {"content.json", "README.md", "Assets/MainGame/Scripts/Lua/Core/Common/Main.lua",
+                             "Assets/MainGame/Scripts/Lua/Common/SDKProxy.lua"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "mygame" / file)) << file;
+    }
+    std::ifstream readme(dir.Path() / "mygame/README.md");
+    int lines = 0;
+    for (std::string line; std::getline(readme, line);)
+        ++lines;
+    EXPECT_EQ(lines, 3);
+
+    const std::vector<std::string> run = {"run", game, "--headless", "--fixed-dt", "0.02"};
+    auto first = RunKestrune(run, env);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find("Hello from"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("Bye after"), std::string::npos) << "the game quits by itself when headless";
+    EXPECT_NE(first.out.find("0 unchanged"), std::string::npos) << first.out;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "cache/kestrune/run")) << "packed into the cache";
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "mygame/Linux")) << "nothing written into the source";
+
+    std::ofstream(dir.Path() / "mygame/Assets/MainGame/Scripts/Lua/Core/Common/Main.lua")
+        << "return { start = function() print('edited') Core.EngineUtil.Quit() end }";
+    auto second = RunKestrune(run, env);
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.out.find("edited"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("1 bundles written"), std::string::npos)
+        << "only the edited script: " << second.out;
+
+    auto again = RunKestrune({"new", game});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("already exists and is not an empty folder"), std::string::npos) << again.err;
+    auto both = RunKestrune({"run", game, "--content", game, "--headless"}, env);
+    EXPECT_EQ(both.exitCode, 2) << both.err;
+}
+
 TEST(RunCommandTest, BadArgumentsPrintUsageAndExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},

@@ -1,0 +1,118 @@
+#include "new_command.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace App {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kContent = R"({
+  "groups": {
+    "Lua": ["Assets/MainGame/Scripts/Lua"],
+    "UI": ["Assets/MainGame/RawResources/UIPanels"],
+    "Sound": ["Assets/MainGame/Sounds"]
+  }
+}
+)";
+
+constexpr const char* kMain = R"(-- The game's main module: the host calls start() once, after start-up.
+local SDKProxy = require("Common.SDKProxy")
+
+local Main = {}
+
+-- Seconds a headless run lasts (kestrune run --headless); a windowed run goes on until it is closed.
+local HEADLESS_SECONDS = 1
+
+function Main.start()
+    print("Hello from " .. Engine.Application.productName)
+    local elapsed = 0
+    UpdateBeat:Add(function(deltaTime)
+        elapsed = elapsed + deltaTime
+        if Engine.Input.GetKeyDown(Engine.KeyCode.Escape)
+            or (Engine.Application.isHeadless and elapsed >= HEADLESS_SECONDS) then
+            print(string.format("Bye after %d frames", Engine.Time.frameCount))
+            Core.EngineUtil.Quit()
+        end
+    end)
+end
+
+return Main
+)";
+
+constexpr const char* kProxy =
+    R"(-- The host hands every SDK message (login, reward verification, remote configuration) to
+-- SDKProxy.onSDKMessage as a JSON text with a numeric "msgId".
+local cjson = require("cjson")
+
+SDKProxy = SDKProxy or {}
+
+function SDKProxy.onSDKMessage(jsonText)
+    local message = cjson.decode(jsonText)
+    print("SDK message " .. tostring(message.msgId))
+end
+
+return SDKProxy
+)";
+
+std::string Readme(const std::string& name) {
+    return "# " + name +
+           "\n"
+           "A game for the Kestrune host: its Lua scripts are in Assets/MainGame/Scripts/Lua, and it starts "
+           "in Core/Common/Main.lua.\n"
+           "Run it with `kestrune run " +
+           name + "` (add `--headless` to run without a window); `kestrune pack " + name +
+           " OUT` builds its content.\n";
+}
+
+}  // namespace
+
+CLI::App* AddNewCommand(CLI::App& app, NewArguments& args) {
+    CLI::App* cmd =
+        app.add_subcommand("new", "Write a minimal game (content.json, a main module, an SDK proxy)");
+    cmd->add_option("dir", args.dir, "Folder for the game: new, or empty")->required();
+    return cmd;
+}
+
+int New(const NewArguments& args) {
+    const fs::path dir = args.dir;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec))) {
+        std::fprintf(stderr,
+                     "kestrune new: %s already exists and is not an empty folder: choose a new name\n",
+                     dir.string().c_str());
+        return 1;
+    }
+    const std::string name = fs::absolute(dir).lexically_normal().filename().string();
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"content.json", kContent},
+        {"README.md", Readme(name.empty() ? dir.string() : name)},
+        {"Assets/MainGame/Scripts/Lua/Core/Common/Main.lua", kMain},
+        {"Assets/MainGame/Scripts/Lua/Common/SDKProxy.lua", kProxy},
+        // Folders of the groups without content yet (hidden files are not packed).
+        {"Assets/MainGame/RawResources/UIPanels/.keep", ""},
+        {"Assets/MainGame/Sounds/.keep", ""},
+    };
+    for (const auto& [path, text] : files) {
+        const fs::path file = dir / path;
+        fs::create_directories(file.parent_path(), ec);
+        std::ofstream out(file, std::ios::binary);
+        out << text;
+        out.close();
+        if (ec || !out) {
+            std::fprintf(stderr, "kestrune new: cannot write %s%s\n", file.string().c_str(),
+                         ec ? (": " + ec.message()).c_str() : "");
+            return 1;
+        }
+    }
+    std::printf("Wrote a new game to %s; run it with: kestrune run %s\n", dir.string().c_str(),
+                dir.string().c_str());
+    return 0;
+}
+
+}  // namespace App
