@@ -35,6 +35,7 @@ TEST(SettingsTest, BadFilesAreReportedWithWhereAndWhat) {
         {"{\"configServerPort\": 1e30}", "setting \"configServerPort\" must be an integer, got number"},
         {"{\"httpMaxBodySize\": 0}", "setting \"httpMaxBodySize\" must be an integer from 1 to"},
         {"{\"audio\": \"OpenAL\"}", "setting \"audio\" must be \"auto\", \"openal\" or \"null\""},
+        {"{\"sdkStandIn\": \"login\"}", "setting \"sdkStandIn\" must be an object, got string"},
     };
     for (const auto& c : cases) {
         try {
@@ -114,8 +115,10 @@ TEST(SettingsTest, OnlyBoundedRegularFilesAreRead) {
 TEST(SettingsTest, KnownKeysAreReadAndUnknownOnesListed) {
     auto s = Settings::Parse(
         R"({"productName": "Demo", "gameId": "12345", "configServerPort": 9000, "colour": 1, "aesPassword": "p",
-            "audio": "null"})",
+            "audio": "null", "crashEndpoint": "http://127.0.0.1:1/c", "sdkStandIn": {"ad": {"reward": "skip"}}})",
         "game.json");
+    EXPECT_EQ(s.crashEndpoint, "http://127.0.0.1:1/c");
+    EXPECT_EQ(s.sdkStandIn, R"({"ad":{"reward":"skip"}})") << "kept as compact text for the stand-ins";
     EXPECT_EQ(s.productName, "Demo");
     EXPECT_EQ(s.gameId, "12345");
     EXPECT_EQ(s.configServerPort, 9000);
