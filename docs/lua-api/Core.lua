@@ -92,6 +92,22 @@ function Core.Console.AddCommand(arg1, arg2, arg3, arg4) end
 ---@param arg1? Core.Log.ConsoleItemInfo
 function Core.Console.AddCustomItem(arg1) end
 
+---@param ... any
+---@return any
+function Core.Console.AddInstanceCommand(...) end
+
+---@param ... any
+---@return any
+function Core.Console.AddInstanceCommands(...) end
+
+---@param ... any
+---@return any
+function Core.Console.AddStaticCommand(...) end
+
+---@param ... any
+---@return any
+function Core.Console.AddStaticCommands(...) end
+
 ---@param arg1? function
 ---@param arg2? table
 function Core.Console.AddUserInfo(arg1, arg2) end
@@ -106,6 +122,22 @@ function Core.Console.New() end
 ---@param arg2? function
 ---@param arg3? table
 function Core.Console.RemoveCommand(arg1, arg2, arg3) end
+
+---@param ... any
+---@return any
+function Core.Console.RemoveInstanceCommand(...) end
+
+---@param ... any
+---@return any
+function Core.Console.RemoveInstanceCommands(...) end
+
+---@param ... any
+---@return any
+function Core.Console.RemoveStaticCommand(...) end
+
+---@param ... any
+---@return any
+function Core.Console.RemoveStaticCommands(...) end
 
 ---@param arg1? function
 ---@param arg2? table

@@ -96,6 +96,24 @@ Log::Commander* GetCommand() {
     return Console::GetCommand();
 }
 
+// The forms that register methods of host classes take C++ objects and types, which a script cannot
+// name: from Lua they say so and what to use instead.
+#define KESTRUNE_NATIVE_ONLY(name)                                                                   \
+    int name##FromLua(lua_State* L) {                                                                \
+        return luaL_error(L, "Core.Console." #name                                                   \
+                             " registers methods of host classes and cannot be called from Lua; "    \
+                             "use Core.LuaConsole.AddCommand (or Core.Console.AddCommand) instead"); \
+    }
+KESTRUNE_NATIVE_ONLY(AddInstanceCommand)
+KESTRUNE_NATIVE_ONLY(AddInstanceCommands)
+KESTRUNE_NATIVE_ONLY(AddStaticCommand)
+KESTRUNE_NATIVE_ONLY(AddStaticCommands)
+KESTRUNE_NATIVE_ONLY(RemoveInstanceCommand)
+KESTRUNE_NATIVE_ONLY(RemoveStaticCommand)
+KESTRUNE_NATIVE_ONLY(RemoveInstanceCommands)
+KESTRUNE_NATIVE_ONLY(RemoveStaticCommands)
+#undef KESTRUNE_NATIVE_ONLY
+
 }  // namespace
 
 void BindConsoleApi(LuaBind::LuaState& state) {
@@ -116,6 +134,14 @@ void BindConsoleApi(LuaBind::LuaState& state) {
         .Function<&AddUserInfo>("AddUserInfo")
         .Function<&RemoveUserInfo>("RemoveUserInfo")
         .Function<&AddCustomItem>("AddCustomItem")
+        .RawFunction("AddInstanceCommand", &AddInstanceCommandFromLua)
+        .RawFunction("AddInstanceCommands", &AddInstanceCommandsFromLua)
+        .RawFunction("AddStaticCommand", &AddStaticCommandFromLua)
+        .RawFunction("AddStaticCommands", &AddStaticCommandsFromLua)
+        .RawFunction("RemoveInstanceCommand", &RemoveInstanceCommandFromLua)
+        .RawFunction("RemoveStaticCommand", &RemoveStaticCommandFromLua)
+        .RawFunction("RemoveInstanceCommands", &RemoveInstanceCommandsFromLua)
+        .RawFunction("RemoveStaticCommands", &RemoveStaticCommandsFromLua)
         .Property<&Console::IsEnable>("IsEnable")
         .Property<&Console::Visible>("Visible")
         .Event<&Console::SwitchEvent>("SwitchEvent");

@@ -219,3 +219,31 @@ TEST_F(FpsTest, SixtyFramesASecondReadSixty) {
 
 }  // namespace
 }  // namespace Core::Log
+
+namespace Core::Log {
+namespace {
+
+// The history is in the preference store of the persistent data folder, so a new host process (a
+// new runtime on the same folder) reads what the last one executed.
+TEST(ControllerRestart, HistorySurvivesARestartOfTheHost) {
+    TestSupport::TempDir dir;
+    {
+        Engine::Runtime runtime(TestSupport::TestRuntimeOptions(dir));
+        ConsoleController ctrl(10);
+        ctrl.Start(false);
+        ctrl.GetCommander().AddCommand("first", "", [] {});
+        ctrl.GetCommander().AddCommand("second", "", [] {});
+        ctrl.ExecuteCommand("first");
+        ctrl.ExecuteCommand("second");
+        runtime.Shutdown();
+    }
+    Engine::Runtime runtime(TestSupport::TestRuntimeOptions(dir));
+    ConsoleController ctrl(10);
+    ctrl.Start(false);
+    ASSERT_EQ(ctrl.HistoryCommands().Count(), 2);
+    ctrl.HistoryUp();
+    EXPECT_EQ(ctrl.CommandText(), "second");
+}
+
+}  // namespace
+}  // namespace Core::Log

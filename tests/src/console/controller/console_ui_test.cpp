@@ -6,6 +6,7 @@
 #include "console/lua/lua_console.hpp"
 #include "console_view_fixture.hpp"
 #include "engine/renderer.hpp"
+#include "gui/drag_event_hook.hpp"
 #include "lua/script_api.hpp"
 #include "luabind/state.hpp"
 
@@ -123,6 +124,13 @@ TEST_F(ConsoleUiTest, TypeHelpRunALuaCommandBrowseHistorySearchAndCollapse) {
     for (int k = 0; k < logs.Count(); ++k)
         if (logs[k].text == "same again") EXPECT_EQ(Ctrl().GetLogWindow().CollapseCount(logs[k]), 5);
     View().CollapseButton()->onClick.Invoke();  // back off, so the next test starts as usual
+
+    // Dragging the resize handle down by 100 pixels makes the panel 100 units taller.
+    float before = View().PanelRect()->GetRect().height;
+    Gui::PointerEventData drag;
+    drag.delta = {0, -100};
+    View().ResizeButton()->GetNode()->GetComponent<Gui::DragEventHook>()->onDrag.Invoke(drag);
+    EXPECT_FLOAT_EQ(View().PanelRect()->GetRect().height, before + 100);
 
     View().CloseButton()->onClick.Invoke();
     Frames(1);

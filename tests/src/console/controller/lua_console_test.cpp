@@ -114,6 +114,8 @@ TEST_F(LuaConsoleTest, ConsoleClassInLua) {
         Core.LuaConsole.AddCommand("late", "", function() end, nil, "")
         Core.Console.SwitchEvent:Add(function() end)
         assert(Core.Console.GetCommand() == nil)
+        local ok, message = pcall(Core.Console.AddStaticCommands)
+        assert(not ok and message:find("use Core.LuaConsole.AddCommand", 1, true), message)
         assert(Core.Console.Visible == false)
     )");
 }
