@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 
 #include "api_command.hpp"
 #include "new_command.hpp"
@@ -8,6 +9,10 @@
 #include "ui_preview_command.hpp"
 
 int main(int argc, char** argv) {
+    // Error lines are symbolised with libdw, which would ask the debuginfod servers named here for the
+    // debug information of every system library, holding up the frame for as long as the network takes.
+    // Before any thread starts, so that nothing reads the environment meanwhile.
+    ::unsetenv("DEBUGINFOD_URLS");
     CLI::App app{"kestrune: the native host for a Lua game. Packs content and runs the game."};
     app.require_subcommand(1);
     App::RunArguments runArgs;

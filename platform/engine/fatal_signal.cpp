@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace Engine {
@@ -13,6 +12,8 @@ namespace Engine {
 namespace {
 
 constexpr std::size_t kAltStackSize = 64 * 1024;
+// Static storage: the stack is in use until the process ends, and is never a leak.
+alignas(16) char alternateStack[kAltStackSize];
 // A fault this close to the stack's lowest address (or below it, in the guard gap) is an overflow.
 constexpr std::uintptr_t kOverflowZone = 256 * 1024;
 
@@ -50,9 +51,9 @@ void InstallFatalSignalHandler() {
 
     // The handler cannot run on the stack that overflowed.
     stack_t alternate{};
-    alternate.ss_sp = std::malloc(kAltStackSize);
+    alternate.ss_sp = alternateStack;
     alternate.ss_size = kAltStackSize;
-    if (!alternate.ss_sp || ::sigaltstack(&alternate, nullptr) != 0) return;
+    if (::sigaltstack(&alternate, nullptr) != 0) return;
 
     struct sigaction action {};
     action.sa_sigaction = OnFault;

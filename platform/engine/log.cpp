@@ -191,7 +191,8 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
         std::string boundedText, boundedStack;
         if (isError && !stack.empty()) {
             std::string_view shown(stack);
-            while (shown.ends_with('\n')) shown.remove_suffix(1);
+            while (shown.ends_with('\n'))
+                shown.remove_suffix(1);
             logger->log(LevelOf(type), "{}\n{}", Bounded(text, boundedText), Bounded(shown, boundedStack));
         } else {
             logger->log(LevelOf(type), "{}", Bounded(text, boundedText));
@@ -252,6 +253,10 @@ void Log::ConfigureSinks(bool toStderr, const std::filesystem::path& file) {
 }
 
 std::string Log::CaptureStackTrace(int skip) {
+    // Only the main thread's lines carry a native stack. Symbolising reads debug information under a
+    // lock, which must not hold up a thread that logs; and on first use libdw sets up its debuginfod
+    // client (libcurl and OpenSSL state), which a short-lived worker thread would leave behind.
+    if (!IsMainThread()) return {};
     backward::StackTrace trace;
     trace.load_here(64);
     // This function's frame is the first; `skip` counts it.
