@@ -57,6 +57,7 @@ function class(base) end
 ---@alias LuaBind.Delegate.Engine_Delegate_void_int fun(arg1: integer)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_int_UIPkg_UIObject fun(arg1: integer, arg2: UIPkg.UIObject)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const fun(arg1: string)
+---@alias LuaBind.Delegate.Engine_Delegate_void_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const_Engine_LogType fun(arg1: string, arg2: string, arg3: integer)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_Engine_AsyncOperation fun(arg1: Engine.AsyncOperation)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_EventContext fun(arg1: UIPkg.EventContext)
 ---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_NTexture fun(arg1: any)

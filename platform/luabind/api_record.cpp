@@ -49,7 +49,14 @@ void AddMember(Class& cls, Member member) {
     for (auto& existing : cls.members) {
         if (existing.name == member.name && existing.kind == member.kind &&
             existing.isStatic == member.isStatic) {
-            existing.forms.insert(existing.forms.end(), member.forms.begin(), member.forms.end());
+            // A second registration of the same form (another state) adds nothing.
+            for (auto& form : member.forms) {
+                auto same = [&](const Form& f) {
+                    return f.params == form.params && f.result == form.result && f.required == form.required;
+                };
+                if (std::none_of(existing.forms.begin(), existing.forms.end(), same))
+                    existing.forms.push_back(form);
+            }
             existing.writable = existing.writable || member.writable;
             if (member.type) existing.type = member.type;
             return;

@@ -371,6 +371,7 @@ void BindEngineApi(LuaBind::LuaState& state) {
     // The general callback shapes that take engine objects.
     LuaBind::DelegateFactory::Register<Delegate<void(std::shared_ptr<AsyncOperation>)>>();
     LuaBind::DelegateFactory::Register<Delegate<void(Texture2D*)>>();
+    LuaBind::DelegateFactory::Register<LogCallback>();
 }
 
 }  // namespace Core::Lua
