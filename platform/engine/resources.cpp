@@ -1,10 +1,10 @@
 #include "engine/resources.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/application.hpp"
+#include "engine/bundle_format.hpp"
+#include "engine/file_util.hpp"
 #include "engine/runtime.hpp"
 
 namespace Engine {
@@ -47,11 +47,8 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view path) {
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     auto file = Find(path);
     if (!file) return std::nullopt;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string error;
+    return ReadRegularFile(*file, BundleFormat::kMaxEntrySize, error);
 }
 
 std::vector<std::string> Resources::List(std::string_view folder) {

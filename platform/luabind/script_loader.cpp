@@ -1,8 +1,9 @@
 #include "luabind/script_loader.hpp"
+#include "engine/bundle_format.hpp"
+#include "engine/file_util.hpp"
 #include "luastack/stack_check.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "luabind/script_exception.hpp"
@@ -111,9 +112,11 @@ void ScriptLoader::AddSearchFolder(std::filesystem::path folder) {
 std::vector<std::uint8_t> ScriptLoader::ReadFile(const std::string& fileName) {
     std::string name = WithLuaSuffix(fileName);
     for (const auto& folder : folders_) {
-        std::ifstream in(folder / name, std::ios::binary);
-        if (!in) continue;
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // Only regular files: a FIFO would block the open for ever, a device read for ever.
+        std::string error;
+        auto bytes = Engine::ReadRegularFile(folder / name, Engine::BundleFormat::kMaxEntrySize, error);
+        if (!bytes) continue;
+        return {bytes->begin(), bytes->end()};
     }
     return {};
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <map>
@@ -36,6 +37,17 @@ class MemoryLoader : public LuaBind::ScriptLoader {
     std::map<std::string, std::string> files;
     std::vector<std::string> asked;
 };
+
+// A FIFO where a script should be is skipped at once: opening it would wait for a writer for ever.
+TEST(LuaBindScripts, ScriptFoldersReadOnlyRegularFiles) {
+    TestSupport::TempDir dir;
+    ASSERT_EQ(mkfifo((dir.Path() / "Stuck.lua").c_str(), 0600), 0);
+    std::ofstream(dir.Path() / "Fine.lua") << "return 1";
+    LuaBind::ScriptLoader loader;
+    loader.AddSearchFolder(dir.Path());
+    EXPECT_TRUE(loader.ReadFile("Stuck").empty());
+    EXPECT_EQ(loader.ReadFile("Fine").size(), 8u);
+}
 
 TEST(LuaBindScripts, RequireAsksTheScriptSourceWithSlashes) {
     MemoryLoader loader;
