@@ -67,11 +67,17 @@ test-arm64:
 	@cmake --build --preset cross-arm64 -j $(JOBS)
 	ctest --preset cross-arm64 -j $(JOBS)
 
+# Each target starts from its seed corpus in fuzz/corpus/<target> (read only: new inputs go to a
+# scratch folder) and reports the coverage edges it reached.
 run-fuzzers:
 	@for f in $(FUZZ_DIR)/fuzz_*; do \
-	  [ -x "$$f" ] || continue; echo "== $$f ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ 2>&1 | grep -E '^Done|ERROR|SUMMARY' ; \
-	  [ "$${PIPESTATUS[0]}" -eq 0 ] || exit 1; \
+	  [ -x "$$f" ] || continue; name=$$(basename $$f); seeds=fuzz/corpus/$$name; scratch=$$(mktemp -d); \
+	  out=$$($$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ $$scratch \
+	    $$([ -d $$seeds ] && echo $$seeds) 2>&1); rc=$$?; rm -rf $$scratch; \
+	  edges=$$(echo "$$out" | grep -oE 'cov: [0-9]+' | tail -1 | cut -d' ' -f2); \
+	  runs=$$(echo "$$out" | grep -E '^Done' | grep -oE '[0-9]+ runs'); \
+	  printf '%-26s %6s edges  %s in $(FUZZ_SECONDS) s\n' $$name "$${edges:-?}" "$$runs"; \
+	  [ $$rc -eq 0 ] || { echo "$$out" | grep -vE '^#[0-9]+' | tail -40; exit 1; }; \
 	done
 
 bench: bench-build
