@@ -10,9 +10,9 @@ Core.FS.AssetManager = {}
 ---@class Core.FS.ResourcesManager : Core.Singleton_Core_FS_ResourcesManager
 Core.FS.ResourcesManager = {}
 
----@param arg1 string
+---@param pkgName string
 ---@return Core.FS.AssetManager
-function Core.FS.ResourcesManager:Get(arg1) end
+function Core.FS.ResourcesManager:Get(pkgName) end
 
 ---@return Core.FS.ResourcesManager
 function Core.FS.ResourcesManager.New() end

@@ -12,40 +12,40 @@ Core.Net.Connection = {}
 ---@field State integer read-only
 Core.Net.Remote = {}
 
----@param arg1 string?
----@param arg2 integer
-function Core.Net.Remote:Connect(arg1, arg2) end
+---@param host string?
+---@param port integer
+function Core.Net.Remote:Connect(host, port) end
 
 function Core.Net.Remote:Dispose() end
 
----@param arg1? Core.Net.Connection
-function Core.Net.Remote:Initial(arg1) end
+---@param connection? Core.Net.Connection
+function Core.Net.Remote:Initial(connection) end
 
----@param arg1 string
+---@param name string
 ---@return Core.Net.Remote
-function Core.Net.Remote.New(arg1) end
+function Core.Net.Remote.New(name) end
 
 ---@class Core.Net.RemoteManager : Core.Singleton_Core_Net_RemoteManager
 Core.Net.RemoteManager = {}
 
----@param arg1 string
----@param arg2 integer
+---@param host string
+---@param port integer
 ---@return Core.Net.TcpConnection
-function Core.Net.RemoteManager:CreateConnection(arg1, arg2) end
+function Core.Net.RemoteManager:CreateConnection(host, port) end
 
----@param arg1 string
+---@param name string
 ---@return Core.Net.Remote
-function Core.Net.RemoteManager:Get(arg1) end
+function Core.Net.RemoteManager:Get(name) end
 
 ---@return Core.Net.RemoteManager
 function Core.Net.RemoteManager.New() end
 
----@param arg1 string
+---@param name string
 ---@return Core.Net.Remote
-function Core.Net.RemoteManager:Register(arg1) end
+function Core.Net.RemoteManager:Register(name) end
 
----@param arg1 string
-function Core.Net.RemoteManager:UnRegister(arg1) end
+---@param name string
+function Core.Net.RemoteManager:UnRegister(name) end
 
 ---@class Core.Net.TcpConnection : Core.Net.Connection
 Core.Net.TcpConnection = {}

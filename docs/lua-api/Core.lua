@@ -6,15 +6,15 @@ Core = Core or {}
 ---@class Core.AesUtil
 Core.AesUtil = {}
 
----@param arg1 string
+---@param cipherText string
 ---@return string
----@overload fun(arg1: string, arg2?: string): string
-function Core.AesUtil.DecryptString(arg1) end
+---@overload fun(cipherText: string, password?: string): string
+function Core.AesUtil.DecryptString(cipherText) end
 
----@param arg1? string
+---@param plainText? string
 ---@return string
----@overload fun(arg1?: string, arg2?: string): string
-function Core.AesUtil.EncryptString(arg1) end
+---@overload fun(plainText?: string, password?: string): string
+function Core.AesUtil.EncryptString(plainText) end
 
 ---@return Core.AesUtil
 function Core.AesUtil.New() end
@@ -22,13 +22,13 @@ function Core.AesUtil.New() end
 ---@class Core.Base64Util
 Core.Base64Util = {}
 
----@param arg1? string
+---@param base64String? string
 ---@return string
-function Core.Base64Util.Base64ToHex(arg1) end
+function Core.Base64Util.Base64ToHex(base64String) end
 
----@param arg1? string
+---@param hexString? string
 ---@return string
-function Core.Base64Util.HexToBase64(arg1) end
+function Core.Base64Util.HexToBase64(hexString) end
 
 ---@return Core.Base64Util
 function Core.Base64Util.New() end
@@ -167,17 +167,17 @@ function Core.EngineUtil.GetProductName() end
 ---@return string
 function Core.EngineUtil.GetRuntimePlatform() end
 
----@param arg1? string
-function Core.EngineUtil.OpenUrl(arg1) end
+---@param url? string
+function Core.EngineUtil.OpenUrl(url) end
 
 function Core.EngineUtil.Quit() end
 
----@param arg1 string
+---@param sceneName string
 ---@return boolean
-function Core.EngineUtil.SetActiveScene(arg1) end
+function Core.EngineUtil.SetActiveScene(sceneName) end
 
----@param arg1 string
-function Core.EngineUtil.SetCopyText(arg1) end
+---@param text string
+function Core.EngineUtil.SetCopyText(text) end
 
 function Core.EngineUtil.UpdateEnvironment() end
 
@@ -186,51 +186,51 @@ Core.LocalStorage = {}
 
 function Core.LocalStorage.DeleteAll() end
 
----@param arg1 string
-function Core.LocalStorage.DeleteKey(arg1) end
+---@param key string
+function Core.LocalStorage.DeleteKey(key) end
 
----@param arg1 string
----@param arg2 boolean
+---@param key string
+---@param defaultValue boolean
 ---@return boolean
-function Core.LocalStorage.GetBool(arg1, arg2) end
+function Core.LocalStorage.GetBool(key, defaultValue) end
 
----@param arg1 string
----@param arg2 number
+---@param key string
+---@param defaultValue number
 ---@return number
-function Core.LocalStorage.GetFloat(arg1, arg2) end
+function Core.LocalStorage.GetFloat(key, defaultValue) end
 
----@param arg1 string
----@param arg2 integer
+---@param key string
+---@param defaultValue integer
 ---@return integer
-function Core.LocalStorage.GetInt(arg1, arg2) end
+function Core.LocalStorage.GetInt(key, defaultValue) end
 
----@param arg1 string
----@param arg2 string
+---@param key string
+---@param defaultValue string
 ---@return string
-function Core.LocalStorage.GetString(arg1, arg2) end
+function Core.LocalStorage.GetString(key, defaultValue) end
 
----@param arg1 string
+---@param key string
 ---@return boolean
-function Core.LocalStorage.HasKey(arg1) end
+function Core.LocalStorage.HasKey(key) end
 
----@param arg1 string
----@param arg2 boolean
-function Core.LocalStorage.SetBool(arg1, arg2) end
+---@param key string
+---@param value boolean
+function Core.LocalStorage.SetBool(key, value) end
 
----@param arg1 string
----@param arg2 number
-function Core.LocalStorage.SetFloat(arg1, arg2) end
+---@param key string
+---@param value number
+function Core.LocalStorage.SetFloat(key, value) end
 
----@param arg1 string
----@param arg2 integer
-function Core.LocalStorage.SetInt(arg1, arg2) end
+---@param key string
+---@param value integer
+function Core.LocalStorage.SetInt(key, value) end
 
----@param arg1? any
-function Core.LocalStorage.SetStorage(arg1) end
+---@param storage? any
+function Core.LocalStorage.SetStorage(storage) end
 
----@param arg1 string
----@param arg2 string
-function Core.LocalStorage.SetString(arg1, arg2) end
+---@param key string
+---@param value string
+function Core.LocalStorage.SetString(key, value) end
 
 ---@class Core.LuaConsole : Core.Console
 Core.LuaConsole = {}
@@ -253,19 +253,19 @@ function Core.LuaConsole.RemoveCommand(arg1, arg2, arg3) end
 ---@class Core.LuaHttpUtil
 Core.LuaHttpUtil = {}
 
----@param arg1 string
----@param arg2? function
----@param arg3? table
-function Core.LuaHttpUtil.Get(arg1, arg2, arg3) end
+---@param url string
+---@param func? function
+---@param self? table
+function Core.LuaHttpUtil.Get(url, func, self) end
 
 ---@return Core.LuaHttpUtil
 function Core.LuaHttpUtil.New() end
 
----@param arg1 string
----@param arg2 string
----@param arg3? function
----@param arg4? table
-function Core.LuaHttpUtil.Post(arg1, arg2, arg3, arg4) end
+---@param url string
+---@param text string
+---@param func? function
+---@param self? table
+function Core.LuaHttpUtil.Post(url, text, func, self) end
 
 ---@class Core.PreferenceKeysUtil
 Core.PreferenceKeysUtil = {}
@@ -279,22 +279,22 @@ function Core.PreferenceKeysUtil.GetLocalDataText() end
 ---@return Core.PreferenceKeysUtil
 function Core.PreferenceKeysUtil.New() end
 
----@param arg1? string
-function Core.PreferenceKeysUtil.SetLocalDataText(arg1) end
+---@param text? string
+function Core.PreferenceKeysUtil.SetLocalDataText(text) end
 
 ---@class Core.Sha1Util
 Core.Sha1Util = {}
 
----@param arg1 string
+---@param str string
 ---@return string
-function Core.Sha1Util.Compute(arg1) end
+function Core.Sha1Util.Compute(str) end
 
 ---@class Core.Sha256Util
 Core.Sha256Util = {}
 
----@param arg1 string
+---@param text string
 ---@return string
-function Core.Sha256Util.Compute(arg1) end
+function Core.Sha256Util.Compute(text) end
 
 ---@return Core.Sha256Util
 function Core.Sha256Util.New() end
@@ -322,13 +322,13 @@ function Core.Singleton_Core_Net_RemoteManager.New() end
 ---@class Core.UrlCoderUtil
 Core.UrlCoderUtil = {}
 
----@param arg1? string
+---@param value? string
 ---@return string
-function Core.UrlCoderUtil.Decode(arg1) end
+function Core.UrlCoderUtil.Decode(value) end
 
----@param arg1? string
+---@param value? string
 ---@return string
-function Core.UrlCoderUtil.Encode(arg1) end
+function Core.UrlCoderUtil.Encode(value) end
 
 ---@return Core.UrlCoderUtil
 function Core.UrlCoderUtil.New() end
@@ -336,54 +336,54 @@ function Core.UrlCoderUtil.New() end
 ---@class Core.UserLocalStorage
 Core.UserLocalStorage = {}
 
----@param arg1 string
-function Core.UserLocalStorage.DeleteKey(arg1) end
+---@param key string
+function Core.UserLocalStorage.DeleteKey(key) end
 
----@param arg1 string
----@param arg2 boolean
+---@param key string
+---@param defaultValue boolean
 ---@return boolean
-function Core.UserLocalStorage.GetBool(arg1, arg2) end
+function Core.UserLocalStorage.GetBool(key, defaultValue) end
 
----@param arg1 string
----@param arg2 number
+---@param key string
+---@param defaultValue number
 ---@return number
-function Core.UserLocalStorage.GetFloat(arg1, arg2) end
+function Core.UserLocalStorage.GetFloat(key, defaultValue) end
 
----@param arg1 string
----@param arg2 integer
+---@param key string
+---@param defaultValue integer
 ---@return integer
-function Core.UserLocalStorage.GetInt(arg1, arg2) end
+function Core.UserLocalStorage.GetInt(key, defaultValue) end
 
----@param arg1 string
----@param arg2 string
+---@param key string
+---@param defaultValue string
 ---@return string
-function Core.UserLocalStorage.GetString(arg1, arg2) end
+function Core.UserLocalStorage.GetString(key, defaultValue) end
 
----@param arg1 string
+---@param key string
 ---@return boolean
-function Core.UserLocalStorage.HasKey(arg1) end
+function Core.UserLocalStorage.HasKey(key) end
 
 ---@return Core.UserLocalStorage
 function Core.UserLocalStorage.New() end
 
----@param arg1 string
----@param arg2 boolean
-function Core.UserLocalStorage.SetBool(arg1, arg2) end
+---@param key string
+---@param value boolean
+function Core.UserLocalStorage.SetBool(key, value) end
 
----@param arg1 string
----@param arg2 number
-function Core.UserLocalStorage.SetFloat(arg1, arg2) end
+---@param key string
+---@param value number
+function Core.UserLocalStorage.SetFloat(key, value) end
 
----@param arg1 string
----@param arg2 integer
-function Core.UserLocalStorage.SetInt(arg1, arg2) end
+---@param key string
+---@param value integer
+function Core.UserLocalStorage.SetInt(key, value) end
 
----@param arg1 string
----@param arg2 string
-function Core.UserLocalStorage.SetString(arg1, arg2) end
+---@param key string
+---@param value string
+function Core.UserLocalStorage.SetString(key, value) end
 
----@param arg1? string
-function Core.UserLocalStorage.SetUserId(arg1) end
+---@param uId? string
+function Core.UserLocalStorage.SetUserId(uId) end
 
 ---@param arg1 function
 ---@param arg2? table

@@ -54,6 +54,7 @@ void AddMember(Class& cls, Member member) {
                 auto same = [&](const Form& f) {
                     return f.params == form.params && f.result == form.result && f.required == form.required;
                 };
+                // Names given again for a form recorded before are kept.
                 if (std::none_of(existing.forms.begin(), existing.forms.end(), same))
                     existing.forms.push_back(form);
             }
@@ -63,6 +64,23 @@ void AddMember(Class& cls, Member member) {
         }
     }
     cls.members.push_back(std::move(member));
+}
+
+void NameParams(Class& cls, const std::string& member, std::string_view names) {
+    std::vector<std::string> split;
+    while (!names.empty()) {
+        const std::size_t comma = names.find(',');
+        std::string_view name = names.substr(0, comma);
+        while (name.starts_with(' ')) name.remove_prefix(1);
+        while (name.ends_with(' ')) name.remove_suffix(1);
+        split.emplace_back(name);
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+    }
+    // Every form of the member: an overload with fewer parameters takes the first names.
+    for (auto& m : cls.members) {
+        if (m.name != member) continue;
+        for (auto& form : m.forms) form.names = split;
+    }
 }
 
 void AddModuleFunction(std::string_view module, std::string_view name, Form form) {

@@ -22,8 +22,9 @@ namespace LuaBind::Api {
 
 struct Form {
     std::vector<TypeName> params;
-    TypeName result = nullptr;  // nullptr: no result
-    int required = 0;           // parameters after these may be left out
+    TypeName result = nullptr;       // nullptr: no result
+    int required = 0;                // parameters after these may be left out
+    std::vector<std::string> names;  // the parameters' names where the registration gave them
 };
 
 enum class Kind { Constructor, Function, Method, Property, Event, CallbackMaker, Raw };
@@ -64,6 +65,8 @@ void StartRecording();
 Class& ClassNamed(std::string_view module, std::string_view name, const TypeInfo* type, bool library);
 // Adds a member; a second one of the same name and kind adds its forms (overloads) to the first.
 void AddMember(Class& cls, Member member);
+// Names the parameters of every form of `member` ("url, func, self").
+void NameParams(Class& cls, const std::string& member, std::string_view names);
 void AddModuleFunction(std::string_view module, std::string_view name, Form form);
 
 const std::vector<std::unique_ptr<Class>>& Classes();

@@ -82,13 +82,17 @@ std::string Type(Api::TypeName name) {
     return name ? name() : std::string("any");
 }
 
+std::string ParamName(const Api::Form& form, std::size_t i) {
+    return i < form.names.size() && !form.names[i].empty() ? form.names[i] : "arg" + std::to_string(i + 1);
+}
+
 // "arg2? string" for an argument that may be left out.
 void WriteParams(std::string& out, const Api::Form& form) {
     for (std::size_t i = 0; i < form.params.size(); ++i) {
         std::string type = Type(form.params[i]);
         const bool optional = static_cast<int>(i) >= form.required;
         if (optional && type.ends_with("?")) type.pop_back();
-        out += "---@param arg" + std::to_string(i + 1) + (optional ? "? " : " ") + type + "\n";
+        out += "---@param " + ParamName(form, i) + (optional ? "? " : " ") + type + "\n";
     }
 }
 
@@ -99,8 +103,7 @@ std::string FunType(const Api::Form& form, bool method) {
         std::string type = Type(form.params[i]);
         const bool optional = static_cast<int>(i) >= form.required;
         if (optional && type.ends_with("?")) type.pop_back();
-        out += (i || method ? ", " : "") + std::string("arg") + std::to_string(i + 1) +
-               (optional ? "?" : "") + ": " + type;
+        out += (i || method ? ", " : "") + ParamName(form, i) + (optional ? "?" : "") + ": " + type;
     }
     out += ")";
     if (form.result) out += ": " + Type(form.result);
@@ -110,7 +113,7 @@ std::string FunType(const Api::Form& form, bool method) {
 std::string ArgList(const Api::Form& form) {
     std::string out;
     for (std::size_t i = 0; i < form.params.size(); ++i)
-        out += (i ? ", " : "") + std::string("arg") + std::to_string(i + 1);
+        out += (i ? ", " : "") + ParamName(form, i);
     return out;
 }
 

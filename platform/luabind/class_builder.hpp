@@ -151,6 +151,13 @@ class ClassBuilder {
         return *this;
     }
 
+    // Names the parameters of the member registered last, for the generated reference:
+    // .Function<&LuaHttpUtil::Get>("Get").Params("url, func, self").
+    ClassBuilder& Params(std::string_view names) {
+        if (api_ && !last_.empty()) Api::NameParams(*api_, last_, names);
+        return *this;
+    }
+
   private:
     template <auto F>
     static constexpr lua_CFunction MethodThunkOf() {
@@ -162,6 +169,7 @@ class ClassBuilder {
     }
 
     void Record(const char* name, Api::Kind kind, bool isStatic, std::vector<Api::Form> forms) {
+        last_ = name;
         Api::AddMember(*api_, Api::Member{name, kind, isStatic, false, nullptr, std::move(forms)});
     }
     template <auto G>
@@ -231,6 +239,7 @@ class ClassBuilder {
     ClassRecord own_;
     ClassRecord* record_ = nullptr;
     Api::Class* api_ = nullptr;  // set while the API is recorded
+    std::string last_;           // the member recorded last
 };
 
 // A static library: a class table of static functions, with no instances.

@@ -27,7 +27,8 @@ void BindContentApi(LuaBind::LuaState& state) {
     ClassBuilder<ResourcesManager>(state, "Core.FS", "ResourcesManager")
         .Base<Singleton<ResourcesManager>>()
         .Constructor<>()
-        .Method<&ResourcesManager::Get>("Get");
+        .Method<&ResourcesManager::Get>("Get")
+        .Params("pkgName");
     // Handed back to the host only; no members of its own.
     ClassBuilder<FS::AssetManager>(state, "Core.FS", "AssetManager");
 }

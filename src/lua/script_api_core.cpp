@@ -76,35 +76,58 @@ void OpenUrl(Text url) {
 void BindStorage(LuaBind::LuaState& state) {
     Library(state, "Core", "LocalStorage")
         .Function<&LocalStorage::SetStorage>("SetStorage")
+        .Params("storage")
         .Function<&LocalStorage::DeleteAll>("DeleteAll")
         .Function<&LocalStorage::DeleteKey>("DeleteKey")
+        .Params("key")
         .Function<&LocalStorage::HasKey>("HasKey")
+        .Params("key")
         .Function<&LocalStorage::GetBool>("GetBool")
+        .Params("key, defaultValue")
         .Function<&LocalStorage::GetFloat>("GetFloat")
+        .Params("key, defaultValue")
         .Function<&LocalStorage::GetInt>("GetInt")
+        .Params("key, defaultValue")
         .Function<&LocalStorage::GetString>("GetString")
+        .Params("key, defaultValue")
         .Function<&LocalStorage::SetBool>("SetBool")
+        .Params("key, value")
         .Function<&LocalStorage::SetFloat>("SetFloat")
+        .Params("key, value")
         .Function<&LocalStorage::SetInt>("SetInt")
-        .Function<&LocalStorage::SetString>("SetString");
+        .Params("key, value")
+        .Function<&LocalStorage::SetString>("SetString")
+        .Params("key, value");
     ClassBuilder<UserLocalStorage>(state, "Core", "UserLocalStorage")
         .Constructor<>()
         .Function<&SetUserId>("SetUserId")
+        .Params("uId")
         .Function<&UserLocalStorage::DeleteKey>("DeleteKey")
+        .Params("key")
         .Function<&UserLocalStorage::HasKey>("HasKey")
+        .Params("key")
         .Function<&UserLocalStorage::GetBool>("GetBool")
+        .Params("key, defaultValue")
         .Function<&UserLocalStorage::GetFloat>("GetFloat")
+        .Params("key, defaultValue")
         .Function<&UserLocalStorage::GetInt>("GetInt")
+        .Params("key, defaultValue")
         .Function<&UserLocalStorage::GetString>("GetString")
+        .Params("key, defaultValue")
         .Function<&UserLocalStorage::SetBool>("SetBool")
+        .Params("key, value")
         .Function<&UserLocalStorage::SetFloat>("SetFloat")
+        .Params("key, value")
         .Function<&UserLocalStorage::SetInt>("SetInt")
-        .Function<&UserLocalStorage::SetString>("SetString");
+        .Params("key, value")
+        .Function<&UserLocalStorage::SetString>("SetString")
+        .Params("key, value");
     ClassBuilder<PreferenceKeysUtil>(state, "Core", "PreferenceKeysUtil")
         .Constructor<>()
         .Function<&PreferenceKeysUtil::GetLocalData>("GetLocalData")
         .Function<&PreferenceKeysUtil::GetLocalDataText>("GetLocalDataText")
-        .Function<&SetLocalDataText>("SetLocalDataText");
+        .Function<&SetLocalDataText>("SetLocalDataText")
+        .Params("text");
     // One entry of the local data: GetLocalData's list holds these.
     using ItemInfo = PreferenceKeysUtil::ItemInfo;
     ClassBuilder<ItemInfo>(state, "Core.PreferenceKeysUtil", "ItemInfo")
@@ -115,34 +138,44 @@ void BindStorage(LuaBind::LuaState& state) {
 }
 
 void BindCodecs(LuaBind::LuaState& state) {
-    Library(state, "Core", "Sha1Util").Function<&Sha1Util::Compute>("Compute");
+    Library(state, "Core", "Sha1Util").Function<&Sha1Util::Compute>("Compute").Params("str");
     ClassBuilder<AesUtil>(state, "Core", "AesUtil")
         .Constructor<>()
         .Overloads<&EncryptWithDefault, &EncryptWith>("EncryptString")
-        .Overloads<&DecryptWithDefault, &DecryptWith>("DecryptString");
+        .Params("plainText, password")
+        .Overloads<&DecryptWithDefault, &DecryptWith>("DecryptString")
+        .Params("cipherText, password");
     ClassBuilder<Sha256Util>(state, "Core", "Sha256Util")
         .Constructor<>()
-        .Function<&Sha256Util::Compute>("Compute");
+        .Function<&Sha256Util::Compute>("Compute")
+        .Params("text");
     ClassBuilder<UrlCoderUtil>(state, "Core", "UrlCoderUtil")
         .Constructor<>()
         .Function<&UrlEncode>("Encode")
-        .Function<&UrlDecode>("Decode");
+        .Params("value")
+        .Function<&UrlDecode>("Decode")
+        .Params("value");
     ClassBuilder<Base64Util>(state, "Core", "Base64Util")
         .Constructor<>()
         .Function<&Base64ToHex>("Base64ToHex")
-        .Function<&HexToBase64>("HexToBase64");
+        .Params("base64String")
+        .Function<&HexToBase64>("HexToBase64")
+        .Params("hexString");
 }
 
 void BindEngineUtil(LuaBind::LuaState& state) {
     Library(state, "Core", "EngineUtil")
         .Function<&EngineUtil::SetActiveScene>("SetActiveScene")
+        .Params("sceneName")
         .Function<&EngineUtil::GetRuntimePlatform>("GetRuntimePlatform")
         .Function<&EngineUtil::UpdateEnvironment>("UpdateEnvironment")
         .Function<&EngineUtil::Quit>("Quit")
         .Function<&EngineUtil::SetCopyText>("SetCopyText")
+        .Params("text")
         .Function<&EngineUtil::GetCopyText>("GetCopyText")
         .Function<&EngineUtil::GetProductName>("GetProductName")
         .Function<&OpenUrl>("OpenUrl")
+        .Params("url")
         .Function<&EngineUtil::GetIdentifier>("GetIdentifier")
         .Property<&EngineUtil::isEditor>("isEditor")
         .Property<&EngineUtil::isDebugBuild>("isDebugBuild")
@@ -154,7 +187,9 @@ void BindHttp(LuaBind::LuaState& state) {
     ClassBuilder<LuaHttpUtil>(state, "Core", "LuaHttpUtil")
         .Constructor<>()
         .Function<&LuaHttpUtil::Get>("Get")
-        .Function<&LuaHttpUtil::Post>("Post");
+        .Params("url, func, self")
+        .Function<&LuaHttpUtil::Post>("Post")
+        .Params("url, text, func, self");
     // Core.HttpCompletedAction(func [, self]) is a function that makes the completion callback, which
     // scripts hand back to the host: the class gives the callback values their metatable, then the
     // function takes the class table's place in the module.

@@ -42,16 +42,23 @@ void BindNetApi(LuaBind::LuaState& state) {
         .Base<Singleton<RemoteManager>>()
         .Constructor<>()
         .Method<&RemoteManager::Register>("Register")
+        .Params("name")
         .Method<&RemoteManager::Get>("Get")
+        .Params("name")
         .Method<&RemoteManager::UnRegister>("UnRegister")
-        .Method<&RemoteManager::CreateConnection>("CreateConnection");
+        .Params("name")
+        .Method<&RemoteManager::CreateConnection>("CreateConnection")
+        .Params("host, port");
     // Connections are handed from CreateConnection to Remote:Initial; they have no Lua members.
     ClassBuilder<Net::Connection>(state, "Core.Net", "Connection");
     ClassBuilder<Net::TcpConnection>(state, "Core.Net", "TcpConnection").Base<Net::Connection>();
     ClassBuilder<Net::Remote>(state, "Core.Net", "Remote")
         .Constructor<std::string>()
+        .Params("name")
         .Method<&Net::Remote::Initial>("Initial")
+        .Params("connection")
         .Method<&ConnectRemote>("Connect")
+        .Params("host, port")
         .Method<&Net::Remote::Dispose>("Dispose")
         .Property<&Net::Remote::Name>("Name")
         .Property<&Net::Remote::State>("State");

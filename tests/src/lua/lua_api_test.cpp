@@ -82,7 +82,7 @@ TEST(LuaApiStubs, EveryRegisteredMemberAppears) {
     }
     EXPECT_NE(stubs.at("Core.lua").find("function Core.HttpCompletedAction(arg1, arg2) end"),
               std::string::npos);
-    EXPECT_NE(stubs.at("Core.lua").find("---@overload fun(arg1?: string, arg2?: string): string"),
+    EXPECT_NE(stubs.at("Core.lua").find("---@overload fun(plainText?: string, password?: string): string"),
               std::string::npos)
         << "both forms of EncryptString";
     EXPECT_NE(stubs.at("LuaBind.lua").find("---@alias LuaBind.Delegate."), std::string::npos);
