@@ -137,7 +137,8 @@ std::optional<fs::path> ResolveContent(const fs::path& given, std::string& probl
             "no packed game at {} (no \"Lua\" group in {}): pack one with `kestrune pack "
             "SOURCE {}`{}",
             dir.string(), (dir / platform).string(), dir.string(),
-            given.empty() ? ", or give --content OUT" : "");
+            given.empty() ? ", give --content OUT, or run a game's source folder with `kestrune run GAME`"
+                          : "");
     }
     return std::nullopt;
 }

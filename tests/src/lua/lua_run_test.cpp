@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -76,6 +80,23 @@ TEST_F(LuaRunTest, EngineTypesAndWaitingCoroutines) {
     EXPECT_TRUE(Has(r.out, "PASS coroutine wait")) << r.out;
     EXPECT_TRUE(Has(r.err, "coroutine boom")) << "an error ends its coroutine with a report: " << r.err;
     EXPECT_TRUE(Has(r.out, "DONE")) << r.out << r.err;
+}
+
+// Code outside the content never runs: a module beside the process is not found, and the error says so.
+TEST_F(LuaRunTest, ScriptsLoadOnlyFromTheContent) {
+    const std::string stray = "StrayModule" + std::to_string(::getpid());
+    const std::filesystem::path strayFile = std::filesystem::current_path() / (stray + ".lua");
+    std::ofstream(strayFile) << "print('STRAY CODE RAN') return {}";
+    LuaTest::WriteContentSource(dir.Path() / "src", "",
+                                {{"Assets/MainGame/Scripts/Lua/Core/Common/Main.lua",
+                                  "return { start = function() local ok, err = pcall(require, '" + stray +
+                                      "') print(ok, err) Core.EngineUtil.Quit() end }"}});
+    ProcessResult r = PackAndRun((dir.Path() / "src").string(), 10);
+    std::filesystem::remove(strayFile);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, "STRAY CODE RAN")) << r.out;
+    EXPECT_TRUE(Has(r.out, "module '" + stray + "' not found")) << r.out;
+    EXPECT_TRUE(Has(r.out, "no script '" + stray + ".lua' in the game's content")) << r.out;
 }
 
 TEST_F(LuaRunTest, ErrorsInTheMainModuleStopStartUp) {
