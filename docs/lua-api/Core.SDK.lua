@@ -9,25 +9,25 @@ Core.SDK.ADManager = {}
 
 function Core.SDK.ADManager:Initial() end
 
----@param arg1 string
----@param arg2 integer
-function Core.SDK.ADManager:LoadAdVideo(arg1, arg2) end
+---@param rewardName string
+---@param rewardCount integer
+function Core.SDK.ADManager:LoadAdVideo(rewardName, rewardCount) end
 
----@param arg1 boolean
----@param arg2 integer
----@param arg3 string
----@param arg4 integer
----@param arg5 string
-function Core.SDK.ADManager:OnRewardVerify(arg1, arg2, arg3, arg4, arg5) end
+---@param rewardVerify boolean
+---@param rewardAmount integer
+---@param rewardName string
+---@param code integer
+---@param msg string
+function Core.SDK.ADManager:OnRewardVerify(rewardVerify, rewardAmount, rewardName, code, msg) end
 
----@param arg1 string
-function Core.SDK.ADManager:SetOAId(arg1) end
+---@param id string
+function Core.SDK.ADManager:SetOAId(id) end
 
 ---@class Core.SDK.SDKManager : Core.ComponentSingleton_Core_SDK_SDKManager
 Core.SDK.SDKManager = {}
 
----@param arg1 boolean
-function Core.SDK.SDKManager:GetRemoteInfo(arg1) end
+---@param getByNet boolean
+function Core.SDK.SDKManager:GetRemoteInfo(getByNet) end
 
 ---@return string
 function Core.SDK.SDKManager:GetUserId() end

@@ -35,13 +35,17 @@ void BindSdkApi(LuaBind::LuaState& state) {
         .Method<&SDKManager::InitSDK>("InitSDK")
         .Method<&SDKManager::StopAnti>("StopAnti")
         .Method<&SDKManager::GetRemoteInfo>("GetRemoteInfo")
+        .Params("getByNet")
         .Method<&SDKManager::GetUserId>("GetUserId");
     ClassBuilder<ADManager>(state, "Core.SDK", "ADManager")
         .Base<ComponentSingleton<ADManager>>()
         .Method<&ADManager::Initial>("Initial")
         .Method<&ADManager::SetOAId>("SetOAId")
+        .Params("id")
         .Method<&ADManager::LoadAdVideo>("LoadAdVideo")
-        .Method<&ADManager::OnRewardVerify>("OnRewardVerify");
+        .Params("rewardName, rewardCount")
+        .Method<&ADManager::OnRewardVerify>("OnRewardVerify")
+        .Params("rewardVerify, rewardAmount, rewardName, code, msg");
 }
 
 }  // namespace Core::Lua
