@@ -49,11 +49,12 @@ std::string LogWindow::Log4NetPattern() {
 
 // The leftmost match of the message-prefix expression, found by hand: the expression is fixed, and
 // this runs for every log line. Same result as the expression with ASCII digits and white space.
-bool LogWindow::MatchLog4NetPrefix(std::string_view text, Regex::Group groups[3]) {
+bool LogWindow::MatchLog4NetPrefix(std::string_view text, Regex::Group groups[3], LogLevel* level) {
     static constexpr std::string_view kStamp = "dddd-dd-dd dd:dd:dd,d";
-    for (std::size_t at = text.find_first_of("0123456789"); at != std::string_view::npos;
-         at = text.find_first_of("0123456789", at + 1)) {
-        if (!MatchShape(text, at, kStamp)) continue;
+    if (text.size() < kStamp.size() + 6) return false;
+    const std::size_t last = text.size() - kStamp.size();
+    for (std::size_t at = 0; at <= last; ++at) {
+        if (!IsDigit(text[at]) || !MatchShape(text, at, kStamp)) continue;
         std::size_t p = at + kStamp.size();
         for (int extra = 0; extra < 3 && p < text.size() && IsDigit(text[p]); ++extra)
             ++p;
@@ -61,16 +62,15 @@ bool LogWindow::MatchLog4NetPrefix(std::string_view text, Regex::Group groups[3]
         if (p >= text.size() || text[p] != ' ') continue;
         ++p;
         std::size_t levelBegin = p;
-        bool found = false;
-        for (int k = 0; k < LOG_LEVEL_COUNT && !found; ++k) {
+        int found = -1;
+        for (int k = 0; k < LOG_LEVEL_COUNT && found < 0; ++k) {
             std::string_view word = LogLevelName(static_cast<LogLevel>(k));
-            if (text.substr(p, word.size()) == word && p + word.size() < text.size() &&
-                text[p + word.size()] == ' ') {
-                p += word.size();
-                found = true;
-            }
+            if (p + word.size() < text.size() && text[p] == word[0] &&
+                text.compare(p, word.size(), word) == 0 && text[p + word.size()] == ' ')
+                found = k;
         }
-        if (!found) continue;
+        if (found < 0) continue;
+        p += std::string_view(LogLevelName(static_cast<LogLevel>(found))).size();
         std::size_t levelEnd = p;
         ++p;  // the blank
         if (p < text.size() && text[p] == '-') ++p;
@@ -78,6 +78,7 @@ bool LogWindow::MatchLog4NetPrefix(std::string_view text, Regex::Group groups[3]
         groups[0] = {at, p};
         groups[1] = {at, stampEnd};
         groups[2] = {levelBegin, levelEnd};
+        if (level) *level = static_cast<LogLevel>(found);
         return true;
     }
     return false;
@@ -175,9 +176,10 @@ void LogWindow::ParseThreadLog(ThreadLog& log, LogInfo& info) {
     }
     Regex::Group groups[3];
     std::string_view condition = log.condition;
-    if (MatchLog4NetPrefix(condition, groups)) {
+    LogLevel level = LogLevel::DEBUG;
+    if (MatchLog4NetPrefix(condition, groups, &level)) {
         info.dateTime.assign(groups[1].Of(condition));
-        info.level = ParseLogLevel(groups[2].Of(condition)).value_or(LogLevel::DEBUG);
+        info.level = level;
         // Every occurrence of the matched prefix text goes.
         std::string_view prefix = groups[0].Of(condition);
         info.text.clear();
@@ -199,7 +201,9 @@ std::size_t LogWindow::DrainThreadLogs() {
         ParseThreadLog(log, info);
         OnAppended(info);
     });
-    if (std::uint64_t dropped = threadLogs->TakeDropped()) {
+    // A plain read first: the counter's line is shared with the producers, and an exchange on every
+    // drain would take it from them each time.
+    if (std::uint64_t dropped = threadLogs->Dropped() ? threadLogs->TakeDropped() : 0) {
         LogInfo info;
         info.dateTime = TimeText(std::chrono::system_clock::now());
         info.text = fmt::format("Console log queue full: {} log lines dropped", dropped);

@@ -94,8 +94,8 @@ class LogWindow : public BaseWindow {
     static std::filesystem::path SavePath();
     // The message-prefix expression, "({date}) (DEBUG|INFO|WARN|ERROR|FATAL|System) -?\s?".
     static std::string Log4NetPattern();
-    // Its leftmost match in `text`: the whole match, the time stamp and the level word.
-    static bool MatchLog4NetPrefix(std::string_view text, Regex::Group groups[3]);
+    // Its leftmost match in `text`: the whole match, the time stamp and the level word (and its level).
+    static bool MatchLog4NetPrefix(std::string_view text, Regex::Group groups[3], LogLevel* level = nullptr);
     // The local time as "yyyy-MM-dd HH:mm:ss,fff".
     static std::string FormatDateTime(std::chrono::system_clock::time_point time);
 

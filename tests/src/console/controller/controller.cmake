@@ -1,5 +1,5 @@
 # The console's screen logic without a screen: log window, pages, controller, facade.
-kestrune_test(test_console_controller LABELS unit
+kestrune_test(test_console_controller LABELS unit threads
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/log_window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/console_controller_test.cpp
