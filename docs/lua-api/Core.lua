@@ -150,7 +150,7 @@ function Core.Console.Shutdown() end
 function Core.Console.Startup() end
 
 ---@class Core.EngineUtil
----@field SkyBoxMaterial any static
+---@field SkyBoxMaterial Engine.Material static
 ---@field isDebugBuild boolean static, read-only
 ---@field isEditor boolean static, read-only
 Core.EngineUtil = {}

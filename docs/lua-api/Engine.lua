@@ -178,6 +178,11 @@ function Engine.Input.GetTouch(arg1) end
 ---@class Engine.KeyCode
 Engine.KeyCode = {}
 
+---@class Engine.Material : Engine.Object
+---@field color Engine.Color
+---@field shader string
+Engine.Material = {}
+
 ---@class Engine.Node : Engine.Object
 ---@field activeInHierarchy boolean read-only
 ---@field activeSelf boolean read-only

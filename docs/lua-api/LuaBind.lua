@@ -79,6 +79,7 @@ Component = Engine.Component
 Font = Engine.Font
 Input = Engine.Input
 KeyCode = Engine.KeyCode
+Material = Engine.Material
 Node = Engine.Node
 Object = Engine.Object
 Prefab = Engine.Prefab

@@ -10,6 +10,7 @@
 #include "engine/component.hpp"
 #include "engine/input.hpp"
 #include "engine/log.hpp"
+#include "engine/material.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
@@ -337,6 +338,11 @@ void BindEngineApi(LuaBind::LuaState& state) {
         .Method<&Node::TransformPoint>("TransformPoint")
         .Method<&Node::InverseTransformPoint>("InverseTransformPoint");
 
+    // The sky material that Core.EngineUtil.SkyBoxMaterial reads and sets.
+    ClassBuilder<Material>(state, "Engine", "Material")
+        .Base<Object>()
+        .Property<&Material::shader, &Material::shader>("shader")
+        .Property<&Material::color, &Material::color>("color");
     ClassBuilder<Asset>(state, "Engine", "Asset").Base<Object>();
     ClassBuilder<TextAsset>(state, "Engine", "TextAsset").Base<Asset>().Property<&TextAsset::Text>("text");
     ClassBuilder<Texture2D>(state, "Engine", "Texture2D")
