@@ -118,6 +118,12 @@ TEST_F(LuaConsoleTest, ConsoleClassInLua) {
         assert(not ok and message:find("use Core.LuaConsole.AddCommand", 1, true), message)
         assert(Core.Console.Visible == false)
     )");
+    // The scripts can start the console themselves, with a configuration text.
+    Run(R"(Core.Console.Startup('{"startup": true, "maxLogNum": 7}'))");
+    ASSERT_NE(Console::Controller(), nullptr);
+    EXPECT_EQ(Console::Controller()->GetLogWindow().MaxLogNum(), 7);
+    Run(R"(Core.Console.Startup())");
+    EXPECT_EQ(Console::Controller()->GetLogWindow().MaxLogNum(), 7);  // running: the same controller
 }
 
 }  // namespace
