@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/exceptions.hpp"
@@ -261,27 +262,45 @@ std::string Log::CaptureStackTrace(int skip) {
     trace.load_here(64);
     // This function's frame is the first; `skip` counts it.
     trace.skip_n_firsts(static_cast<std::size_t>(skip));
-    // The resolver keeps the debug information it has read; one at a time may use it.
+    // The resolver keeps the debug information it has read; one at a time may use it. A frame's line is
+    // kept once made: resolving is slow (milliseconds a line), and error lines repeat their callers.
+    struct Frame {
+        std::string line;
+        bool isMain = false;
+    };
     static std::mutex resolverMutex;
     static backward::TraceResolver resolver;
+    static std::unordered_map<void*, Frame> frames;
     std::lock_guard lock(resolverMutex);
-    resolver.load_stacktrace(trace);
+    bool loaded = false;
     std::string out;
     for (std::size_t i = 0; i < trace.size(); ++i) {
-        const backward::ResolvedTrace frame = resolver.resolve(trace[i]);
-        // The symbol's full name where there is one; the debug information's short name otherwise.
-        std::string function = !frame.object_function.empty() ? frame.object_function : frame.source.function;
-        if (function.empty()) function = "??";
-        out += "  at ";
-        out += function;
-        if (!frame.source.filename.empty()) {
-            out += fmt::format(" ({}:{})", SourceName(frame.source.filename), frame.source.line);
-        } else if (!frame.object_filename.empty()) {
-            out += " (" + std::filesystem::path(frame.object_filename).filename().string() + ")";
+        auto it = frames.find(trace[i].addr);
+        if (it == frames.end()) {
+            if (!loaded) {
+                resolver.load_stacktrace(trace);
+                loaded = true;
+            }
+            const backward::ResolvedTrace frame = resolver.resolve(trace[i]);
+            // The symbol's full name where there is one; the debug information's short name otherwise.
+            std::string function =
+                !frame.object_function.empty() ? frame.object_function : frame.source.function;
+            if (function.empty()) function = "??";
+            std::string line = "  at " + function;
+            if (!frame.source.filename.empty()) {
+                line += fmt::format(" ({}:{})", SourceName(frame.source.filename), frame.source.line);
+            } else if (!frame.object_filename.empty()) {
+                line += " (" + std::filesystem::path(frame.object_filename).filename().string() + ")";
+            }
+            line += '\n';
+            if (frames.size() > 4096) frames.clear();  // a bound, in case code is loaded and unloaded
+            // The log's own functions (an inline Log::Error kept out of line) are not the caller's place.
+            if (function.starts_with("Engine::Log::")) line.clear();
+            it = frames.emplace(trace[i].addr, Frame{std::move(line), function == "main"}).first;
         }
-        out += '\n';
+        out += it->second.line;
         // What lies below main is the C library's start-up.
-        if (function == "main") break;
+        if (it->second.isMain) break;
     }
     return out;
 }
