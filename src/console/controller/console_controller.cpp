@@ -134,6 +134,11 @@ void ConsoleController::SetVisible(bool v) {
     visible = v;
     if (!v) SetCommandText("");
     ViewSetVisible();
+    // The focused page keeps its list up to date only while it can be seen; lines logged while the
+    // console is closed reach the list in one go when it opens.
+    if (hasFocusWindow) {
+        if (BaseWindow* window = Window(focusWindow)) v ? window->OnShow() : window->OnHide();
+    }
     switchEvent.Invoke(v);
 }
 
