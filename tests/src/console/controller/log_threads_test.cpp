@@ -6,12 +6,21 @@
 #include <vector>
 
 #include "console/controller/log_window.hpp"
+#include "engine/headless_backend.hpp"
+#include "engine/renderer.hpp"
 #include "support/runtime_fixture.hpp"
 
 namespace Core::Log {
 namespace {
 
-class LogThreadsTest : public TestSupport::RuntimeTest {};
+// A runtime that draws its frames (headless, on a small screen to keep each frame cheap).
+class LogThreadsTest : public TestSupport::RuntimeTest {
+  protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        Engine::HeadlessBackend::Install(*runtime, 320, 240);
+    }
+};
 
 // "t<thread> <n>" -> (thread, n)
 std::pair<int, int> Parse(std::string_view text) {
@@ -65,6 +74,7 @@ TEST_F(LogThreadsTest, FourThreadsOfOneHundredThousandLines) {
         thread.join();
     consume();
 
+    EXPECT_NE(runtime->Backend().GetRenderer(), nullptr);  // the frames were drawn
     EXPECT_TRUE(ordered);
     EXPECT_EQ(seen + static_cast<long long>(dropped), static_cast<long long>(kThreads) * kLines);
     EXPECT_EQ(window.ThreadLogs()->Capacity(), LogWindow::THREAD_LOG_CAPACITY);
