@@ -170,6 +170,8 @@ TEST_F(ConsoleUiTest, ScreenshotOfTheOpenConsoleWithEveryLevel) {
     EXPECT_EQ(Ctrl().FocusWindow(), Log::WindowType::Device);
     EXPECT_FALSE(View().LogList()->GetNode()->ActiveSelf());
     EXPECT_EQ(View().DeviceList()->NumItems(), 7);
+    ASSERT_TRUE(runtime->Backend().GetRenderer()->SavePng(std::filesystem::path(::testing::TempDir()) /
+                                                          "kestrune_console_device.png"));
     View().UserButton()->onClick.Invoke();
     Frames(2);
     EXPECT_EQ(View().DeviceList()->NumItems(), 1);
