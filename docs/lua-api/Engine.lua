@@ -320,6 +320,17 @@ Engine.RectOffset = {}
 ---@return Engine.RectOffset
 function Engine.RectOffset.New(arg1, arg2, arg3, arg4) end
 
+---@class Engine.Resources
+Engine.Resources = {}
+
+---@param folder string
+---@return string[]
+function Engine.Resources.List(folder) end
+
+---@param path string
+---@return string?
+function Engine.Resources.LoadText(path) end
+
 ---@class Engine.SceneManager
 ---@field activeSceneName string static, read-only
 Engine.SceneManager = {}

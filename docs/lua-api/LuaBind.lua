@@ -86,6 +86,7 @@ Prefab = Engine.Prefab
 Quaternion = Engine.Quaternion
 Rect = Engine.Rect
 RectOffset = Engine.RectOffset
+Resources = Engine.Resources
 SceneManager = Engine.SceneManager
 Screen = Engine.Screen
 ScreenOrientation = Engine.ScreenOrientation

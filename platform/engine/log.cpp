@@ -268,9 +268,10 @@ std::string Log::CaptureStackTrace(int skip) {
         std::string line;
         bool isMain = false;
     };
-    static std::mutex resolverMutex;
-    static backward::TraceResolver resolver;
-    static std::unordered_map<void*, Frame> frames;
+    // Never destroyed: a line logged by another static's destructor at exit still finds them.
+    static std::mutex& resolverMutex = *new std::mutex;
+    static backward::TraceResolver& resolver = *new backward::TraceResolver;
+    static std::unordered_map<void*, Frame>& frames = *new std::unordered_map<void*, Frame>;
     std::lock_guard lock(resolverMutex);
     bool loaded = false;
     std::string out;

@@ -12,6 +12,7 @@
 #include "engine/log.hpp"
 #include "engine/material.hpp"
 #include "engine/node.hpp"
+#include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
@@ -362,6 +363,13 @@ void BindEngineApi(LuaBind::LuaState& state) {
         .Method<&LoadAsset>("LoadAsset")
         .Method<&Unload>("Unload")
         .Property<&AssetBundle::IsUnloaded>("isUnloaded");
+
+    // The built-in resources folder (texts by path without extension, folder listings).
+    Library(state, "Engine", "Resources")
+        .Function<&Resources::LoadText>("LoadText")
+        .Params("path")
+        .Function<&Resources::List>("List")
+        .Params("folder");
 
     ClassBuilder<AsyncOperation>(state, "Engine", "AsyncOperation")
         .Property<&AsyncOperation::IsDone>("isDone")

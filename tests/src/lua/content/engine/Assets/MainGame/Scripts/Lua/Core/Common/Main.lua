@@ -18,6 +18,9 @@ function Main.start()
     check("application", App.platform == "Linux" and App.streamingAssetsPath ~= ""
         and type(App.persistentDataPath) == "string")
 
+    check("built-in resources", Engine.Resources.LoadText("no/such/text") == nil
+        and type(Engine.Resources.List("Log")) == "table")
+
     local a = Engine.Node.New("ApiA")
     local b = Engine.Node.New("ApiB", a)
     check("hierarchy", b.parent == a and #a.children == 1 and a.children[1] == b and b:IsChildOf(a)
