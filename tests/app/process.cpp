@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "support/temp_dir.hpp"
 
@@ -34,12 +36,20 @@ ProcessResult RunKestrune(const std::vector<std::string>& args, const std::vecto
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    // The first entry of a name wins: the caller's, then the run's own folders, then what is inherited.
-    std::vector<std::string> envStore(env.begin(), env.end());
-    envStore.push_back("XDG_DATA_HOME=" + (dir.Path() / "data").string());
-    envStore.push_back("XDG_CACHE_HOME=" + (dir.Path() / "cache").string());
+    // One entry per name: the caller's, then the run's own folders, then what is inherited. (With
+    // duplicates, which one a program sees depends on what reads the environment: a shell keeps the
+    // last, as the emulator's wrapper script of a cross build does.)
+    std::vector<std::string> envStore;
+    std::set<std::string> names;
+    auto add = [&](std::string entry) {
+        if (names.insert(entry.substr(0, entry.find('='))).second) envStore.push_back(std::move(entry));
+    };
+    for (const auto& e : env)
+        add(e);
+    add("XDG_DATA_HOME=" + (dir.Path() / "data").string());
+    add("XDG_CACHE_HOME=" + (dir.Path() / "cache").string());
     for (char** e = environ; *e; ++e)
-        envStore.emplace_back(*e);
+        add(*e);
     std::vector<char*> envp;
     for (auto& e : envStore)
         envp.push_back(e.data());
