@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bundle) return 0;
     for (const auto& entry : bundle->Entries()) {
         bundle->ReadEntry(entry.name, error);
-        // Image decoding belongs to SDL_image; everything else is loaded through our own loaders.
+        // Image decoding belongs to stb_image; everything else is loaded through our own loaders.
         if (entry.type != Engine::AssetType::Texture)
             bundle->LoadAsset(entry.name, Engine::TypeOf<Engine::Object>(), error);
     }

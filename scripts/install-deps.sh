@@ -10,7 +10,7 @@ packages=(
   libluajit2-5.1-dev lua-lpeg-dev lua-cjson-dev
   libssl-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev ca-certificates
   libasio-dev libpcre2-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-ttf-dev
   libopenal-dev libsndfile1-dev
   libstb-dev libutfcpp-dev libbackward-cpp-dev libdw-dev
   libprotobuf-dev protobuf-compiler liblz4-dev

@@ -1,8 +1,5 @@
 #include "engine/asset_loaders.hpp"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -57,39 +54,6 @@ void AssetLoaders::Set(AssetType type, Loader loader) {
 
 const AssetLoaders::Loader& AssetLoaders::Get(AssetType type) {
     return Table().at(static_cast<int>(type));
-}
-
-std::optional<DecodedImage> DecodeImage(std::string_view bytes, std::string& error) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) {
-        error = SDL_GetError();
-        return std::nullopt;
-    }
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) {
-        error = IMG_GetError();
-        return std::nullopt;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = SDL_GetError();
-        return std::nullopt;
-    }
-    DecodedImage image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row =
-            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
-        std::copy_n(row, static_cast<std::size_t>(rgba->w) * 4,
-                    image.rgba.begin() + static_cast<std::size_t>(y) * rgba->w * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
 }
 
 AssetType AssetTypeForFile(std::string_view fileName) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/bundle_format.hpp"
+#include "engine/image_codec.hpp"
 #include "engine/object.hpp"
 
 namespace Engine {
@@ -23,13 +24,6 @@ struct AssetLoaders {
     // The loader in use for `type`; empty for scenes.
     static const Loader& Get(AssetType type);
 };
-
-struct DecodedImage {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-// PNG (or any format SDL_image reads) to RGBA; nothing, with `error` set, when the bytes are no image.
-std::optional<DecodedImage> DecodeImage(std::string_view bytes, std::string& error);
 
 // The asset type the content build gives a file, by its extension: .png/.jpg texture, .wav/.ogg audio
 // clip (also .flac), .ttf/.otf font, .prefab prefab, .scene scene, anything else text.

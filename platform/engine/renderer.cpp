@@ -1,13 +1,13 @@
 #include "engine/renderer.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/exceptions.hpp"
+#include "engine/image_codec.hpp"
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
 
@@ -169,8 +169,10 @@ bool Renderer::SavePng(const std::filesystem::path& file, std::string* error) co
         if (error) *error = SDL_GetError();
         return false;
     }
-    if (IMG_SavePNG(pixels.get(), file.c_str()) != 0) {
-        if (error) *error = SDL_GetError();
+    std::string failure;
+    if (!WritePng(file, static_cast<const std::uint8_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch,
+                  failure)) {
+        if (error) *error = failure;
         return false;
     }
     return true;

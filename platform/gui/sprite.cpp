@@ -1,7 +1,6 @@
 #include "gui/sprite.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/image_codec.hpp"
 #include "engine/log.hpp"
 #include "engine/resources.hpp"
 
@@ -77,23 +77,15 @@ std::shared_ptr<Sprite> Sprite::FromTexture(const Engine::Texture2D& texture, En
                                     border, pixelsPerUnit);
 }
 
-std::shared_ptr<Sprite> Sprite::FromFile(const std::string& name, const std::string& file) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return nullptr;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(
-            pixels.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-            static_cast<std::size_t>(rgba->w) * 4);
+std::shared_ptr<Sprite> Sprite::FromFile(const std::string& name, const std::string& file,
+                                         std::string* error) {
+    std::string failure;
+    auto image = Engine::DecodeImageFile(file, failure);
+    if (!image) {
+        if (error) *error = failure;
+        return nullptr;
     }
-    SDL_UnlockSurface(rgba);
-    auto sprite = std::make_shared<Sprite>(name, rgba->w, rgba->h, std::move(pixels));
-    SDL_FreeSurface(rgba);
+    auto sprite = std::make_shared<Sprite>(name, image->width, image->height, std::move(image->rgba));
 
     std::ifstream meta(file + ".meta");
     if (meta) {
@@ -134,9 +126,9 @@ std::shared_ptr<Sprite> SpriteResources::Load(std::string_view path) {
     std::shared_ptr<Sprite> sprite;
     if (auto file = Engine::Resources::Find(path)) {
         std::string name = std::filesystem::path(std::string(path)).filename().string();
-        sprite = Sprite::FromFile(name, file->string());
-        if (!sprite)
-            Engine::Log::Warning("Sprite could not be read: " + file->string() + ": " + IMG_GetError());
+        std::string error;
+        sprite = Sprite::FromFile(name, file->string(), &error);
+        if (!sprite) Engine::Log::Warning("Sprite could not be read: " + file->string() + ": " + error);
     } else {
         Engine::Log::Warning("Sprite not found in the resources: " + std::string(path));
     }

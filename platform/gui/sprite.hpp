@@ -39,8 +39,10 @@ class Sprite final : public Engine::Asset {
     // From a decoded texture of a bundle.
     static std::shared_ptr<Sprite> FromTexture(const Engine::Texture2D& texture, Engine::Vector4 border = {},
                                                float pixelsPerUnit = 100);
-    // Decodes a PNG (or any format SDL2_image reads); nullptr when it cannot.
-    static std::shared_ptr<Sprite> FromFile(const std::string& name, const std::string& file);
+    // Decodes a PNG or JPEG file, with its border and pixels-per-unit from `file`.meta when present;
+    // nullptr, with `error` (when given) set to what was wrong, when it cannot.
+    static std::shared_ptr<Sprite> FromFile(const std::string& name, const std::string& file,
+                                            std::string* error = nullptr);
 
   private:
     void Release() override;

@@ -1,22 +1,32 @@
 #include "png_probe.hpp"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "engine/image_codec.hpp"
 
 namespace PngProbe {
 
 Surface Load(const char* file, std::string& error) {
-    Surface loaded(IMG_Load(file), SDL_FreeSurface);
-    if (!loaded) {
-        error = std::string("cannot be read: ") + IMG_GetError();
+    std::string failure;
+    auto image = Engine::DecodeImageFile(file, failure);
+    if (!image) {
+        error = "cannot be read: " + failure;
         return Surface(nullptr, SDL_FreeSurface);
     }
-    Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-    if (!rgba) error = std::string("cannot be converted: ") + SDL_GetError();
+    Surface rgba(SDL_CreateRGBSurfaceWithFormat(0, image->width, image->height, 32, SDL_PIXELFORMAT_RGBA32),
+                 SDL_FreeSurface);
+    if (!rgba) {
+        error = std::string("cannot be converted: ") + SDL_GetError();
+        return rgba;
+    }
+    for (int y = 0; y < image->height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                    image->rgba.data() + static_cast<std::size_t>(y) * image->width * 4,
+                    static_cast<std::size_t>(image->width) * 4);
     return rgba;
 }
 

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
 #include "bundle_test_util.hpp"
 #include "engine/asset_bundle.hpp"
 #include "engine/asset_loaders.hpp"
 #include "engine/component.hpp"
+#include "engine/image_codec.hpp"
 #include "engine/node.hpp"
 #include "support/runtime_fixture.hpp"
 
@@ -205,6 +210,49 @@ TEST_F(BundleAssetTest, ALoaderCanBeReplaced) {
     Engine::AssetLoaders::Set(AssetType::AudioClip, original);
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->Bytes(), "decoded:OggS");
+}
+
+// Textures are decoded by the engine's own codec: PNG (with alpha) and JPEG to RGBA, and bytes that are
+// neither, or a cut file, refused with a reason.
+TEST(ImageCodecTest, DecodesPngAndJpegAndRefusesTheRest) {
+    const int w = 5, h = 3;
+    std::vector<std::uint8_t> pixels(w * h * 4);
+    for (int i = 0; i < w * h; ++i) {
+        pixels[i * 4 + 0] = static_cast<std::uint8_t>(i * 16);
+        pixels[i * 4 + 1] = static_cast<std::uint8_t>(255 - i);
+        pixels[i * 4 + 2] = 9;
+        pixels[i * 4 + 3] = static_cast<std::uint8_t>(i * 17);
+    }
+    std::string png = Engine::EncodePng(pixels.data(), w, h, w * 4);
+    ASSERT_FALSE(png.empty());
+    std::string error;
+    auto decoded = Engine::DecodeImage(png, error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->width, w);
+    EXPECT_EQ(decoded->height, h);
+    EXPECT_EQ(decoded->rgba, pixels) << "rows top to bottom, alpha kept";
+
+    std::string jpeg;
+    auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    std::vector<std::uint8_t> grey(8 * 8 * 3, 128);
+    ASSERT_TRUE(stbi_write_jpg_to_func(append, &jpeg, 8, 8, 3, grey.data(), 90));
+    decoded = Engine::DecodeImage(jpeg, error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->width, 8);
+    EXPECT_NEAR(decoded->rgba[0], 128, 3);
+    EXPECT_EQ(decoded->rgba[3], 255) << "opaque without an alpha channel";
+
+    for (const std::string& bad :
+         {std::string(), std::string("not an image"), png.substr(0, png.size() / 2)}) {
+        error.clear();
+        EXPECT_FALSE(Engine::DecodeImage(bad, error)) << bad.size() << " bytes";
+        EXPECT_FALSE(error.empty()) << "a reason for " << bad.size() << " bytes";
+    }
+    EXPECT_FALSE(Engine::DecodeImageFile("/nonexistent/picture.png", error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
 }  // namespace

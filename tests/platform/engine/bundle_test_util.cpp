@@ -1,10 +1,10 @@
 #include "bundle_test_util.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <fstream>
 #include <stdexcept>
+#include <vector>
+
+#include "engine/image_codec.hpp"
 
 namespace BundleTest {
 
@@ -22,23 +22,18 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
 }
 
 std::string MakePng(int width, int height) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) throw std::runtime_error(SDL_GetError());
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
-        auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < width; ++x) {
-            row[x * 4 + 0] = static_cast<std::uint8_t>(x);
-            row[x * 4 + 1] = static_cast<std::uint8_t>(y);
-            row[x * 4 + 2] = 7;
-            row[x * 4 + 3] = 255;
+            auto* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = 7;
+            p[3] = 255;
         }
     }
-    std::string out(64 * 1024, '\0');
-    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
-    if (IMG_SavePNG_RW(s, rw, 0) != 0) throw std::runtime_error(IMG_GetError());
-    out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
-    SDL_RWclose(rw);
-    SDL_FreeSurface(s);
+    std::string out = Engine::EncodePng(pixels.data(), width, height, width * 4);
+    if (out.empty()) throw std::runtime_error("the test picture could not be encoded");
     return out;
 }
 

@@ -1,8 +1,8 @@
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "engine/headless_backend.hpp"
+#include "engine/image_codec.hpp"
 #include "engine/renderer.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
@@ -88,12 +88,13 @@ TEST_F(RendererTest, ScreenshotOfTheRequestedFrameIsAPng) {
     EXPECT_EQ(renderer->GetScreenshotStatus(), Renderer::ScreenshotStatus::Pending);
     Frames(2);
     ASSERT_EQ(renderer->GetScreenshotStatus(), Renderer::ScreenshotStatus::Written);
-    SurfacePtr png(IMG_Load(file.c_str()));
-    ASSERT_TRUE(png) << IMG_GetError();
-    EXPECT_EQ(png->w, 64);
-    EXPECT_EQ(png->h, 48);
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    EXPECT_EQ(PixelAt(rgba.get(), 32, 24), Color32(0, 255, 0, 255));
+    std::string error;
+    auto png = DecodeImageFile(file, error);
+    ASSERT_TRUE(png) << error;
+    EXPECT_EQ(png->width, 64);
+    EXPECT_EQ(png->height, 48);
+    const auto* p = &png->rgba[(24 * 64 + 32) * 4];
+    EXPECT_EQ(Color32(p[0], p[1], p[2], p[3]), Color32(0, 255, 0, 255));
 }
 
 TEST_F(RendererTest, ScreenshotFailuresAreReported) {
