@@ -101,11 +101,9 @@ const std::vector<Row> kContract = {
      Kind::Method},
 };
 
-// Classes of subsystems still being built: their missing rows are listed as skipped, by name, not failed.
-const std::map<std::string, std::string> kNotYetBuilt = {
-    {"Core.Console", "the console facade"},
-    {"Core.LuaConsole", "the Lua console commands"},
-};
+// Classes of subsystems still being built (class -> what it is): their missing rows are listed as
+// skipped, by name, not failed. Every subsystem of the tables is built now.
+const std::map<std::string, std::string> kNotYetBuilt = {};
 
 class ScriptContract : public ::testing::Test {
   protected:
