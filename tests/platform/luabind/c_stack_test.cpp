@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/fatal_signal.hpp"
@@ -60,7 +61,9 @@ int Recurse(int depth) {
 
 // Beyond Lua, an overflow of the C stack ends the process with one line and exit code 1.
 TEST(LuaCStackDeathTest, AnOverflowOfTheCStackEndsWithOneLine) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Re-executing the test program, unless the run says otherwise: under an emulator without binfmt
+    // the program cannot execute itself, and the cross build asks for "fast" (fork only).
+    if (!std::getenv("GTEST_DEATH_TEST_STYLE")) GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             Engine::InstallFatalSignalHandler();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "lua_test_util.hpp"
@@ -40,8 +41,11 @@ TEST(LuaStackCheck, ImbalancesFailLoudlyInDebugBuilds) {
     EXPECT_NE(bad.find("ReturnsTwoPushesOne"), std::string::npos) << bad;
     EXPECT_EQ(LuaTest::Run(state, "return good()"), "7");
 
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(LeavesTwo(state.L()), "stack imbalance in LeavesTwo: the Lua stack has 2 values, 1 expected");
+    // Re-executing the test program, unless the run says otherwise: under an emulator without binfmt
+    // the program cannot execute itself, and the cross build asks for "fast" (fork only).
+    if (!std::getenv("GTEST_DEATH_TEST_STYLE")) GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(LeavesTwo(state.L()),
+                 "stack imbalance in LeavesTwo: the Lua stack has 2 values, 1 expected");
 }
 #endif
 
