@@ -14,6 +14,9 @@ void WriteContentSource(const fs::path& source, const std::string& caseName,
     fs::create_directories(source / "Assets/MainGame/RawResources/UIPanels");
     fs::create_directories(source / "Assets/MainGame/Sounds");
     if (!caseName.empty()) {
+        // The helpers every test game may require ("Test.Check"), then the case's own scripts.
+        fs::copy(fs::path(LUA_TEST_CONTENT_DIR) / "shared", source,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         const fs::path folder = fs::path(LUA_TEST_CONTENT_DIR) / caseName;
         if (!fs::is_directory(folder)) throw std::runtime_error("no test content " + folder.string());
         fs::copy(folder, source, fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -1,16 +1,10 @@
 -- Before anything touches package.path: the JSON modules are preloaded.
 local safe = require("cjson.safe")
 
+local Check = require("Test.Check")
+local check, fails = Check.check, Check.fails
+
 local Main = {}
-
-local function check(name, ok)
-    print((ok and "PASS " or "FAIL ") .. name)
-end
-
-local function fails(f, ...)
-    local ok, message = pcall(f, ...)
-    return not ok and tostring(message) or nil
-end
 
 function Main.start()
     check("cjson.safe", safe.decode("[1") == nil and safe.encode({ 1 }) == "[1]")

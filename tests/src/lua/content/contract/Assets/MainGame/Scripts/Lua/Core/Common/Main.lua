@@ -1,14 +1,8 @@
 -- The script contract's defaults, constructors, nil rules and the application's facts.
+local Check = require("Test.Check")
+local check, fails = Check.check, Check.fails
+
 local Main = {}
-
-local function check(name, ok)
-    print((ok and "PASS " or "FAIL ") .. name)
-end
-
-local function fails(f, ...)
-    local ok, message = pcall(f, ...)
-    return not ok and tostring(message) or nil
-end
 
 function Main.start()
     local App = Engine.Application

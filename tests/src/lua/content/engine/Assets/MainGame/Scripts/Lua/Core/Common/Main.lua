@@ -1,9 +1,8 @@
 -- Engine types from scripts: input, screen, application, nodes, bundles, scenes and waiting coroutines.
-local Main = {}
+local Check = require("Test.Check")
+local check = Check.check
 
-local function check(name, ok)
-    print((ok and "PASS " or "FAIL ") .. name)
-end
+local Main = {}
 
 function Main.start()
     local Input, KeyCode = Engine.Input, Engine.KeyCode

@@ -1,25 +1,12 @@
 -- Plays, mutes, sets the volume and clears through Core.Sound.SoundManager (the run has no device:
 -- the null backend keeps the play state and time). The test adds the sounds to the "Sound" group.
+local Check = require("Test.Check")
+local check, after = Check.check, Check.after
+
 local Main = {}
 
 local TONE = "Assets/MainGame/Sounds/tone.wav" -- 0.2 s
 local CHIME = "Assets/MainGame/Sounds/chime.wav" -- 0.2 s
-
-local function check(name, ok)
-    print((ok and "PASS " or "FAIL ") .. name)
-end
-
-local function after(seconds, action)
-    local elapsed = 0
-    local function tick(deltaTime)
-        elapsed = elapsed + deltaTime
-        if elapsed >= seconds then
-            UpdateBeat:Remove(tick)
-            action()
-        end
-    end
-    UpdateBeat:Add(tick)
-end
 
 function Main.start()
     local sounds = Core.Sound.SoundManager.Instance

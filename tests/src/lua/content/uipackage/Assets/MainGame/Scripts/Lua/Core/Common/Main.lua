@@ -1,22 +1,9 @@
 -- Builds a screen through Core.UIPackage and the UIPkg types: properties, children, events with and
 -- without a self table, controllers, list rows, loaders, tweens and the failures a script can meet.
+local Check = require("Test.Check")
+local check, after = Check.check, Check.after
+
 local Main = {}
-
-local function check(name, ok)
-    print((ok and "PASS " or "FAIL ") .. name)
-end
-
-local function after(seconds, action)
-    local elapsed = 0
-    local function tick(deltaTime)
-        elapsed = elapsed + deltaTime
-        if elapsed >= seconds then
-            UpdateBeat:Remove(tick)
-            action()
-        end
-    end
-    UpdateBeat:Add(tick)
-end
 
 function Main.start()
     local manager = Core.UIPackage.UIPackageManager.Instance
