@@ -132,12 +132,18 @@ def main():
         for kind, extra in (("source", []), ("bytecode", ["--bytecode"])):
             packed[kind] = os.path.join(tmp, "require-" + kind)
             subprocess.run([kestrune, "pack", source, packed[kind]] + extra, check=True, capture_output=True)
+        # The same game requiring nothing: what a run costs before the first require.
+        write(os.path.join(root, "Core/Common/Main.lua"),
+              "local Main = {}\nfunction Main.start() Core.EngineUtil.Quit() end\nreturn Main\n")
+        packed["empty"] = os.path.join(tmp, "require-empty")
+        subprocess.run([kestrune, "pack", source, packed["empty"]], check=True, capture_output=True)
 
         run = [kestrune, "run", "--headless", "--fixed-dt", "0.016"]
         start = timed_runs(run + ["--frames", "1", "--content", demo], args.runs, args.core, data_env)
         req = {k: timed_runs(run + ["--frames", "3", "--content", p], args.runs, args.core, data_env)
                for k, p in packed.items()}
         raw_req = timed_runs([raw, root], args.runs, args.core)
+        raw_empty = timed_runs([raw, root, "0"], args.runs, args.core)
 
         love_start = love_req = love_call = None
         if love:
@@ -194,6 +200,14 @@ end
             met = met and vs_love <= 0.75
         table.add(f"Require 200 modules of 2 KB from bundles ({kind}), cold process", ms(*ours[:3]),
                   reference, ratios, "≤ 0.75× LÖVE and ≤ 1.3× raw", met)
+
+    empty = req["empty"][0]
+    raw_cost = raw_req[0] - raw_empty[0]
+    for kind in ("source", "bytecode"):
+        cost = req[kind][0] - empty
+        table.add(f"Require cost alone ({kind}): the cold run minus an empty game's run",
+                  f"{cost:.1f} ms", f"raw LuaJIT compiling from memory {raw_cost:.1f} ms",
+                  f"{cost / raw_cost:.2f}× raw", "≤ 1.3× raw", cost / raw_cost <= 1.3)
 
     luabind = bench_json(os.path.join(bench, "bench_luabind"), "BM_Method(Bound|Raw)$", args.core)
     per_call = {name: 1e9 / b["items_per_second"] for name, b in luabind.items()}

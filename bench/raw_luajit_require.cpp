@@ -1,20 +1,22 @@
 // The reference for a cold require of the generated modules: a bare LuaJIT process that reads the
 // module files into memory, then compiles and runs each as require would, with nothing else around.
-// Usage: raw_luajit_require <script root> (which holds Gen/M0.lua ... Gen/M199.lua).
+// Usage: raw_luajit_require <script root> [count] (the root holds Gen/M0.lua ... Gen/M199.lua; count,
+// 200 by default, is how many of them to require: 0 times the bare process).
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <script root>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <script root> [count]\n", argv[0]);
         return 2;
     }
-    constexpr int kModules = 200;
+    const int kModules = argc == 3 ? std::atoi(argv[2]) : 200;
     std::vector<std::string> texts;
     for (int i = 0; i < kModules; ++i) {
         std::ifstream in(std::string(argv[1]) + "/Gen/M" + std::to_string(i) + ".lua", std::ios::binary);
