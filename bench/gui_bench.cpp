@@ -143,34 +143,25 @@ void BM_Gui500_DirectSdl(benchmark::State& state) {
     SDL_DestroyTexture(glyph);
 }
 
-// The renderer's top-down walk: each rectangle resolved from its parent's frame.
-void ResolveAll(Engine::Node* node, const Gui::LayoutFrame& parent, bool dirty) {
-    auto* rt = Gui::FindRectTransform(node);
-    if (rt && dirty) rt->SetDirty();
-    const Gui::LayoutFrame& frame = rt ? rt->Resolve(parent) : parent;
-    benchmark::DoNotOptimize(frame);
+void MarkAllDirty(Engine::Node* node) {
+    if (auto* rt = Gui::FindRectTransform(node)) rt->SetDirty();
     for (std::size_t i = 0; i < node->ChildCount(); ++i)
-        ResolveAll(node->GetChild(i), frame, dirty);
+        MarkAllDirty(node->GetChild(i));
 }
 
-void ResolveAll(bool dirty) {
-    Engine::Node* root = widgets->GetNode();
-    ResolveAll(root, Rect(root)->ParentFrame(), dirty);
-}
-
+// The canvas's layout pass, as its draw runs it every frame: layout groups, then every rectangle.
 void BM_Gui500_LayoutUnchanged(benchmark::State& state) {
     widgets->GetNode()->SetActive(true);
-    for (auto _ : state) {
-        Gui::LayoutRebuilder::ForceRebuildLayoutImmediate(widgets->GetNode());
-        ResolveAll(false);
-    }
+    for (auto _ : state)
+        widgets->UpdateLayout();
 }
 
+// The same pass with every rectangle's values changed.
 void BM_Gui500_LayoutFull(benchmark::State& state) {
     widgets->GetNode()->SetActive(true);
     for (auto _ : state) {
-        Gui::LayoutRebuilder::ForceRebuildLayoutImmediate(widgets->GetNode());
-        ResolveAll(true);
+        MarkAllDirty(widgets->GetNode());
+        widgets->UpdateLayout();
     }
 }
 

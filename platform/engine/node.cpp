@@ -65,6 +65,7 @@ void Node::AttachTo(Node* parent, Scene* scene, std::shared_ptr<Node> self) {
         scene->AddRoot(std::move(self));
     }
     SetSceneRecursive(parent ? parent->scene_ : scene);
+    MarkLayoutStale();
 }
 
 void Node::SetSceneRecursive(Scene* scene) {
@@ -75,6 +76,7 @@ void Node::SetSceneRecursive(Scene* scene) {
 
 void Node::DetachFromOwner(std::shared_ptr<Node>& out) {
     if (parent_) {
+        parent_->MarkLayoutStale();
         auto& siblings = parent_->children_;
         auto it =
             std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
@@ -188,6 +190,7 @@ void Node::SetSiblingIndex(int index) {
     } else {
         scene->AddRoot(std::move(self), index);
     }
+    MarkLayoutStale();
 }
 
 bool Node::IsChildOf(const Node* ancestor) const {
@@ -216,6 +219,7 @@ void Node::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
     bool before = ActiveInHierarchy();
     activeSelf_ = active;
+    MarkLayoutStale();
     if (before != ActiveInHierarchy()) NotifyActivation(!before);
 }
 
@@ -279,6 +283,7 @@ void Node::Attach(std::shared_ptr<Component> component) {
     Component* raw = component.get();
     raw->node_ = this;
     components_.push_back(std::move(component));
+    MarkLayoutStale();
     Runtime::Current().Register(raw);
     ComponentHooks::Awake(*raw);
     if (!raw->IsDestroyed()) ComponentHooks::SyncEnabled(*raw);
@@ -289,6 +294,7 @@ void Node::RemoveComponent(Component* component, std::shared_ptr<Component>& out
                            [&](const auto& c) { return c.get() == component; });
     if (it == components_.end()) return;
     if (cachedComponent_ == component) cachedComponent_ = nullptr;
+    MarkLayoutStale();
     out = std::move(*it);
     components_.erase(it);
 }

@@ -63,7 +63,11 @@ class Node final : public Object {
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void LocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
     Vector3 LocalScale() const noexcept { return localScale_; }
-    void LocalScale(Vector3 s) { localScale_ = s; }
+    void LocalScale(Vector3 s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        MarkLayoutStale();
+    }
     Vector3 Position() const;
     void Position(Vector3 world);
     Quaternion Rotation() const;
@@ -111,6 +115,20 @@ class Node final : public Object {
     Component* CachedComponent() const noexcept { return cachedComponent_; }
     void CachedComponent(Component* component) const noexcept { cachedComponent_ = component; }
 
+    // Whether something a layout of this subtree reads may have changed since a layout pass last cleared
+    // the flag: set on the node and all its ancestors when its local scale, parent, children, sibling
+    // order, activity or components change, and by a subsystem for its own values (MarkLayoutStale).
+    // A node that is not stale has no stale descendant, so a pass can skip the whole subtree. New nodes
+    // start stale.
+    bool LayoutStale() const noexcept { return layoutStale_; }
+    void MarkLayoutStale() noexcept {
+        layoutStale_ = true;
+        for (Node* n = parent_; n && !n->layoutStale_; n = n->parent_)
+            n->layoutStale_ = true;
+    }
+    // Called by a layout pass once it has refreshed the whole subtree.
+    void ClearLayoutStale() const noexcept { layoutStale_ = false; }
+
     // Adds an already created component: runs its Awake (which may throw), then OnEnable when active.
     void Attach(std::shared_ptr<Component> component);
 
@@ -136,6 +154,7 @@ class Node final : public Object {
     std::vector<std::shared_ptr<Node>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     mutable Component* cachedComponent_ = nullptr;
+    mutable bool layoutStale_ = true;
     bool activeSelf_ = true;
     int layer_ = 0;
     int hideFlags_ = HideFlagsNone;

@@ -85,7 +85,10 @@ void Canvas::OnDisable() {
 void Canvas::OnDestroy() {
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
-    if (auto* rt = GetComponent<RectTransform>(); rt && rt->rootCanvas_ == this) rt->rootCanvas_ = nullptr;
+    if (auto* rt = GetComponent<RectTransform>(); rt && rt->rootCanvas_ == this) {
+        rt->rootCanvas_ = nullptr;
+        rt->SetDirty();
+    }
 }
 
 void Canvas::AddHook() {
@@ -178,11 +181,17 @@ void Canvas::Draw(Engine::Renderer& renderer) {
     context.screenHeight = float(renderer.Height());
     context.referencePixelsPerUnit = referencePixelsPerUnit_;
     context.ApplyClip();
-    LayoutRebuilder::ForceRebuildLayoutImmediate(node);
+    UpdateLayout();
     auto* rt = GetComponent<RectTransform>();
     DrawTree(node, rt->ParentFrame(), context);
     context.clip.reset();
     context.ApplyClip();
+}
+
+void Canvas::UpdateLayout() {
+    Engine::Node* node = GetNode();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(node);
+    if (auto* rt = GetComponent<RectTransform>()) ResolveTree(node, rt->ParentFrame());
 }
 
 std::shared_ptr<Engine::Component> Canvas::Clone() const {

@@ -36,6 +36,9 @@ class Canvas : public Engine::Component {
     // Enabled root canvases, in drawing order (lowest sorting order first, then the order enabled).
     static std::vector<Canvas*> Active();
 
+    // The layout pass: layout groups place their children, then every rectangle of the tree is resolved
+    // (subtrees in which nothing changed are skipped). Draw runs it first.
+    void UpdateLayout();
     // Draws this canvas now; the canvas's draw hook calls it every frame.
     void Draw(Engine::Renderer& renderer);
 

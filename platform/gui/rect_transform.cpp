@@ -48,6 +48,17 @@ RectTransform* FindRectTransform(const Engine::Node* node) noexcept {
     return nullptr;
 }
 
+void ResolveTree(Engine::Node* node, const LayoutFrame& parent) {
+    RectTransform* rt = FindRectTransform(node);
+    if (rt && !node->LayoutStale() && !rt->dirty_ && rt->cachedParent_ == parent &&
+        rt->cachedLocalScale_ == node->LocalScale())
+        return;
+    const LayoutFrame& frame = rt ? rt->Resolve(parent) : parent;
+    for (std::size_t i = 0, n = node->ChildCount(); i < n; ++i)
+        ResolveTree(node->GetChild(i), frame);
+    node->ClearLayoutStale();
+}
+
 RectTransform* EnsureRectTransform(Engine::Node* node) {
     if (!node) return nullptr;
     if (auto* rt = node->GetComponent<RectTransform>()) return rt;
@@ -148,7 +159,11 @@ void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge::Edge edge, float ins
 
 LayoutFrame RectTransform::ParentFrame() const {
     if (rootCanvas_) return rootCanvas_->ScreenFrame();
-    if (RectTransform* parent = ParentRect()) return parent->Frame();
+    // The nearest rectangle above, as the tree walks pass frames through nodes without one.
+    Engine::Node* node = GetNode();
+    for (Engine::Node* n = node ? node->Parent() : nullptr; n; n = n->Parent()) {
+        if (RectTransform* above = FindRectTransform(n)) return above->Frame();
+    }
     LayoutFrame screen;
     if (Engine::Runtime::CurrentOrNull()) {
         float w = static_cast<float>(std::max(0, Engine::Screen::Width()));
@@ -164,6 +179,8 @@ const LayoutFrame& RectTransform::Resolve(const LayoutFrame& parent) const {
     Vector3 localScale = node ? node->LocalScale() : Vector3::One();
     if (!dirty_ && parent == cachedParent_ && localScale == cachedLocalScale_) return frame_;
     ++layoutCount;
+    // The children's frames follow from this one: a layout pass must not skip this subtree.
+    if (node) node->MarkLayoutStale();
     dirty_ = false;
     cachedParent_ = parent;
     cachedLocalScale_ = localScale;

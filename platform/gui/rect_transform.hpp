@@ -90,6 +90,7 @@ class RectTransform final : public Engine::Component {
     void SetDirty() noexcept {
         dirty_ = true;
         MarkLayoutChanged();
+        if (Engine::Node* node = GetNode()) node->MarkLayoutStale();
     }
     // Number of world rectangles computed since start, for tests and benchmarks of the dirty flags.
     static std::uint64_t LayoutCount() noexcept;
@@ -99,12 +100,14 @@ class RectTransform final : public Engine::Component {
     // The frame this rectangle's children are placed in, resolved from the parent's frame (used by the
     // top-down walks of the renderer and the raycaster, which hold the parent's frame already).
     const LayoutFrame& Resolve(const LayoutFrame& parent) const;
-    // The frame this rectangle is placed in: its parent's, or the canvas's screen frame.
+    // The frame this rectangle is placed in: that of the nearest rectangle above (nodes without one pass
+    // their parent's frame through), or the canvas's screen frame.
     LayoutFrame ParentFrame() const;
     const LayoutFrame& Frame() const { return Resolve(ParentFrame()); }
 
   private:
     friend class Canvas;
+    friend void ResolveTree(Engine::Node* node, const LayoutFrame& parent);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
@@ -119,6 +122,12 @@ class RectTransform final : public Engine::Component {
     mutable Vector3 cachedLocalScale_;
     mutable LayoutFrame frame_;
 };
+
+// Resolves the rectangles of `node` and its whole subtree, `parent` being the frame `node` is placed in.
+// A subtree whose root is not layout-stale and was resolved in the same frame is skipped: nothing in it
+// changed since (rect values, local scales, structure and components all mark their node stale, and so
+// does any rectangle whose frame is recomputed elsewhere).
+void ResolveTree(Engine::Node* node, const LayoutFrame& parent);
 
 // The node's RectTransform or nullptr; cheaper than GetComponent for the per-frame tree walks.
 RectTransform* FindRectTransform(const Engine::Node* node) noexcept;

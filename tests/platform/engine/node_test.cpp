@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "support/runtime_fixture.hpp"
@@ -154,3 +157,45 @@ TEST_F(NodeTest, LayerNames) {
 }
 
 }  // namespace
+
+// The layout-stale flag: each change a layout reads marks the node and every ancestor, and a node that
+// is not stale has no stale descendant.
+TEST_F(NodeTest, LayoutRelevantChangesMarkTheAncestorsStale) {
+    Node* root = Node::Create("root");
+    Node* a = Node::Create("a", root);
+    Node* b = Node::Create("b", a);
+    Node* other = Node::Create("other", root);
+    auto clearAll = [&] {
+        for (Node* n : {b, a, other, root})
+            n->ClearLayoutStale();
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"local scale",
+         [&] {
+             b->LocalScale({2, 2, 1});
+         }},
+        {"activity", [&] { b->SetActive(!b->ActiveSelf()); }},
+        {"sibling order", [&] { b->SetAsFirstSibling(); }},
+        {"a component added", [&] { b->AddComponent<Copyable>(); }},
+        {"a component removed", [&] { Object::Destroy(b->Components().back().get()); }},
+        {"a new child", [&] { Node::Create("c", b); }},
+        {"a child destroyed", [&] { Object::Destroy(b->GetChild(0)); }},
+        {"reparenting", [&] { b->SetParent(other, false); }},
+        {"reparenting back", [&] { b->SetParent(a, true); }},
+        {"a subsystem's own value", [&] { b->MarkLayoutStale(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        clearAll();
+        change();
+        EXPECT_TRUE(b->LayoutStale()) << what;
+        EXPECT_TRUE(b->Parent()->LayoutStale()) << what;
+        EXPECT_TRUE(root->LayoutStale()) << what;
+        Node* uncle = b->Parent() == a ? other : a;
+        if (std::string(what) != "reparenting" && std::string(what) != "reparenting back")
+            EXPECT_FALSE(uncle->LayoutStale()) << what << ": only the ancestors";
+    }
+    clearAll();
+    b->LocalScale(b->LocalScale());
+    b->SetActive(b->ActiveSelf());
+    EXPECT_FALSE(root->LayoutStale()) << "unchanged values mark nothing";
+}

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "gui/canvas.hpp"
 #include "gui/canvas_scaler.hpp"
+#include "gui/layout_group.hpp"
 #include "gui_test_util.hpp"
 
 using Engine::Rect;
@@ -155,3 +157,68 @@ TEST_F(RectLayoutTest, CopiesKeepTheirLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the rectangles whose frame is recomputed when every rectangle under `node` is asked for it.
+std::uint64_t StaleRects(Engine::Node* node) {
+    auto before = Gui::RectTransform::LayoutCount();
+    std::function<void(Engine::Node*)> visit = [&](Engine::Node* n) {
+        if (auto* rt = Gui::FindRectTransform(n)) rt->WorldRect();
+        for (std::size_t i = 0; i < n->ChildCount(); ++i)
+            visit(n->GetChild(i));
+    };
+    visit(node);
+    return Gui::RectTransform::LayoutCount() - before;
+}
+
+}  // namespace
+
+// The layout pass skips subtrees in which nothing changed; after each kind of change it must still
+// leave every rectangle resolved from its parent's current frame, and an unchanged pass computes nothing.
+TEST_F(RectLayoutTest, TheLayoutPassSkipsOnlyUnchangedSubtrees) {
+    auto* canvas = MakeCanvas({1334, 750});
+    Engine::Node* root = canvas->GetNode();
+    auto* left = MakeRect(root, {0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0}, "left");
+    auto* mid = MakeRect(left->GetNode(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, "mid");
+    auto* deep = MakeRect(mid->GetNode(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 30}, "deep");
+    auto* leaf = MakeRect(deep->GetNode(), {0, 0}, {1, 1}, {0, 0}, {5, 5}, {-10, -10}, "leaf");
+    auto* right = MakeRect(root, {0.5f, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}, "right");
+    auto* column = right->GetNode()->AddComponent<Gui::VerticalLayoutGroup>();
+    column->ChildForceExpandHeight(false);
+    for (int i = 0; i < 3; ++i)
+        MakeRect(right->GetNode(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {50, 40}, "row");
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a deep child's size",
+         [&] {
+             leaf->SizeDelta({-40, -4});
+         }},
+        {"a local scale in the middle",
+         [&] {
+             mid->GetNode()->LocalScale({0.5f, 2, 1});
+         }},
+        {"reparenting into the other subtree", [&] { leaf->GetNode()->SetParent(right->GetNode(), false); }},
+        {"a row added to the layout group",
+         [&] {
+             MakeRect(right->GetNode(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {50, 40}, "new row");
+         }},
+        {"a rectangle removed from the middle", [&] { Engine::Object::Destroy(mid); }},
+        {"the screen size", [&] { backend->SetScreenSize(2668, 1500); }},
+        {"the canvas's scale factor", [&] { backend->SetScreenSize(667, 375); }},
+    };
+    canvas->UpdateLayout();
+    for (const auto& [what, change] : changes) {
+        auto count = Gui::RectTransform::LayoutCount();
+        canvas->UpdateLayout();
+        EXPECT_EQ(Gui::RectTransform::LayoutCount(), count) << "before " << what << ": nothing changed";
+        change();
+        canvas->UpdateLayout();
+        EXPECT_EQ(StaleRects(root), 0u) << what;
+    }
+    // The rectangles moved with the changes: without its parent's rectangle the deep child is placed in
+    // the left half of a 667 pixel screen, and the reparented leaf is stacked by the column as a row.
+    EXPECT_EQ(deep->WorldRect().width, 667 / 2.0f);
+    EXPECT_EQ(leaf->GetNode()->Parent(), right->GetNode());
+    EXPECT_EQ(leaf->WorldRect().x, right->WorldRect().x);
+}
