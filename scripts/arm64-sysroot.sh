@@ -11,7 +11,7 @@ stamp="$sysroot/.complete"
 libraries=(
   libluajit2-5.1-dev lua-lpeg-dev lua-cjson-dev
   libssl-dev libsqlite3-dev libcurl4-openssl-dev libpcre2-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libopenal-dev libsndfile1-dev
+  libsdl2-dev libsdl2-ttf-dev libopenal-dev libsndfile1-dev
   libprotobuf-dev liblz4-dev libfmt-dev libspdlog-dev libstb-dev libdw-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )

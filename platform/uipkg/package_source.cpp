@@ -51,6 +51,9 @@ class Compiler {
         } catch (const json::parse_error& e) {
             // The parser's byte offset as line and column.
             Fail(ByteAt(e.byte ? e.byte - 1 : 0), fmt::format("malformed JSON: {}", Short(e.what())));
+        } catch (const json::exception& e) {
+            // A number out of range (2e520) and the like: the document as a whole.
+            Fail(JsonPath{}, fmt::format("malformed JSON: {}", Short(e.what())));
         }
         JsonPath root;
         if (!doc_.is_object()) Fail(root, "the top level must be an object with \"components\"");

@@ -69,6 +69,7 @@ TEST(PackageSource, ErrorsNameTheFileLineAndColumn) {
         {"duplicate component", "{\"components\": [{\"name\": \"A\"},\n {\"name\": \"A\"}]}",
          "package.json:2:3: duplicate component name"},
         {"malformed JSON", "{\"components\": [\n  {\"name\": }]}", "package.json:2:"},
+        {"number out of range", "{\"components\": [{\"name\": \"A\", \"width\": 2e520}]}", "malformed JSON"},
         {"unknown key",
          "{\"components\": [{\"name\": \"A\", \"children\": [{\"type\": \"text\", \"txt\": \"x\"}]}]}",
          "unknown key \"txt\" for a text"},

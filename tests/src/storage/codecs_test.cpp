@@ -40,8 +40,11 @@ TEST_F(AesTest, RoundTripsWithFreshSaltAndIvEveryTime) {
 TEST_F(AesTest, BadInputRaisesAClearError) {
     const std::string good = AesUtil::EncryptString("some text to protect");
     const std::string bytes = Base64::Decode(good);
+    // The 20-byte text ends in 12 padding bytes of 0x0c. In CBC the last byte of the block before the
+    // last one is XORed into the last plaintext byte, so flipping it by 0x0c makes the padding byte 0:
+    // invalid every time (flipping a byte of the last block itself leaves valid padding 1 time in 256).
     std::string flipped = bytes;
-    flipped.back() ^= 0x01;
+    flipped[flipped.size() - 17] ^= 0x0c;
     struct Case {
         std::string input;
         const char* message;
