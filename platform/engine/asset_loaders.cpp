@@ -14,7 +14,7 @@ namespace {
 nlohmann::json ParseJson(const std::string& bytes) {
     try {
         return nlohmann::json::parse(bytes);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("malformed JSON: ") + e.what());
     }
 }

@@ -85,7 +85,7 @@ std::vector<Group> ReadContentList(const fs::path& source) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(ReadFile(listFile));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw PackException(listFile.string() + ": malformed JSON: " + e.what());
     }
     const std::string where = listFile.string();

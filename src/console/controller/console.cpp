@@ -43,7 +43,7 @@ Console::ConsoleInfo Console::ParseInfo(std::string_view jsonText) {
     nlohmann::json object;
     try {
         object = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::invalid_argument(std::string("console configuration: ") + e.what());
     }
     if (!object.is_object()) throw std::invalid_argument("console configuration: not a JSON object");

@@ -20,7 +20,7 @@ void LuaConsole::AddCommand(const std::string& command, const std::string& annot
         nlohmann::json parameters;
         try {
             parameters = nlohmann::json::parse(*jsonParameters);
-        } catch (const nlohmann::json::parse_error& e) {
+        } catch (const nlohmann::json::exception& e) {
             throw std::invalid_argument("LuaConsole.AddCommand " + command + ": parameters: " + e.what());
         }
         if (!parameters.is_array())
