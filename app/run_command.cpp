@@ -97,9 +97,9 @@ std::optional<fs::path> PackForRun(const fs::path& source) {
     const fs::path cache = RunCacheFolder(source);
     try {
         const auto summary = Core::FS::PackContent(Core::Lua::GamePackOptions(source, cache));
-        std::printf("Packed %s into %s: %zu bundles written, %zu unchanged, %zu removed\n",
-                    source.string().c_str(), cache.string().c_str(), summary.written, summary.unchanged,
-                    summary.removed);
+        std::printf("Packed %s into %s: %zu bundle%s written, %zu unchanged, %zu removed\n",
+                    source.string().c_str(), cache.string().c_str(), summary.written,
+                    summary.written == 1 ? "" : "s", summary.unchanged, summary.removed);
         std::fflush(stdout);
     } catch (const Core::FS::PackException& e) {
         std::fprintf(stderr, "kestrune: cannot pack %s: %s\n", source.string().c_str(), e.what());

@@ -102,7 +102,7 @@ TEST(RunCommandTest, NewGameRunsFromItsSourceAndEditsRepackIncrementally) {
     auto second = RunKestrune(run, env);
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_NE(second.out.find("edited"), std::string::npos) << second.out;
-    EXPECT_NE(second.out.find("1 bundles written"), std::string::npos)
+    EXPECT_NE(second.out.find("1 bundle written"), std::string::npos)
         << "only the edited script: " << second.out;
 
     auto again = RunKestrune({"new", game});
