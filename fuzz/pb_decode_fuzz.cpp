@@ -7,27 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include <sanitizer/lsan_interface.h>
-
+#include "lua_fuzz_allocator.hpp"
 #include "pb/pb.hpp"
 
 namespace {
 
 lua_State* L = nullptr;
-
-// Lua's memory on the malloc heap, kept out of leak reports: LuaJIT tags the upper bits of its
-// pointers, so LeakSanitizer cannot follow them. Its blocks still count as roots, so what the
-// module allocates from C++ is checked.
-void* Allocate(void*, void* block, std::size_t, std::size_t size) {
-    if (size == 0) {
-        std::free(block);
-        return nullptr;
-    }
-    __lsan_disable();
-    void* grown = std::realloc(block, size);
-    __lsan_enable();
-    return grown;
-}
 
 const char* const kScript = R"lua(
 local types = {"kt.Player", "kt.Scalars", "kt.Repeats2", "kt.Defaults2", "kt.Node", "kt.Item", "kt.compat.Base",
@@ -57,7 +42,7 @@ end
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    L = lua_newstate(Allocate, nullptr);
+    L = lua_newstate(FuzzSupport::LuaAllocate, nullptr);
     luaL_openlibs(L);
     luaopen_pb(L);
     lua_pop(L, 1);

@@ -5,25 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <sanitizer/lsan_interface.h>
-
+#include "lua_fuzz_allocator.hpp"
 #include "pb/pb.hpp"
 
 namespace {
 
 lua_State* L = nullptr;
-
-// As in the decode target: LuaJIT's tagged pointers stay out of leak reports.
-void* Allocate(void*, void* block, std::size_t, std::size_t size) {
-    if (size == 0) {
-        std::free(block);
-        return nullptr;
-    }
-    __lsan_disable();
-    void* grown = std::realloc(block, size);
-    __lsan_enable();
-    return grown;
-}
 
 const char* const kScript = R"lua(
 function run(bytes)
@@ -46,7 +33,7 @@ end
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    L = lua_newstate(Allocate, nullptr);
+    L = lua_newstate(FuzzSupport::LuaAllocate, nullptr);
     luaL_openlibs(L);
     luaopen_pb(L);
     lua_pop(L, 1);
