@@ -22,6 +22,7 @@
 #include "console/ui/console_widget_creator.hpp"
 #include "engine/headless_backend.hpp"
 #include "engine/runtime.hpp"
+#include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
 
 namespace {
@@ -123,17 +124,12 @@ void BM_SuggestPass_1000Commands(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Engine::RuntimeOptions options;
+    std::filesystem::path folder;
+    Engine::RuntimeOptions options = BenchSupport::QuietRuntimeOptions("console-ctl", folder);
     options.headless = true;
     options.fixedDeltaTime = 1.0 / 60;
-    options.logToStderr = false;
-    options.logToFile = false;
     options.debugBuild = true;
     options.resourcesDir = KESTRUNE_SOURCE_RESOURCES;
-    char folder[] = "/tmp/kestrune-bench-console-ctl-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    options.persistentDataDir = std::string(folder) + "/data";
-    options.temporaryCacheDir = std::string(folder) + "/cache";
     runtime = std::make_unique<Engine::Runtime>(options);
     Engine::HeadlessBackend::Install(*runtime, 1334, 750);
     Core::Log::ConsoleWidgetCreator::LoadSprite("BackgroundSliced");

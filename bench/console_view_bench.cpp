@@ -15,6 +15,7 @@
 #include "engine/runtime.hpp"
 #include "gui/default_controls.hpp"
 #include "gui/text.hpp"
+#include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
 
 namespace {
@@ -133,16 +134,11 @@ void BM_FactoryNodes(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Engine::RuntimeOptions options;
+    std::filesystem::path folder;
+    Engine::RuntimeOptions options = BenchSupport::QuietRuntimeOptions("console", folder);
     options.headless = true;
     options.fixedDeltaTime = 1.0 / 60;
-    options.logToStderr = false;
-    options.logToFile = false;
     options.resourcesDir = KESTRUNE_SOURCE_RESOURCES;
-    char folder[] = "/tmp/kestrune-bench-console-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    options.persistentDataDir = std::string(folder) + "/data";
-    options.temporaryCacheDir = std::string(folder) + "/cache";
     runtime = std::make_unique<Engine::Runtime>(options);
     Engine::HeadlessBackend::Install(*runtime, 1334, 750);
     Core::Log::ConsoleWidgetCreator::LoadSprite("BackgroundSliced");  // sprites read once, not timed

@@ -22,6 +22,7 @@
 #include "assets/content_packer.hpp"
 #include "assets/path_util.hpp"
 #include "engine/runtime.hpp"
+#include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
 
 namespace {
@@ -177,16 +178,9 @@ void Pack_CopyFiles(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    char folder[] = "/tmp/kestrune-bench-content-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    root = folder;
+    Engine::RuntimeOptions options = BenchSupport::QuietRuntimeOptions("content", root);
     fs::create_directories(root / "src");
-    Engine::RuntimeOptions options;
-    options.persistentDataDir = root / "data";
-    options.temporaryCacheDir = root / "cache";
     options.streamingAssetsDir = root / "content";
-    options.logToStderr = false;
-    options.logToFile = false;
     auto runtime = std::make_unique<Engine::Runtime>(options);
     MakeContent();
 

@@ -19,6 +19,7 @@
 #include "gui/scroll_rect.hpp"
 #include "gui/selectable.hpp"
 #include "gui/text.hpp"
+#include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
 
 namespace {
@@ -216,14 +217,9 @@ void BuildText() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Engine::RuntimeOptions options;
+    std::filesystem::path folder;
+    Engine::RuntimeOptions options = BenchSupport::QuietRuntimeOptions("gui", folder);
     options.headless = true;
-    options.logToStderr = false;
-    options.logToFile = false;
-    char folder[] = "/tmp/kestrune-bench-gui-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    options.persistentDataDir = std::string(folder) + "/data";
-    options.temporaryCacheDir = std::string(folder) + "/cache";
     runtime = std::make_unique<Engine::Runtime>(options);
     auto& backend = Engine::HeadlessBackend::Install(*runtime, 1334, 750);
     renderer = backend.GetRenderer();

@@ -21,6 +21,7 @@
 #include "audio/audio_system.hpp"
 #include "audio/openal/openal_device.hpp"
 #include "engine/runtime.hpp"
+#include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
 
 namespace {
@@ -145,15 +146,8 @@ void FirstLoadSound_Libsndfile(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    char folder[] = "/tmp/kestrune-bench-sound-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    root = folder;
-    Engine::RuntimeOptions options;
-    options.persistentDataDir = root / "data";
-    options.temporaryCacheDir = root / "cache";
+    Engine::RuntimeOptions options = BenchSupport::QuietRuntimeOptions("sound", root);
     options.streamingAssetsDir = root / "content";
-    options.logToStderr = false;
-    options.logToFile = false;
     auto runtime = std::make_unique<Engine::Runtime>(options);
     MakeContent();
     setenv("ALSOFT_DRIVERS", "null", 0);  // the loopback device needs no output driver probed

@@ -21,6 +21,7 @@
 #include "storage/sha256_util.hpp"
 #include "storage/string_util.hpp"
 #include "storage/url_coder_util.hpp"
+#include "support/bench_runtime.hpp"
 
 namespace {
 
@@ -204,14 +205,7 @@ struct Pair {
 }  // namespace
 
 int main(int argc, char** argv) {
-    char folder[] = "/tmp/kestrune-bench-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    benchFolder = folder;
-    Engine::RuntimeOptions options;
-    options.persistentDataDir = benchFolder / "data";
-    options.temporaryCacheDir = benchFolder / "cache";
-    options.logToStderr = false;
-    options.logToFile = false;
+    Engine::RuntimeOptions options = BenchSupport::QuietRuntimeOptions("storage", benchFolder);
     options.settings.aesPassword = Engine::Secret(kPassword);
     options.settings.hmacKey = Engine::Secret(kHmacKey);
     auto runtime = std::make_unique<Engine::Runtime>(options);

@@ -14,6 +14,7 @@
 #include "gui/rect_transform.hpp"
 #include "gui/sprite.hpp"
 #include "gui/text.hpp"
+#include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
 #include "uipkg/package_format.hpp"
 #include "uipkg/ui_package.hpp"
@@ -172,15 +173,10 @@ void BM_List100_ScrollFrame(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Engine::RuntimeOptions options;
+    std::filesystem::path folder;
+    Engine::RuntimeOptions options = BenchSupport::QuietRuntimeOptions("uipkg", folder);
     options.headless = true;
-    options.logToStderr = false;
-    options.logToFile = false;
     options.fixedDeltaTime = 1.0 / 60;
-    char folder[] = "/tmp/kestrune-bench-uipkg-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    options.persistentDataDir = std::string(folder) + "/data";
-    options.temporaryCacheDir = std::string(folder) + "/cache";
     runtime = std::make_unique<Engine::Runtime>(options);
     Engine::HeadlessBackend::Install(*runtime, 1000, 500);
 
