@@ -155,7 +155,8 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
         ->check(CLI::ExistingDirectory);
     run->add_flag(
         "--headless", args.headless,
-        "Run without a window or frame pacing, and without sound output unless --audio asks for it");
+        "Run without a window or frame pacing, without sound output unless --audio asks for it, and "
+        "without drawing frames unless --screenshot asks for one");
     run->add_option("--frames", args.frames, "Quit after this many frames")
         ->check(WholeNumber(1, kMaxFrames));
     run->add_option("--fixed-dt", args.fixedDt, "Simulated seconds per frame, for deterministic runs")
@@ -223,7 +224,10 @@ int Run(const RunArguments& args) {
     }
     try {
         if (args.headless) {
-            runtime.SetBackend(std::make_unique<Engine::HeadlessBackend>());
+            // Nobody sees a headless frame unless it is captured: the others are not drawn.
+            auto backend = std::make_unique<Engine::HeadlessBackend>();
+            backend->SetDrawing(!args.screenshot.empty());
+            runtime.SetBackend(std::move(backend));
         } else {
             Engine::SdlWindowOptions window;
             window.title = runtime.Options().settings.productName;

@@ -25,7 +25,21 @@ void HeadlessBackend::SetScreenSize(int width, int height) {
     screen_.height = height;
     screen_.safeArea = Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
     screen_.resolutions = {{width, height, screen_.refreshRate}};
-    if (renderer_) renderer_->ResizeTarget(width, height);
+    SizeTarget();
+}
+
+void HeadlessBackend::SetDrawing(bool drawing) {
+    drawing_ = drawing;
+    SizeTarget();
+}
+
+void HeadlessBackend::SizeTarget() {
+    if (!renderer_) return;
+    if (drawing_) {
+        renderer_->ResizeTarget(screen_.width, screen_.height);
+    } else {
+        renderer_->DropTarget();
+    }
 }
 
 void HeadlessBackend::TapKey(KeyCode key) {
@@ -46,7 +60,10 @@ void HeadlessBackend::Render(Runtime& runtime) {
 }
 
 Renderer* HeadlessBackend::GetRenderer() {
-    if (!renderer_) renderer_ = Renderer::CreateSoftware(screen_.width, screen_.height);
+    if (!renderer_) {
+        renderer_ = drawing_ ? Renderer::CreateSoftware(screen_.width, screen_.height)
+                             : Renderer::CreateSoftwareWithoutTarget();
+    }
     return renderer_.get();
 }
 

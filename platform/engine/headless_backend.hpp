@@ -33,6 +33,11 @@ class HeadlessBackend : public PlatformBackend {
     void SetMousePresent(bool present) { input_.mousePresent = present; }
     using PlatformBackend::SetOrientation;
 
+    // Whether frames are drawn (by default they are). A run that no one looks at can leave drawing
+    // off: the renderer then has no target and makes no SDL object, so neither the time nor the memory
+    // of drawing is spent, while its hooks still keep layouts current.
+    void SetDrawing(bool drawing);
+
     // Input for the next frame.
     void Queue(InputEvent event) { queued_.push_back(std::move(event)); }
     void KeyDown(KeyCode key) { Queue(InputEvent::KeyDown(key)); }
@@ -50,8 +55,11 @@ class HeadlessBackend : public PlatformBackend {
     void TouchCancel(std::int64_t finger) { Queue(InputEvent::TouchCancel(finger)); }
 
   private:
+    void SizeTarget();
+
     std::vector<InputEvent> queued_;
     std::unique_ptr<Renderer> renderer_;
+    bool drawing_ = true;
 };
 
 }  // namespace Engine

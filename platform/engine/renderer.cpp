@@ -40,6 +40,12 @@ std::unique_ptr<Renderer> Renderer::CreateSoftware(int width, int height) {
     return r;
 }
 
+std::unique_ptr<Renderer> Renderer::CreateSoftwareWithoutTarget() {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->software_ = true;
+    return r;
+}
+
 std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window) {
     std::unique_ptr<Renderer> r(new Renderer());
     r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -85,15 +91,24 @@ void Renderer::ResizeTarget(int width, int height) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void Renderer::DropTarget() {
+    if (!software_ || !target_) return;
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(target_);
+    renderer_ = nullptr;
+    target_ = nullptr;
+    ++generation_;
+}
+
 int Renderer::Width() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     return w;
 }
 
 int Renderer::Height() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
 }
 
@@ -111,12 +126,14 @@ void Renderer::RemoveDrawHook(HookId id) {
 }
 
 void Renderer::FillRect(const Rect& rect, Color color) {
+    if (!renderer_) return;
     SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
     SDL_Rect r = ToSdl(rect);
     SDL_RenderFillRect(renderer_, &r);
 }
 
 void Renderer::SetClipRect(const std::optional<Rect>& rect) {
+    if (!renderer_) return;
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -126,10 +143,13 @@ void Renderer::SetClipRect(const std::optional<Rect>& rect) {
 }
 
 void Renderer::Frame(const Runtime& runtime) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, Channel(clearColor_.r), Channel(clearColor_.g), Channel(clearColor_.b),
-                           Channel(clearColor_.a));
-    SDL_RenderClear(renderer_);
+    const bool draw = Drawing();
+    if (draw) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, Channel(clearColor_.r), Channel(clearColor_.g),
+                               Channel(clearColor_.b), Channel(clearColor_.a));
+        SDL_RenderClear(renderer_);
+    }
     // A snapshot, so that hooks can add and remove hooks while the frame is drawn.
     const std::vector<Hook> hooks = hooks_;
     for (const Hook& hook : hooks) {
@@ -143,6 +163,7 @@ void Renderer::Frame(const Runtime& runtime) {
             Log::UnhandledUnknown("draw hook");
         }
     }
+    if (!draw) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (screenshotStatus_ == ScreenshotStatus::Pending) CaptureScreenshot(runtime);
     SDL_RenderPresent(renderer_);

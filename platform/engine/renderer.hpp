@@ -40,6 +40,9 @@ class Renderer {
 
     // A software renderer drawing into a surface of its own. Sizes below 1 are drawn as 1.
     static std::unique_ptr<Renderer> CreateSoftware(int width, int height);
+    // A software renderer without a target: it makes no SDL object, draws nothing and measures 0 x 0
+    // until ResizeTarget gives it one.
+    static std::unique_ptr<Renderer> CreateSoftwareWithoutTarget();
     // A renderer for the window: accelerated when possible, else software.
     static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window);
     ~Renderer();
@@ -54,6 +57,8 @@ class Renderer {
     int Height() const;
     // Software renderers only: a new target of that size (and a new generation).
     void ResizeTarget(int width, int height);
+    // Software renderers only: no target any more (and a new generation).
+    void DropTarget();
 
     Color ClearColor() const noexcept { return clearColor_; }
     void ClearColor(Color color) { clearColor_ = color; }
@@ -70,6 +75,11 @@ class Renderer {
 
     // One frame: clear, hooks, screenshot, present.
     void Frame(const Runtime& runtime);
+
+    // Whether frames are drawn: false for a software renderer without a target. A frame that is not
+    // drawn still runs the hooks, so that what they work out for drawing (layouts) stays current, but
+    // they must draw nothing.
+    bool Drawing() const noexcept { return renderer_ != nullptr; }
 
     // The pixels drawn so far in this frame as an RGBA32 surface (null on failure, with the SDL error
     // logged). Call it from a draw hook or after Frame of a software renderer.

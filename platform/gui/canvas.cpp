@@ -175,6 +175,10 @@ void Canvas::Draw(Engine::Renderer& renderer) {
     for (Engine::Node* p = node->Parent(); p; p = p->Parent()) {
         if (p->GetComponent<Canvas>()) return;  // drawn by the canvas above
     }
+    if (!renderer.Drawing()) {
+        UpdateLayout();
+        return;
+    }
     DrawContext context;
     context.renderer = &renderer;
     context.sdl = renderer.Native();

@@ -34,7 +34,13 @@ struct FontEntry {
         if (font) TTF_CloseFont(font);
     }
     TTF_Font* font = nullptr;
+    // The font drawing what this one lacks, opened when first needed: most texts never need it, and
+    // opening it costs far more than a glyph.
+    bool isFallback = false;
+    bool fallbackOpened = false;
     FontEntry* fallback = nullptr;
+    int pixelSize = 0;
+    int style = 0;
     FontCache::Metrics metrics;
     std::unordered_map<char32_t, Glyph> glyphs;
 };
@@ -93,10 +99,29 @@ FontEntry* Open(const std::string& file, int pixelSize, int style) {
     auto entry = std::make_unique<FontEntry>();
     entry->font = font;
     entry->metrics = {TTF_FontAscent(font), TTF_FontLineSkip(font), TTF_FontHeight(font)};
+    entry->isFallback = file == FALLBACK_FONT;
+    entry->pixelSize = pixelSize;
+    entry->style = style;
     FontEntry* raw = entry.get();
     s.fonts.emplace(key, std::move(entry));
-    if (file != FALLBACK_FONT) raw->fallback = Open(FALLBACK_FONT, pixelSize, style);
     return raw;
+}
+
+FontEntry* Fallback(FontEntry& e) {
+    if (!e.fallbackOpened && !e.isFallback) e.fallback = Open(FALLBACK_FONT, e.pixelSize, e.style);
+    e.fallbackOpened = true;
+    return e.fallback;
+}
+
+bool Provides(TTF_Font* font, char32_t c) {
+    return TTF_GlyphIsProvided32(font, c) != 0;
+}
+
+// Which font draws `c`: the primary one when it has the character, else the fallback when that has it.
+FontEntry* SourceOf(FontEntry& e, char32_t c) {
+    if (Provides(e.font, c)) return &e;
+    FontEntry* fallback = Fallback(e);
+    return fallback && Provides(fallback->font, c) ? fallback : &e;
 }
 
 FontEntry* OpenOrDefault(const std::string& file, int pixelSize, int style) {
@@ -129,11 +154,7 @@ Glyph& FontCache::GetGlyph(const std::string& file, int pixelSize, int style, ch
     auto [it, added] = e->glyphs.try_emplace(c);
     Glyph& g = it->second;
     if (!added) return g;
-    // Which font draws it: the primary one when it has the character, else the fallback.
-    FontEntry* source = e;
-    if (c > 0xFFFF ? !TTF_GlyphIsProvided32(e->font, c) : !TTF_GlyphIsProvided(e->font, Uint16(c))) {
-        if (e->fallback && TTF_GlyphIsProvided32(e->fallback->font, c)) source = e->fallback;
-    }
+    FontEntry* source = SourceOf(*e, c);
     int minx, maxx, miny, maxy, advance = 0;
     if (TTF_GlyphMetrics32(source->font, c, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
     g.advance = std::max(0, advance);
@@ -149,10 +170,7 @@ SDL_Texture* FontCache::GlyphTexture(Glyph& g, const std::string& file, int pixe
     if (g.textureFailed || c == U' ' || c == U'\t') return nullptr;
     FontEntry* e = OpenOrDefault(file, pixelSize, style);
     if (!e || !renderer.Native()) return nullptr;
-    FontEntry* source = e;
-    if (!TTF_GlyphIsProvided32(e->font, c) && e->fallback && TTF_GlyphIsProvided32(e->fallback->font, c)) {
-        source = e->fallback;
-    }
+    FontEntry* source = SourceOf(*e, c);
     SDL_Surface* surface = TTF_RenderGlyph32_Blended(source->font, c, SDL_Color{255, 255, 255, 255});
     if (!surface) {
         g.textureFailed = true;  // e.g. a glyph larger than the renderer allows: drawn as nothing

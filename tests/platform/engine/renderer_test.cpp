@@ -111,6 +111,35 @@ TEST_F(RendererTest, ScreenshotFailuresAreReported) {
     EXPECT_FALSE(renderer->ScreenshotError().empty());
 }
 
+TEST_F(RendererTest, WithDrawingOffHooksRunOnARendererWithoutTarget) {
+    auto generation = renderer->Generation();
+    backend->SetDrawing(false);
+    EXPECT_NE(renderer->Generation(), generation) << "textures of the dropped target are stale";
+    EXPECT_FALSE(renderer->Drawing());
+    EXPECT_EQ(renderer->Native(), nullptr);
+    EXPECT_EQ(renderer->Width(), 0);
+    int runs = 0;
+    bool drawing = true;
+    renderer->AddDrawHook([&](Renderer& r) {
+        ++runs;
+        drawing = r.Drawing();
+        r.FillRect(Rect(0, 0, 10, 10), Color::White());  // nothing to draw on: no effect
+    });
+    Frames(2);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(drawing);
+    backend->SetScreenSize(100, 30);
+    EXPECT_EQ(renderer->Native(), nullptr) << "a new screen size makes no target while drawing is off";
+
+    backend->SetDrawing(true);
+    EXPECT_EQ(renderer->Width(), 100);
+    Frames(1);
+    EXPECT_TRUE(drawing);
+    auto pixels = renderer->ReadPixels();
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(PixelAt(pixels.get(), 5, 5), Color32(255, 255, 255, 255));
+}
+
 TEST_F(RendererTest, ResizingTheScreenMakesANewTarget) {
     auto generation = renderer->Generation();
     backend->SetScreenSize(100, 30);

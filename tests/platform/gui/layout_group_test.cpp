@@ -178,6 +178,29 @@ TEST_F(LayoutGroupTest, GroupsNestAndLabelsReportTheirPreferredWidth) {
     EXPECT_EQ(Gui::RectTransform::LayoutCount(), count) << "placing the same children again changes nothing";
 }
 
+TEST_F(LayoutGroupTest, FramesThatAreNotDrawnStillLayOutTheCanvas) {
+    backend->SetDrawing(false);
+    auto* canvas = MakeCanvas();
+    auto* row = MakeRect(canvas->GetNode(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 30}, "row");
+    row->GetNode()->AddComponent<Gui::HorizontalLayoutGroup>()->ChildForceExpandWidth(false);
+    auto* label = MakeRect(row->GetNode(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, "label");
+    auto* text = label->GetNode()->AddComponent<Gui::Text>();
+    text->SetText("some words");
+    auto* cell = MakeRect(row->GetNode(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, "cell");
+    cell->GetNode()->AddComponent<Gui::LayoutElement>()->PreferredWidth(40);
+    Frames(1);
+    EXPECT_EQ(backend->GetRenderer()->Native(), nullptr) << "nothing was made to draw on";
+    EXPECT_GT(text->PreferredWidth(), 0);
+    EXPECT_NEAR(label->WorldRect().width, text->PreferredWidth(), 0.01);
+    EXPECT_NEAR(cell->WorldRect().x, text->PreferredWidth(), 0.01);
+    text->SetText("more words than before");
+    Frames(1);
+    EXPECT_NEAR(cell->WorldRect().x, text->PreferredWidth(), 0.01);
+
+    backend->SetDrawing(true);
+    EXPECT_GT(CountLit(0, 0, width, height), 0) << "the label is drawn once drawing is back on";
+}
+
 TEST_F(LayoutGroupTest, ASkippedLayoutStillSeesChildrenAndSizesThatChanged) {
     auto* canvas = MakeCanvas();
     auto* row = MakeRect(canvas->GetNode(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 30}, "row");
