@@ -82,10 +82,11 @@ std::filesystem::path Application::TemporaryCachePath() {
     return Ensure(XdgFolder("XDG_CACHE_HOME", ".cache") / Identifier());
 }
 
-std::filesystem::path Application::StreamingAssetsPath() {
+const std::filesystem::path& Application::StreamingAssetsPath() {
     Runtime* r = Runtime::CurrentOrNull();
     if (r && !r->Options().streamingAssetsDir.empty()) return r->Options().streamingAssetsDir;
-    return ExecutableDir() / "content";
+    static const std::filesystem::path besideExecutable = ExecutableDir() / "content";
+    return besideExecutable;
 }
 
 int Application::TargetFrameRate() {

@@ -21,7 +21,9 @@ struct Application {
 
     static std::filesystem::path DataPath();            // the folder of the executable
     static std::filesystem::path PersistentDataPath();  // created on first use
-    static std::filesystem::path StreamingAssetsPath();
+    // The runtime's folder while it has one, else "content" beside the executable. Content loading asks
+    // for it once per bundle, so it is handed out by reference, not copied.
+    static const std::filesystem::path& StreamingAssetsPath();
     static std::filesystem::path TemporaryCachePath();  // created on first use
     static std::filesystem::path ExecutableDir();
 

@@ -28,7 +28,7 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<BundleFile> file,
         error = "Bundle " + name + ": " + reason;
         return nullptr;
     }
-    std::shared_ptr<AssetBundle> bundle(new AssetBundle());
+    auto bundle = std::make_shared<AssetBundle>(OpenKey{});
     bundle->name_ = name;
     bundle->file_ = std::move(file);
     bundle->table_ = std::move(*table);

@@ -53,7 +53,15 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
     bool IsUnloaded() const noexcept { return file_ == nullptr; }
 
   private:
-    AssetBundle() = default;
+    // Lets Open build the bundle with one allocation (make_shared) while nothing else can construct one.
+    struct OpenKey {
+        explicit OpenKey() = default;
+    };
+
+  public:
+    explicit AssetBundle(OpenKey) {}
+
+  private:
     static std::shared_ptr<AssetBundle> Open(std::unique_ptr<BundleFile> file, const std::string& name,
                                              std::string& error);
     const BundleEntry* FindEntry(const std::string& entryName) const;

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,31 +12,30 @@
 namespace Engine {
 
 namespace {
-constexpr off_t kMapThreshold = 64 * 1024;
+constexpr std::uint64_t kMapThreshold = 64 * 1024;
 }  // namespace
 
 std::unique_ptr<BundleFile> BundleFile::Open(const std::string& path, std::string& error) {
     std::uint64_t fileSize = 0;
-    const int fd = OpenRegularFile(path, fileSize, error);
+    const int fd = OpenRegularFile(path.c_str(), fileSize, error);
     if (fd < 0) return nullptr;
-    struct stat st {};
-    st.st_size = static_cast<off_t>(fileSize);
     std::unique_ptr<BundleFile> file(new BundleFile());
-    if (st.st_size > 0 && st.st_size < kMapThreshold) {
-        // Mapping and unmapping a small file costs more than one read into memory.
-        file->owned_.resize(static_cast<std::size_t>(st.st_size));
+    if (fileSize > 0 && fileSize < kMapThreshold) {
+        // Mapping and unmapping a small file costs more than one read into memory. The buffer is not
+        // zeroed first: only the bytes read are ever looked at.
+        const auto size = static_cast<std::size_t>(fileSize);
+        file->buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
         std::size_t got = 0;
-        while (got < file->owned_.size()) {
-            const ssize_t n = ::read(fd, file->owned_.data() + got, file->owned_.size() - got);
+        while (got < size) {
+            const ssize_t n = ::read(fd, file->buffer_.get() + got, size - got);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
-        file->owned_.resize(got);  // a file that shrank meanwhile reads as truncated
-        file->data_ = reinterpret_cast<const std::uint8_t*>(file->owned_.data());
-        file->size_ = got;
-    } else if (st.st_size > 0) {
-        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        file->data_ = file->buffer_.get();
+        file->size_ = got;  // a file that shrank meanwhile reads as truncated
+    } else if (fileSize > 0) {
+        void* p = ::mmap(nullptr, static_cast<std::size_t>(fileSize), PROT_READ, MAP_PRIVATE, fd, 0);
         if (p == MAP_FAILED) {
             error = std::strerror(errno);
             ::close(fd);
@@ -45,7 +43,7 @@ std::unique_ptr<BundleFile> BundleFile::Open(const std::string& path, std::strin
         }
         file->mapping_ = p;
         file->data_ = static_cast<const std::uint8_t*>(p);
-        file->size_ = static_cast<std::size_t>(st.st_size);
+        file->size_ = static_cast<std::size_t>(fileSize);
     }
     ::close(fd);
     return file;

@@ -25,8 +25,9 @@ class BundleFile {
     BundleFile() = default;
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
-    void* mapping_ = nullptr;  // set when mapped
-    std::string owned_;        // used when not mapped
+    void* mapping_ = nullptr;                 // set when mapped
+    std::unique_ptr<std::uint8_t[]> buffer_;  // a small file's bytes, read into memory
+    std::string owned_;                       // bytes given in memory
 };
 
 }  // namespace Engine

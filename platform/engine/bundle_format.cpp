@@ -153,18 +153,19 @@ std::optional<BundleTable> ParseBundleTable(std::span<const std::uint8_t> bytes,
         }
         entry.name.assign(reinterpret_cast<const char*>(table.data() + pos), nameLength);
         pos += nameLength;
-        const std::string what = "entry '" + entry.name + "'";
+        // Built only for a message: a good table costs no string per entry.
+        const auto what = [&entry] { return "entry '" + entry.name + "'"; };
         if (!KnownType(type)) {
-            error = "corrupted: " + what + " has unknown asset type " + std::to_string(type);
+            error = "corrupted: " + what() + " has unknown asset type " + std::to_string(type);
             return std::nullopt;
         }
         entry.type = static_cast<AssetType>(type);
         if ((entry.flags & ~kFlagLz4) != 0) {
-            error = "corrupted: " + what + " has unknown flags " + std::to_string(entry.flags);
+            error = "corrupted: " + what() + " has unknown flags " + std::to_string(entry.flags);
             return std::nullopt;
         }
         if (entry.size > kMaxEntrySize) {
-            error = "corrupted: " + what + " declares " + std::to_string(entry.size) +
+            error = "corrupted: " + what() + " declares " + std::to_string(entry.size) +
                     " bytes, more than the limit of " + std::to_string(kMaxEntrySize) + " per asset";
             return std::nullopt;
         }
@@ -172,11 +173,11 @@ std::optional<BundleTable> ParseBundleTable(std::span<const std::uint8_t> bytes,
         if (lz4 ? entry.storedSize > entry.size + entry.size / 255 + 16 + 1 ||
                       entry.size > entry.storedSize * kLz4MaxRatio + kLz4Slack
                 : entry.storedSize != entry.size) {
-            error = "corrupted: " + what + " has inconsistent sizes";
+            error = "corrupted: " + what() + " has inconsistent sizes";
             return std::nullopt;
         }
         if (entry.offset > bytes.size() || entry.storedSize > bytes.size() - entry.offset) {
-            error = "truncated: the data of " + what + " runs past the end of the file";
+            error = "truncated: the data of " + what() + " runs past the end of the file";
             return std::nullopt;
         }
         result.entries.push_back(std::move(entry));

@@ -22,9 +22,11 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
-int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size, std::string& error) {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+int OpenRegularFile(const char* file, std::uint64_t& size, std::string& error) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. On a regular file the flag
+    // changes nothing (reads of regular files never return EAGAIN), so it stays set rather than costing
+    // two more system calls per file.
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = std::strerror(errno);
         return -1;
@@ -41,10 +43,12 @@ int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size, std:
         ::close(fd);
         return -1;
     }
-    // Regular files never block; reads go back to the ordinary mode anyway.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size = static_cast<std::uint64_t>(st.st_size);
     return fd;
+}
+
+int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size, std::string& error) {
+    return OpenRegularFile(file.c_str(), size, error);
 }
 
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::uint64_t maxBytes,

@@ -17,5 +17,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, st
 // Opens `file` read-only without blocking and checks that it is a regular file; returns the descriptor
 // (the caller closes it) or -1 with `error` set as above. `size` receives the file's size.
 int OpenRegularFile(const std::filesystem::path& file, std::uint64_t& size, std::string& error);
+// The same for a path given as a C string, which spares building a path object (and its components).
+int OpenRegularFile(const char* file, std::uint64_t& size, std::string& error);
 
 }  // namespace Engine

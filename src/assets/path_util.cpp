@@ -79,11 +79,25 @@ std::string PathUtil::FullPathToAssetPath(std::string path) {
 }
 
 std::string PathUtil::GetAssetBundleName(const std::string& pkgName, const std::string& filePath) {
-    return StringUtil::StrToHash(pkgName + "," + filePath) + ".ab";
+    thread_local std::string key;  // reused: naming a bundle allocates nothing beyond the name
+    key.assign(pkgName).append(1, ',').append(filePath);
+    return StringUtil::StrToHash(key) + ".ab";
 }
 
 std::string PathUtil::GetAssetBundlePath(const std::string& pkgName, const std::string& abName) {
-    return StreamingAssetsFolder() + "/" + PlatformName() + "/" + pkgName + "/" + abName;
+    // Every bundle of a run shares the folder part; it is rebuilt only when the streaming assets folder
+    // changes, which keeps a first load of many bundles from re-spelling it for each one.
+    thread_local std::string streamingNative;
+    thread_local std::string platformFolder;
+    const auto& streaming = Engine::Application::StreamingAssetsPath();
+    if (platformFolder.empty() || streaming.native() != streamingNative) {
+        streamingNative = streaming.native();
+        platformFolder = streaming.generic_string() + "/" + PlatformName() + "/";
+    }
+    std::string path;
+    path.reserve(platformFolder.size() + pkgName.size() + 1 + abName.size());
+    path.append(platformFolder).append(pkgName).append(1, '/').append(abName);
+    return path;
 }
 
 }  // namespace Core

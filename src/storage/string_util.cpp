@@ -1,46 +1,92 @@
 #include "storage/string_util.hpp"
 
-#include <openssl/evp.h>
-
+#include <array>
+#include <climits>
 #include <cstdint>
-#include <memory>
-#include <stdexcept>
+#include <cstring>
 
 namespace Core {
 
 namespace {
 
-// Fetching the algorithm once and keeping one context per thread makes a hash about three times faster
-// than EVP_Digest with EVP_md5(), which looks the algorithm up on every call; bundle names are hashed
-// for every asset load.
-const EVP_MD* Md5() {
-    static const std::unique_ptr<EVP_MD, void (*)(EVP_MD*)> md(EVP_MD_fetch(nullptr, "MD5", nullptr),
-                                                               EVP_MD_free);
-    return md.get();
+// MD5 (RFC 1321), computed here rather than through OpenSSL: a bundle name is hashed for every asset
+// load, and a short text costs OpenSSL's provider layer several allocations and several times the
+// hashing itself. Only the first digest word is needed.
+constexpr std::array<std::uint32_t, 64> kSine = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+constexpr std::array<int, 16> kShift = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
+
+std::uint32_t RotateLeft(std::uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
 }
 
-EVP_MD_CTX* ThreadContext() {
-    thread_local const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(),
-                                                                              EVP_MD_CTX_free);
-    return ctx.get();
+void Md5Block(std::array<std::uint32_t, 4>& state, const unsigned char* block) {
+    std::uint32_t m[16];
+    for (int i = 0; i < 16; ++i) {
+        const unsigned char* p = block + 4 * i;
+        m[i] = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+               std::uint32_t(p[3]) << 24;
+    }
+    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    for (int i = 0; i < 64; ++i) {
+        std::uint32_t f;
+        int g;
+        if (i < 16) {
+            f = (b & c) | (~b & d);
+            g = i;
+        } else if (i < 32) {
+            f = (d & b) | (~d & c);
+            g = (5 * i + 1) % 16;
+        } else if (i < 48) {
+            f = b ^ c ^ d;
+            g = (3 * i + 5) % 16;
+        } else {
+            f = c ^ (b | ~d);
+            g = (7 * i) % 16;
+        }
+        const std::uint32_t rotated = RotateLeft(a + f + kSine[i] + m[g], kShift[(i / 16) * 4 + i % 4]);
+        a = d;
+        d = c;
+        c = b;
+        b += rotated;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+}
+
+// The first four digest bytes, read as a little-endian word.
+std::uint32_t Md5FirstWord(std::string_view text) {
+    std::array<std::uint32_t, 4> state = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t left = text.size();
+    for (; left >= 64; left -= 64, bytes += 64)
+        Md5Block(state, bytes);
+    // The tail, a 1 bit, zeros, and the length in bits: one block, or two when the tail leaves no room.
+    unsigned char tail[128] = {};
+    std::memcpy(tail, bytes, left);
+    tail[left] = 0x80;
+    const std::size_t tailSize = left < 56 ? 64 : 128;
+    const std::uint64_t bits = static_cast<std::uint64_t>(text.size()) * 8;
+    for (int i = 0; i < 8; ++i)
+        tail[tailSize - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
+    Md5Block(state, tail);
+    if (tailSize == 128) Md5Block(state, tail + 64);
+    return state[0];
 }
 
 }  // namespace
 
 std::string StringUtil::StrToHash(std::string_view str) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    const EVP_MD* md = Md5();
-    EVP_MD_CTX* ctx = ThreadContext();
-    if (!md || !ctx || EVP_DigestInit_ex(ctx, md, nullptr) != 1 ||
-        EVP_DigestUpdate(ctx, str.data(), str.size()) != 1 || EVP_DigestFinal_ex(ctx, digest, &length) != 1 ||
-        length < 4) {
-        throw std::runtime_error("StrToHash: MD5 digest failed");
-    }
-    std::uint32_t bits = static_cast<std::uint32_t>(digest[0]) | static_cast<std::uint32_t>(digest[1]) << 8 |
-                         static_cast<std::uint32_t>(digest[2]) << 16 |
-                         static_cast<std::uint32_t>(digest[3]) << 24;
-    auto value = static_cast<std::int32_t>(bits);
+    const auto value = static_cast<std::int32_t>(Md5FirstWord(str));
     // Absolute value in 32-bit two's complement: the smallest value has no positive counterpart.
     if (value == INT32_MIN) return std::to_string(value);
     return std::to_string(value < 0 ? -value : value);
