@@ -9,6 +9,7 @@
 
 #include "engine/exceptions.hpp"
 #include "engine/runtime.hpp"
+#include "web/curl_library.hpp"
 #include "web/response_body.hpp"
 #include "web/web_request_async_operation.hpp"
 #include "web/web_request_pump.hpp"
@@ -36,11 +37,24 @@ bool IsValidHeaderValue(std::string_view value) {
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+// Percent-encoding as libcurl's curl_easy_escape does it: everything but RFC 3986's unreserved
+// characters, in upper-case hex. Done here so that building a form needs no libcurl loaded.
 std::string Escape(const std::string& text) {
-    std::unique_ptr<char, decltype(&curl_free)> escaped(
-        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
-    if (!escaped) throw std::bad_alloc();
-    return escaped.get();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const unsigned char c : text) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += kHex[c >> 4];
+            escaped += kHex[c & 0x0f];
+        }
+    }
+    return escaped;
 }
 
 // libcurl calls this each time it is about to send the request: once, or twice when a reused connection
@@ -63,9 +77,12 @@ struct WebRequest::Transfer {
     explicit Transfer(std::size_t maxBody) : body(maxBody) {}
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        curl_mime_free(mime);
-        curl_slist_free_all(headers);
+        // A transfer that never got an easy handle may predate loading libcurl; it holds nothing else.
+        if (!easy) return;
+        const CurlFunctions& curl = Curl();
+        curl.easy_cleanup(easy);
+        curl.mime_free(mime);
+        curl.slist_free_all(headers);
     }
 };
 
@@ -177,77 +194,88 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
         pump.Fail(operation, CURLE_URL_MALFORMAT);
         return operation;
     }
-    CURL* easy = curl_easy_init();
+    std::string failure;
+    const CurlFunctions* loaded = LoadCurl(&failure);
+    if (!loaded) {
+        pump.Fail(operation, CURLE_FAILED_INIT, std::move(failure));
+        return operation;
+    }
+    const CurlFunctions& curl = *loaded;
+    CURL* easy = curl.easy_init();
     if (!easy) {
         pump.Fail(operation, CURLE_OUT_OF_MEMORY);
         return operation;
     }
     transfer_->easy = easy;
 
-    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Kestrune");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CountSend);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer_->sends);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ResponseBody::WriteCallback);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer_->body);
+    curl.easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+    curl.easy_setopt(easy, CURLOPT_USERAGENT, "Kestrune");
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorBuffer);
+    curl.easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CountSend);
+    curl.easy_setopt(easy, CURLOPT_PREREQDATA, &transfer_->sends);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ResponseBody::WriteCallback);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &transfer_->body);
     // A declared length above the limit fails before any of the body is read.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
+    curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
 
     if (method_ == "POST") {
         if (form_) {
-            transfer_->mime = curl_mime_init(easy);
+            transfer_->mime = curl.mime_init(easy);
             for (const WebForm::Part& part : form_->Parts()) {
-                curl_mimepart* mimePart = curl_mime_addpart(transfer_->mime);
-                curl_mime_name(mimePart, part.name.c_str());
-                curl_mime_data(mimePart, part.data.data(), part.data.size());
-                if (!part.fileName.empty()) curl_mime_filename(mimePart, part.fileName.c_str());
-                if (!part.mimeType.empty()) curl_mime_type(mimePart, part.mimeType.c_str());
+                curl_mimepart* mimePart = curl.mime_addpart(transfer_->mime);
+                curl.mime_name(mimePart, part.name.c_str());
+                curl.mime_data(mimePart, part.data.data(), part.data.size());
+                if (!part.fileName.empty()) curl.mime_filename(mimePart, part.fileName.c_str());
+                if (!part.mimeType.empty()) curl.mime_type(mimePart, part.mimeType.c_str());
             }
-            curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer_->mime);
+            curl.easy_setopt(easy, CURLOPT_MIMEPOST, transfer_->mime);
         } else {
             const std::string& body = upload_ ? *upload_ : (upload_ = std::string()).value();
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+            curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            curl.easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
         }
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
 
     for (const auto& [name, value] : headers_) {
         // "Name;" is libcurl's form for a header sent with an empty value.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        transfer_->headers = curl_slist_append(transfer_->headers, line.c_str());
+        transfer_->headers = curl.slist_append(transfer_->headers, line.c_str());
     }
     // No "Expect: 100-continue" round trip before larger bodies unless the caller asks for one.
-    if (!GetRequestHeader("Expect")) transfer_->headers = curl_slist_append(transfer_->headers, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer_->headers);
+    if (!GetRequestHeader("Expect")) transfer_->headers = curl.slist_append(transfer_->headers, "Expect:");
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, transfer_->headers);
 
     pump.Start(operation, easy);
     return operation;
 }
 
-void WebRequest::Finish(int curlCode) {
+void WebRequest::Finish(int curlCode, const std::string& failure) {
     done_ = true;
     long httpVersion = 0;
     if (transfer_ && transfer_->easy) {
-        curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &responseCode_);
-        curl_easy_getinfo(transfer_->easy, CURLINFO_HTTP_VERSION, &httpVersion);
+        Curl().easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &responseCode_);
+        Curl().easy_getinfo(transfer_->easy, CURLINFO_HTTP_VERSION, &httpVersion);
     }
     const auto code = static_cast<CURLcode>(curlCode);
     if (transfer_) {
         body_ = std::move(transfer_->body.Bytes());
         sends_ = transfer_->sends;
     }
-    if (code != CURLE_OK && transfer_ && transfer_->body.GetStatus() != ResponseBody::Status::Ok) {
+    if (!failure.empty()) {
+        networkError_ = true;
+        error_ = failure;
+        body_.clear();
+    } else if (code != CURLE_OK && transfer_ && transfer_->body.GetStatus() != ResponseBody::Status::Ok) {
         networkError_ = true;
         error_ = transfer_->body.ErrorText();
         body_.clear();
@@ -258,7 +286,10 @@ void WebRequest::Finish(int curlCode) {
     } else if (code != CURLE_OK) {
         networkError_ = true;
         const bool detailed = transfer_ && transfer_->errorBuffer[0] != '\0';
-        error_ = detailed ? transfer_->errorBuffer : curl_easy_strerror(code);
+        const CurlFunctions* curl = LoadCurl();
+        error_ = detailed ? transfer_->errorBuffer
+                 : curl   ? curl->easy_strerror(code)
+                          : fmt::format("libcurl error {}", curlCode);
     } else if (responseCode_ >= 400) {
         httpError_ = true;
         error_ = WebStatusText(httpVersion, responseCode_);

@@ -88,8 +88,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
     struct Transfer;  // the libcurl state while the request is in flight
 
     void RequireNotSent(const char* what) const;
-    // Called by the pump with libcurl's result once the transfer has left the multi handle.
-    void Finish(int curlCode);
+    // Called by the pump with libcurl's result once the transfer has left the multi handle, or with a
+    // failure found before it started; `failure`, when not empty, is the error text.
+    void Finish(int curlCode, const std::string& failure = {});
 
     std::string method_;
     std::string url_;

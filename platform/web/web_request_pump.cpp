@@ -1,10 +1,8 @@
 #include "web/web_request_pump.hpp"
 
-#include <mutex>
-#include <stdexcept>
-
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
+#include "web/curl_library.hpp"
 #include "web/web_request.hpp"
 #include "web/web_request_async_operation.hpp"
 
@@ -24,36 +22,35 @@ WebRequestPump& WebRequestPump::ForCurrentRuntime() {
     return *pump;
 }
 
-WebRequestPump::WebRequestPump(Runtime& runtime) : runtime_(&runtime) {
-    static std::once_flag globalInit;
-    std::call_once(globalInit, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            throw std::runtime_error("libcurl could not be initialised.");
-        }
-    });
-    multi_ = curl_multi_init();
-    if (!multi_) throw std::runtime_error("libcurl could not create a multi handle.");
-}
+WebRequestPump::WebRequestPump(Runtime& runtime) : runtime_(&runtime) {}
 
 WebRequestPump::~WebRequestPump() {
-    for (const auto& [easy, operation] : running_)
-        curl_multi_remove_handle(multi_, easy);
-    curl_multi_cleanup(multi_);
+    if (multi_) {
+        for (const auto& [easy, operation] : running_)
+            Curl().multi_remove_handle(multi_, easy);
+        Curl().multi_cleanup(multi_);
+    }
     // The operations (and the requests' easy handles with them) go after the multi handle is gone.
     running_.clear();
     failed_.clear();
 }
 
 void WebRequestPump::Start(std::shared_ptr<WebRequestAsyncOperation> operation, CURL* easy) {
-    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+    if (!multi_) multi_ = Curl().multi_init();
+    if (!multi_) {
+        Fail(std::move(operation), CURLE_FAILED_INIT, "libcurl could not create a multi handle");
+        return;
+    }
+    if (Curl().multi_add_handle(multi_, easy) != CURLM_OK) {
         Fail(std::move(operation), CURLE_FAILED_INIT);
         return;
     }
     running_.emplace(easy, std::move(operation));
 }
 
-void WebRequestPump::Fail(std::shared_ptr<WebRequestAsyncOperation> operation, CURLcode code) {
-    failed_.emplace_back(std::move(operation), code);
+void WebRequestPump::Fail(std::shared_ptr<WebRequestAsyncOperation> operation, CURLcode code,
+                          std::string text) {
+    failed_.push_back({std::move(operation), code, std::move(text)});
 }
 
 void WebRequestPump::Perform() {
@@ -64,29 +61,30 @@ void WebRequestPump::Perform() {
         // One poll over every socket first: a frame in which no socket is ready and no libcurl timer is
         // due (time-outs, new transfers, TLS data already buffered) costs one system call, not one per
         // transfer.
+        const CurlFunctions& curl = Curl();
         long dueInMs = -1;
-        curl_multi_timeout(multi_, &dueInMs);
+        curl.multi_timeout(multi_, &dueInMs);
         int ready = 0;
-        if (dueInMs != 0) curl_multi_wait(multi_, nullptr, 0, 0, &ready);
+        if (dueInMs != 0) curl.multi_wait(multi_, nullptr, 0, 0, &ready);
         if (dueInMs == 0 || ready > 0) {
             int stillRunning = 0;
-            curl_multi_perform(multi_, &stillRunning);
+            curl.multi_perform(multi_, &stillRunning);
         }
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        while (CURLMsg* message = curl.multi_info_read(multi_, &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* easy = message->easy_handle;
             const CURLcode result = message->data.result;
-            curl_multi_remove_handle(multi_, easy);
+            curl.multi_remove_handle(multi_, easy);
             auto it = running_.find(easy);
             if (it == running_.end()) continue;
-            finished.emplace_back(std::move(it->second), result);
+            finished.push_back({std::move(it->second), result, {}});
             running_.erase(it);
         }
     }
     // Handlers run after the multi handle is left alone, so they may start new requests.
-    for (auto& [operation, result] : finished) {
-        operation->GetWebRequest()->Finish(result);
+    for (auto& [operation, result, text] : finished) {
+        operation->GetWebRequest()->Finish(result, text);
         try {
             operation->completed.Invoke(*operation);
         } catch (const std::exception& e) {

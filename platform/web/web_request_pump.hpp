@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -26,8 +27,9 @@ class WebRequestPump {
 
     // Adds a configured easy handle; the operation is kept until its completion has been delivered.
     void Start(std::shared_ptr<WebRequestAsyncOperation> operation, CURL* easy);
-    // Delivers a failure found before the transfer could start, in the next services phase.
-    void Fail(std::shared_ptr<WebRequestAsyncOperation> operation, CURLcode code);
+    // Delivers a failure found before the transfer could start, in the next services phase; `text`, when
+    // given, is the request's error instead of libcurl's text for `code`.
+    void Fail(std::shared_ptr<WebRequestAsyncOperation> operation, CURLcode code, std::string text = {});
 
     // The service: advances every transfer without blocking and delivers the finished ones.
     void Perform();
@@ -35,10 +37,17 @@ class WebRequestPump {
     std::size_t InFlight() const noexcept { return running_.size() + failed_.size(); }
 
   private:
+    struct Finished {
+        std::shared_ptr<WebRequestAsyncOperation> operation;
+        CURLcode code;
+        std::string text;
+    };
+
     Runtime* runtime_;
-    CURLM* multi_;
+    // Made with the first transfer: libcurl is loaded only once a request is sent.
+    CURLM* multi_ = nullptr;
     std::unordered_map<CURL*, std::shared_ptr<WebRequestAsyncOperation>> running_;
-    std::vector<std::pair<std::shared_ptr<WebRequestAsyncOperation>, CURLcode>> failed_;
+    std::vector<Finished> failed_;
 };
 
 }  // namespace Engine
