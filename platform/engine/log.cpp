@@ -1,12 +1,10 @@
 #include "engine/log.hpp"
 
-#define BACKWARD_HAS_DW 1
 #include <fmt/format.h>
 #include <spdlog/sinks/ansicolor_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
-#include <backward.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "engine/exceptions.hpp"
+#include "engine/symbolizer_backend.hpp"
 #include "engine/type_name.hpp"
 
 namespace Engine {
@@ -258,6 +257,9 @@ std::string Log::CaptureStackTrace(int skip) {
     // lock, which must not hold up a thread that logs; and on first use libdw sets up its debuginfod
     // client (libcurl and OpenSSL state), which a short-lived worker thread would leave behind.
     if (!IsMainThread()) return {};
+    // libdw is loaded by the first line that needs it; without it there are no names to show.
+    std::string unavailable;
+    if (!LibDw::Load(&unavailable)) return "  (native stack not symbolised: " + unavailable + ")\n";
     backward::StackTrace trace;
     trace.load_here(64);
     // This function's frame is the first; `skip` counts it.

@@ -11,13 +11,11 @@ namespace Engine {
 // request never loads them: the table is filled from libcurl.so.4 on first use.
 #define KESTRUNE_CURL_FUNCTIONS(X) \
     X(global_init)                 \
-    X(free)                        \
     X(easy_init)                   \
     X(easy_cleanup)                \
     X(easy_setopt)                 \
     X(easy_getinfo)                \
     X(easy_strerror)               \
-    X(easy_escape)                 \
     X(slist_append)                \
     X(slist_free_all)              \
     X(mime_init)                   \

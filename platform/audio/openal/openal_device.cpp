@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "audio/audio_clip.hpp"
+#include "audio/openal/openal_library.hpp"
 
 namespace Audio {
 
@@ -28,10 +29,10 @@ struct OpenAlContext {
 
     ~OpenAlContext() {
         if (context) {
-            if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
-            alcDestroyContext(context);
+            if (Al().alcGetCurrentContext() == context) Al().alcMakeContextCurrent(nullptr);
+            Al().alcDestroyContext(context);
         }
-        if (device) alcCloseDevice(device);
+        if (device) Al().alcCloseDevice(device);
     }
 };
 
@@ -57,37 +58,43 @@ void QuietenLibraries() {
     (void)done;
 }
 
+// Loads OpenAL on the first device; throws saying why when it cannot be.
+void RequireOpenAl() {
+    std::string error;
+    if (!LoadOpenAl(&error)) throw std::runtime_error(error);
+}
+
 std::string AlcErrorText(ALCdevice* device) {
-    const ALCenum error = alcGetError(device);
-    const ALCchar* text = alcGetString(device, error);
+    const ALCenum error = Al().alcGetError(device);
+    const ALCchar* text = Al().alcGetString(device, error);
     return text ? text : "unknown error";
 }
 
 void MakeContext(OpenAlContext& c, const ALCint* attributes, const char* what) {
-    c.context = alcCreateContext(c.device, attributes);
+    c.context = Al().alcCreateContext(c.device, attributes);
     if (!c.context) throw std::runtime_error(std::string(what) + ": no context: " + AlcErrorText(c.device));
-    if (!alcMakeContextCurrent(c.context)) {
+    if (!Al().alcMakeContextCurrent(c.context)) {
         throw std::runtime_error(std::string(what) +
                                  ": context cannot be made current: " + AlcErrorText(c.device));
     }
     ALCint rate = 0;
-    alcGetIntegerv(c.device, ALC_FREQUENCY, 1, &rate);
+    Al().alcGetIntegerv(c.device, ALC_FREQUENCY, 1, &rate);
     if (rate > 0) c.sampleRate = rate;
     // Sounds are heard as they are: no distance model, the listener at the origin.
-    alDistanceModel(AL_NONE);
+    Al().alDistanceModel(AL_NONE);
 }
 
 class OpenAlBuffer final : public ClipBuffer {
   public:
     OpenAlBuffer(const std::shared_ptr<OpenAlContext>& context, const PcmData& pcm) : context_(context) {
-        alGetError();
-        alGenBuffers(1, &id_);
+        Al().alGetError();
+        Al().alGenBuffers(1, &id_);
         const ALenum format = pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-        alBufferData(id_, format, pcm.samples.data(),
-                     static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.sampleRate);
-        if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
-            alDeleteBuffers(1, &id_);
-            const ALchar* text = alGetString(error);
+        Al().alBufferData(id_, format, pcm.samples.data(),
+                          static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.sampleRate);
+        if (const ALenum error = Al().alGetError(); error != AL_NO_ERROR) {
+            Al().alDeleteBuffers(1, &id_);
+            const ALchar* text = Al().alGetString(error);
             throw std::runtime_error(std::string("OpenAL refused the clip's samples: ") +
                                      (text ? text : "unknown error"));
         }
@@ -95,7 +102,7 @@ class OpenAlBuffer final : public ClipBuffer {
     ~OpenAlBuffer() override {
         // Closing the device frees its buffers; only a live device's buffer is deleted here.
         auto context = context_.lock();
-        if (context && alcGetCurrentContext() == context->context) alDeleteBuffers(1, &id_);
+        if (context && Al().alcGetCurrentContext() == context->context) Al().alDeleteBuffers(1, &id_);
     }
     ALuint Id() const noexcept { return id_; }
 
@@ -107,23 +114,23 @@ class OpenAlBuffer final : public ClipBuffer {
 class OpenAlVoice final : public Voice {
   public:
     explicit OpenAlVoice(std::shared_ptr<OpenAlContext> context) : context_(std::move(context)) {
-        alGetError();
-        alGenSources(1, &source_);
-        if (alGetError() != AL_NO_ERROR) throw std::runtime_error("OpenAL has no free source");
-        alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(source_, AL_POSITION, 0, 0, 0);
+        Al().alGetError();
+        Al().alGenSources(1, &source_);
+        if (Al().alGetError() != AL_NO_ERROR) throw std::runtime_error("OpenAL has no free source");
+        Al().alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+        Al().alSource3f(source_, AL_POSITION, 0, 0, 0);
     }
     ~OpenAlVoice() override {
         // Destroying a context frees its sources; only the current context's source is deleted here.
-        if (alcGetCurrentContext() != context_->context) return;
-        alSourceStop(source_);
-        alSourcei(source_, AL_BUFFER, 0);
-        alDeleteSources(1, &source_);
+        if (Al().alcGetCurrentContext() != context_->context) return;
+        Al().alSourceStop(source_);
+        Al().alSourcei(source_, AL_BUFFER, 0);
+        Al().alDeleteSources(1, &source_);
     }
 
     void SetClip(std::shared_ptr<AudioClip> clip) override {
         if (clip == clip_) return;
-        alSourceStop(source_);
+        Al().alSourceStop(source_);
         ALuint buffer = 0;
         if (clip && clip->Samples() > 0) {
             auto& made = clip->BufferFor(context_->serial, [this](const PcmData& pcm) {
@@ -131,37 +138,37 @@ class OpenAlVoice final : public Voice {
             });
             buffer = static_cast<OpenAlBuffer&>(made).Id();
         }
-        alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
+        Al().alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
         clip_ = buffer ? std::move(clip) : nullptr;
     }
     void SetGain(float gain) override {
         if (gain == gain_) return;
         gain_ = gain;
-        alSourcef(source_, AL_GAIN, gain);
+        Al().alSourcef(source_, AL_GAIN, gain);
     }
     void SetPitch(float pitch) override {
         if (pitch == pitch_) return;
         pitch_ = pitch;
-        alSourcef(source_, AL_PITCH, pitch);
+        Al().alSourcef(source_, AL_PITCH, pitch);
     }
     void SetLoop(bool loop) override {
         if (loop == loop_) return;
         loop_ = loop;
-        alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        Al().alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
     void Play() override {
-        if (clip_) alSourcePlay(source_);
+        if (clip_) Al().alSourcePlay(source_);
     }
-    void Pause() override { alSourcePause(source_); }
-    void Stop() override { alSourceStop(source_); }
+    void Pause() override { Al().alSourcePause(source_); }
+    void Stop() override { Al().alSourceStop(source_); }
     bool IsPlaying() override {
         ALint state = AL_STOPPED;
-        alGetSourcei(source_, AL_SOURCE_STATE, &state);
+        Al().alGetSourcei(source_, AL_SOURCE_STATE, &state);
         return state == AL_PLAYING;
     }
     double Time() override {
         ALfloat seconds = 0;
-        alGetSourcef(source_, AL_SEC_OFFSET, &seconds);
+        Al().alGetSourcef(source_, AL_SEC_OFFSET, &seconds);
         return seconds;
     }
 
@@ -180,9 +187,10 @@ OpenAlDevice::OpenAlDevice(std::shared_ptr<OpenAlContext> context) : context_(st
 OpenAlDevice::~OpenAlDevice() = default;
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenOutput(const std::string& deviceName) {
+    RequireOpenAl();
     QuietenLibraries();
     auto c = std::make_shared<OpenAlContext>();
-    c->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    c->device = Al().alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!c->device) {
         // OpenAL Soft reports a missing device as "out of memory"; the text below says what happened.
         throw std::runtime_error(deviceName.empty()
@@ -194,16 +202,19 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenOutput(const std::string& device
 }
 
 bool OpenAlDevice::LoopbackAvailable() {
-    return alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE;
+    if (!LoadOpenAl()) return false;
+    return Al().alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE;
 }
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate) {
+    RequireOpenAl();
     QuietenLibraries();
     if (!LoopbackAvailable()) throw std::runtime_error("OpenAL has no loopback device (ALC_SOFT_loopback)");
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        Al().alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto c = std::make_shared<OpenAlContext>();
-    c->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    c->render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(Al().alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !c->render) throw std::runtime_error("OpenAL's loopback functions are missing");
     c->device = open(nullptr);
     if (!c->device) throw std::runtime_error("OpenAL loopback device: " + AlcErrorText(nullptr));
@@ -225,12 +236,12 @@ std::unique_ptr<Voice> OpenAlDevice::CreateVoice() {
 }
 
 void OpenAlDevice::SetListenerGain(float gain) {
-    alListenerf(AL_GAIN, gain);
+    Al().alListenerf(AL_GAIN, gain);
 }
 
 std::string OpenAlDevice::DeviceName() const {
     if (context_->loopback) return "loopback";
-    const ALCchar* name = alcGetString(context_->device, ALC_DEVICE_SPECIFIER);
+    const ALCchar* name = Al().alcGetString(context_->device, ALC_DEVICE_SPECIFIER);
     return name ? name : "OpenAL device";
 }
 
