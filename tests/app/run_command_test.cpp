@@ -221,4 +221,38 @@ TEST(RunCommandTest, AudioBackendFromTheCommandLineTheSettingOrTheRunMode) {
     }
 }
 
+// The web, OpenAL and symboliser libraries are loaded when first used, not at start-up: a headless game
+// that makes no request, plays on the null device and logs no error never loads them. The dynamic
+// linker's own report (LD_DEBUG=files) names every library it loads, linked or opened later.
+TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
+    TestSupport::TempDir dir;
+    const std::string game = (dir.Path() / "game").string();
+    ASSERT_EQ(RunKestrune({"new", game}).exitCode, 0);
+    const auto main = dir.Path() / "game/Assets/MainGame/Scripts/Lua/Core/Common/Main.lua";
+    const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir.Path() / "cache").string(),
+                                          "LD_DEBUG=files"};
+    const std::vector<std::string> run = {"run", game, "--headless", "--frames", "600", "--fixed-dt", "0.02"};
+    const auto loads = [](const TestSupport::ProcessResult& r, const std::string& soname) {
+        return r.err.find("file=" + soname) != std::string::npos;
+    };
+
+    std::ofstream(main) << "return { start = function() print('quiet') Core.EngineUtil.Quit() end }";
+    auto quiet = RunKestrune(run, env);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    ASSERT_NE(quiet.out.find("quiet"), std::string::npos) << quiet.out;
+    ASSERT_TRUE(loads(quiet, "libluajit")) << "the report lists linked libraries:\n" << quiet.err;
+    for (const char* unused : {"libcurl.so", "libopenal.so", "libdw.so"})
+        EXPECT_FALSE(loads(quiet, unused)) << unused << " loaded though unused";
+
+    // The first request loads libcurl, and its answer (here a refused connection) reaches the game.
+    std::ofstream(main) << R"(return { start = function()
+        Core.LuaHttpUtil.Get("http://127.0.0.1:0/", function(res)
+            print("answered " .. tostring(res)) Core.EngineUtil.Quit() end)
+    end })";
+    auto request = RunKestrune(run, env);
+    EXPECT_EQ(request.exitCode, 0) << request.err;
+    EXPECT_NE(request.out.find("answered false"), std::string::npos) << request.out << request.err;
+    EXPECT_TRUE(loads(request, "libcurl.so.4"));
+}
+
 }  // namespace
