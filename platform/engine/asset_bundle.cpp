@@ -12,7 +12,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
         error = "Bundle " + path + ": cannot open the file: " + reason;
         return nullptr;
     }
-    return Open(std::move(file), path, error);
+    return Open(std::move(*file), path, error);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, const std::string& name,
@@ -20,19 +20,18 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, cons
     return Open(BundleFile::FromBytes(std::move(bytes)), name, error);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<BundleFile> file, const std::string& name,
-                                               std::string& error) {
+std::shared_ptr<AssetBundle> AssetBundle::Open(BundleFile file, const std::string& name, std::string& error) {
     std::string reason;
-    auto table = ParseBundleTable(file->Bytes(), reason);
+    auto table = ParseBundleTable(file.Bytes(), reason);
     if (!table) {
         error = "Bundle " + name + ": " + reason;
         return nullptr;
     }
     auto bundle = std::make_shared<AssetBundle>(OpenKey{});
     bundle->name_ = name;
-    bundle->file_ = std::move(file);
+    bundle->file_.emplace(std::move(file));
     bundle->table_ = std::move(*table);
-    bundle->loaded_.resize(bundle->table_.entries.size());
+    if (bundle->table_.entries.size() > 1) bundle->laterLoaded_.resize(bundle->table_.entries.size() - 1);
     SceneManager::RegisterScenes(bundle);
     return bundle;
 }
@@ -97,7 +96,7 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(const std::string& assetName, con
             "Bundle " + name_ + ": '" + assetName + "' is a scene; load it by name through the scene manager";
         return nullptr;
     }
-    auto& slot = loaded_[entry - table_.entries.data()];
+    auto& slot = Loaded(static_cast<std::size_t>(entry - table_.entries.data()));
     if (!slot || slot->IsDestroyed()) {
         auto bytes = ReadEntry(assetName, error);
         if (!bytes) return nullptr;
@@ -123,10 +122,12 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(const std::string& assetName, con
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     if (unloadAllLoadedObjects) {
-        for (auto& object : loaded_)
+        Object::Destroy(firstLoaded_.get());
+        for (auto& object : laterLoaded_)
             Object::Destroy(object.get());
     }
-    loaded_.assign(loaded_.size(), nullptr);
+    firstLoaded_.reset();
+    laterLoaded_.assign(laterLoaded_.size(), nullptr);
     SceneManager::ForgetScenes(this);
     file_.reset();
 }

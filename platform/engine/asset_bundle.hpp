@@ -50,7 +50,7 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
     // Closes the file and forgets its scenes; with `unloadAllLoadedObjects`, also destroys every asset
     // loaded from it.
     void Unload(bool unloadAllLoadedObjects);
-    bool IsUnloaded() const noexcept { return file_ == nullptr; }
+    bool IsUnloaded() const noexcept { return !file_.has_value(); }
 
   private:
     // Lets Open build the bundle with one allocation (make_shared) while nothing else can construct one.
@@ -62,14 +62,20 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
     explicit AssetBundle(OpenKey) {}
 
   private:
-    static std::shared_ptr<AssetBundle> Open(std::unique_ptr<BundleFile> file, const std::string& name,
-                                             std::string& error);
+    static std::shared_ptr<AssetBundle> Open(BundleFile file, const std::string& name, std::string& error);
     const BundleEntry* FindEntry(const std::string& entryName) const;
+    // The cached object of entry `index`.
+    std::shared_ptr<Object>& Loaded(std::size_t index) {
+        return index == 0 ? firstLoaded_ : laterLoaded_[index - 1];
+    }
 
     std::string name_;
-    std::unique_ptr<BundleFile> file_;
+    std::optional<BundleFile> file_;
     BundleTable table_;
-    std::vector<std::shared_ptr<Object>> loaded_;  // by entry index
+    // Cached objects by entry index. An asset bundle holds one entry, so the first slot is inline and
+    // the vector is only filled for larger bundles.
+    std::shared_ptr<Object> firstLoaded_;
+    std::vector<std::shared_ptr<Object>> laterLoaded_;
 };
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace Engine {
 
@@ -15,11 +16,11 @@ namespace {
 constexpr std::uint64_t kMapThreshold = 64 * 1024;
 }  // namespace
 
-std::unique_ptr<BundleFile> BundleFile::Open(const std::string& path, std::string& error) {
+std::optional<BundleFile> BundleFile::Open(const std::string& path, std::string& error) {
     std::uint64_t fileSize = 0;
     const int fd = OpenRegularFile(path.c_str(), fileSize, error);
-    if (fd < 0) return nullptr;
-    std::unique_ptr<BundleFile> file(new BundleFile());
+    if (fd < 0) return std::nullopt;
+    std::optional<BundleFile> file(BundleFile{});
     if (fileSize > 0 && fileSize < kMapThreshold) {
         // Mapping and unmapping a small file costs more than one read into memory. The buffer is not
         // zeroed first: only the bytes read are ever looked at.
@@ -32,30 +33,33 @@ std::unique_ptr<BundleFile> BundleFile::Open(const std::string& path, std::strin
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
-        file->data_ = file->buffer_.get();
         file->size_ = got;  // a file that shrank meanwhile reads as truncated
     } else if (fileSize > 0) {
         void* p = ::mmap(nullptr, static_cast<std::size_t>(fileSize), PROT_READ, MAP_PRIVATE, fd, 0);
         if (p == MAP_FAILED) {
             error = std::strerror(errno);
             ::close(fd);
-            return nullptr;
+            return std::nullopt;
         }
         file->mapping_ = p;
-        file->data_ = static_cast<const std::uint8_t*>(p);
         file->size_ = static_cast<std::size_t>(fileSize);
     }
     ::close(fd);
     return file;
 }
 
-std::unique_ptr<BundleFile> BundleFile::FromBytes(std::string bytes) {
-    std::unique_ptr<BundleFile> file(new BundleFile());
-    file->owned_ = std::move(bytes);
-    file->data_ = reinterpret_cast<const std::uint8_t*>(file->owned_.data());
-    file->size_ = file->owned_.size();
+BundleFile BundleFile::FromBytes(std::string bytes) {
+    BundleFile file;
+    file.size_ = bytes.size();
+    file.owned_ = std::move(bytes);
     return file;
 }
+
+BundleFile::BundleFile(BundleFile&& other) noexcept
+    : size_(std::exchange(other.size_, 0)),
+      mapping_(std::exchange(other.mapping_, nullptr)),
+      buffer_(std::move(other.buffer_)),
+      owned_(std::move(other.owned_)) {}
 
 BundleFile::~BundleFile() {
     if (mapping_) ::munmap(mapping_, size_);

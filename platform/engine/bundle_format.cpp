@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_set>
 
 namespace Engine {
@@ -30,11 +32,22 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrcTables() {
 }
 constexpr auto kCrc = MakeCrcTables();
 
-std::uint64_t ReadLe(const std::uint8_t* p, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
+// A little-endian field of `Bytes` bytes; on a little-endian host that is a plain (unaligned) load.
+template <int Bytes>
+std::uint64_t ReadLe(const std::uint8_t* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        using Word = std::conditional_t<Bytes == 2, std::uint16_t,
+                                        std::conditional_t<Bytes == 4, std::uint32_t, std::uint64_t>>;
+        static_assert(sizeof(Word) == Bytes);
+        Word v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    } else {
+        std::uint64_t v = 0;
+        for (int i = Bytes - 1; i >= 0; --i)
+            v = (v << 8) | p[i];
+        return v;
+    }
 }
 
 void WriteLe(std::string& out, std::uint64_t v, int bytes) {
@@ -75,8 +88,9 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
     const std::uint8_t* p = bytes.data();
     std::size_t n = bytes.size();
     for (; n >= 8; n -= 8, p += 8) {
-        const std::uint32_t lo = crc ^ static_cast<std::uint32_t>(ReadLe(p, 4));
-        const auto hi = static_cast<std::uint32_t>(ReadLe(p + 4, 4));
+        const std::uint64_t word = ReadLe<8>(p);
+        const std::uint32_t lo = crc ^ static_cast<std::uint32_t>(word);
+        const auto hi = static_cast<std::uint32_t>(word >> 32);
         crc = kCrc[7][lo & 0xFF] ^ kCrc[6][(lo >> 8) & 0xFF] ^ kCrc[5][(lo >> 16) & 0xFF] ^
               kCrc[4][lo >> 24] ^ kCrc[3][hi & 0xFF] ^ kCrc[2][(hi >> 8) & 0xFF] ^
               kCrc[1][(hi >> 16) & 0xFF] ^ kCrc[0][hi >> 24];
@@ -102,24 +116,24 @@ std::optional<BundleTable> ParseBundleTable(std::span<const std::uint8_t> bytes,
         return std::nullopt;
     }
     const std::uint8_t* h = bytes.data();
-    const auto version = static_cast<std::uint32_t>(ReadLe(h + 8, 4));
+    const auto version = static_cast<std::uint32_t>(ReadLe<4>(h + 8));
     if (version != kVersion) {
         error = "unsupported bundle format version " + std::to_string(version) +
                 " (this build reads version " + std::to_string(kVersion) + ")";
         return std::nullopt;
     }
-    if (Crc32(bytes.first(28)) != ReadLe(h + 28, 4)) {
+    if (Crc32(bytes.first(28)) != ReadLe<4>(h + 28)) {
         error = "corrupted: header checksum mismatch";
         return std::nullopt;
     }
-    const std::uint64_t count = ReadLe(h + 12, 4);
-    const std::uint64_t tableSize = ReadLe(h + 16, 8);
+    const std::uint64_t count = ReadLe<4>(h + 12);
+    const std::uint64_t tableSize = ReadLe<8>(h + 16);
     if (tableSize > bytes.size() - kHeaderSize) {
         error = "truncated: the file ends inside the entry table";
         return std::nullopt;
     }
     auto table = bytes.subspan(kHeaderSize, tableSize);
-    if (Crc32(table) != ReadLe(h + 24, 4)) {
+    if (Crc32(table) != ReadLe<4>(h + 24)) {
         error = "corrupted: entry table checksum mismatch";
         return std::nullopt;
     }
@@ -139,13 +153,13 @@ std::optional<BundleTable> ParseBundleTable(std::span<const std::uint8_t> bytes,
         }
         const std::uint8_t* e = table.data() + pos;
         BundleEntry entry;
-        const std::size_t nameLength = ReadLe(e, 2);
+        const std::size_t nameLength = ReadLe<2>(e);
         const std::uint8_t type = e[2];
         entry.flags = e[3];
-        entry.checksum = static_cast<std::uint32_t>(ReadLe(e + 4, 4));
-        entry.offset = ReadLe(e + 8, 8);
-        entry.storedSize = ReadLe(e + 16, 8);
-        entry.size = ReadLe(e + 24, 8);
+        entry.checksum = static_cast<std::uint32_t>(ReadLe<4>(e + 4));
+        entry.offset = ReadLe<8>(e + 8);
+        entry.storedSize = ReadLe<8>(e + 16);
+        entry.size = ReadLe<8>(e + 24);
         pos += kEntryFixedSize;
         if (table.size() - pos < nameLength) {
             error = "corrupted: the name of entry " + std::to_string(i) + " runs past the entry table";

@@ -35,6 +35,8 @@ void Md5Block(std::array<std::uint32_t, 4>& state, const unsigned char* block) {
                std::uint32_t(p[3]) << 24;
     }
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    // Unrolled, every round's function, word and shift are constants.
+#pragma GCC unroll 64
     for (int i = 0; i < 64; ++i) {
         std::uint32_t f;
         int g;

@@ -46,6 +46,22 @@ TEST_F(PathUtilTest, RuntimePathsUseTheStreamingAssetsFolderAndLinux) {
     EXPECT_EQ(PathUtil::AssetBundleOutputPath(), Streaming() + "/Linux");
 }
 
+// The folder part of bundle paths is kept between calls; a runtime with another folder must still be
+// followed at once, including a folder whose spelling only differs at its end.
+TEST_F(PathUtilTest, BundlePathsFollowANewStreamingAssetsFolder) {
+    const std::string name = PathUtil::GetAssetBundleName("Lua", "Assets/M.lua");
+    EXPECT_EQ(PathUtil::GetAssetBundlePath("Lua", name), Streaming() + "/Linux/Lua/" + name);
+    for (const char* folder : {"content2", "content", "other/content"}) {
+        runtime.reset();
+        auto options = TestSupport::TestRuntimeOptions(dir);
+        options.streamingAssetsDir = dir.Path() / folder;
+        runtime = std::make_unique<Engine::Runtime>(options);
+        EXPECT_EQ(PathUtil::GetAssetBundlePath("Lua", name),
+                  (dir.Path() / folder).generic_string() + "/Linux/Lua/" + name)
+            << folder;
+    }
+}
+
 TEST_F(PathUtilTest, DevelopmentPathsDeriveFromTheDataFolder) {
     std::string project = Data();
     for (auto pos = project.find("/Assets"); pos != std::string::npos; pos = project.find("/Assets")) {
