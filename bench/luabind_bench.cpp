@@ -48,13 +48,22 @@ int RawTotal(lua_State* L) {
     return 1;
 }
 
+// The same class bound through the classic Lua C API only, without the FFI fast path.
+struct CheckedAdder {
+    double total = 0;
+    double Add(double x) { return total += x; }
+};
+
 void Bind(LuaBind::LuaState& state) {
     LuaBind::ClassBuilder<Accumulator>(state, "Bench", "Accumulator")
         .Constructor<>()
-        .Method<&Accumulator::Add>("Add")
-        .Property<&Accumulator::Total>("Total")
+        .FastMethod<&Accumulator::Add>("Add")
+        .FastProperty<&Accumulator::Total>("Total")
         .Function<&Accumulator::Sum>("Sum");
-    LuaBind::ClassBuilder<Adder>(state, "Bench", "Adder").Constructor<>().Method<&Adder::Add>("Add");
+    LuaBind::ClassBuilder<Adder>(state, "Bench", "Adder").Constructor<>().FastMethod<&Adder::Add>("Add");
+    LuaBind::ClassBuilder<CheckedAdder>(state, "Bench", "CheckedAdder")
+        .Constructor<>()
+        .Method<&CheckedAdder::Add>("Add");
 }
 
 struct Fixture {
@@ -69,12 +78,15 @@ struct Fixture {
         lua_pushcfunction(L, RawTotal);
         lua_setfield(L, -2, "Total");
         lua_setglobal(L, "Raw");
-        luaL_dostring(L, "acc = Bench.Accumulator.New() adder = Bench.Adder.New()");
+        luaL_dostring(
+            L, "acc = Bench.Accumulator.New() adder = Bench.Adder.New() checked = Bench.CheckedAdder.New()");
     }
     // A Lua function running `body` kCallsPerRun times.
     LuaBind::LuaFunction Loop(const std::string& body) {
         std::string code =
-            "return function() local acc, adder, Raw, Bench = acc, adder, Raw, Bench local x = 0 for i = "
+            "return function() local acc, adder, checked, Raw, Bench = acc, adder, checked, Raw, Bench local "
+            "x = 0 "
+            "for i = "
             "1, " +
             std::to_string(kCallsPerRun) + " do " + body + " end return x end";
         return LuaBind::LuaFunction(state.DoString(code, "=bench"));
@@ -82,8 +94,9 @@ struct Fixture {
     LuaBind::LuaState state;
 };
 
-void RunLoop(benchmark::State& bench, const std::string& body) {
+void RunLoop(benchmark::State& bench, const std::string& body, bool jitOff = false) {
     Fixture f;
+    if (jitOff) f.state.DoString("jit.off()", "=bench");
     LuaBind::LuaFunction loop = f.Loop(body);
     for (auto _ : bench)
         loop.Call();
@@ -98,6 +111,16 @@ void BM_StaticRaw(benchmark::State& s) {
 }
 void BM_MethodBound(benchmark::State& s) {
     RunLoop(s, "x = adder:Add(1)");
+}
+// With the JIT off (as on a platform without it) the FFI would be slow: the checked path runs.
+void BM_MethodBoundJitOff(benchmark::State& s) {
+    RunLoop(s, "x = adder:Add(1)", true);
+}
+void BM_MethodRawJitOff(benchmark::State& s) {
+    RunLoop(s, "x = Raw.Add(acc, 1)", true);
+}
+void BM_MethodChecked(benchmark::State& s) {
+    RunLoop(s, "x = checked:Add(1)");
 }
 void BM_MethodWithPropertiesBound(benchmark::State& s) {
     RunLoop(s, "x = acc:Add(1)");
@@ -115,6 +138,9 @@ BENCHMARK(BM_StaticBound);
 BENCHMARK(BM_StaticRaw);
 BENCHMARK(BM_MethodBound);
 BENCHMARK(BM_MethodRaw);
+BENCHMARK(BM_MethodChecked);
+BENCHMARK(BM_MethodBoundJitOff);
+BENCHMARK(BM_MethodRawJitOff);
 BENCHMARK(BM_MethodWithPropertiesBound);
 BENCHMARK(BM_PropertyBound);
 BENCHMARK(BM_PropertyRaw);
@@ -235,6 +261,8 @@ int main(int argc, char** argv) {
         {
             {"static function, bare/bound", "BM_StaticBound", "BM_StaticRaw"},
             {"instance method, bare/bound", "BM_MethodBound", "BM_MethodRaw"},
+            {"instance method without the FFI, bare/bound", "BM_MethodChecked", "BM_MethodRaw"},
+            {"instance method with the JIT off, bare/bound", "BM_MethodBoundJitOff", "BM_MethodRawJitOff"},
             {"instance method of a class with properties, bare/bound", "BM_MethodWithPropertiesBound",
              "BM_MethodRaw"},
             {"property get, bare/bound", "BM_PropertyBound", "BM_PropertyRaw"},

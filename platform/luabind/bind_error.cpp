@@ -68,10 +68,11 @@ std::string DescribeHostException(lua_State* L, const std::exception& e) {
 void PushCallerPosition(lua_State* L) {
     lua_Debug ar;
     int level = 1;
-    // A getter or setter runs under the class's __index / __newindex function: report its caller.
-    if (lua_getstack(L, 1, &ar) && lua_getinfo(L, "S", &ar) &&
-        std::strcmp(ar.source, kClassTablesChunk) == 0) {
-        level = 2;
+    // A getter or setter runs under the class's __index / __newindex function, a fast method's checked
+    // function under its wrapper: report the script that called them.
+    while (lua_getstack(L, level, &ar) && lua_getinfo(L, "S", &ar) &&
+           std::strcmp(ar.source, kClassTablesChunk) == 0) {
+        ++level;
     }
     luaL_where(L, level);
 }

@@ -1,5 +1,8 @@
 #include "luabind/call.hpp"
 
+#include <stdexcept>
+
+#include "luabind/fast_call.hpp"
 #include "luabind/state.hpp"
 #include "luabind/state_data.hpp"
 
@@ -10,6 +13,7 @@ void PushTraceback(lua_State* L) {
 }
 
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
+    if (InFastCall()) throw std::logic_error("a FastMethod called into Lua: bind it with Method");
     int function = lua_gettop(L) - nargs;
     PushTraceback(L);
     lua_insert(L, function);

@@ -9,6 +9,7 @@
 #include "luabind/api_record.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/event_binding.hpp"
+#include "luabind/fast_call.hpp"
 #include "luabind/state.hpp"
 #include "luabind/state_data.hpp"
 #include "luabind/thunks.hpp"
@@ -56,6 +57,7 @@ class ClassBuilder {
         info.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
         const ClassRecord& base = LuaState::From(L_).Data().classes[&TypeOf<B>()];
         LinkBase(L_, *record_, base);
+        AcceptDerived(L_, *record_, TypeOf<B>());
         if (api_) api_->base = &TypeOf<B>();
         return *this;
     }
@@ -119,6 +121,33 @@ class ClassBuilder {
             constexpr bool member = std::is_member_function_pointer_v<decltype(F)>;
             Record(name, Api::Kind::Method, false, {Api::FormOf<FunctionTraits<decltype(F)>, !member>()});
         }
+        return *this;
+    }
+
+    // As Method, for a member function whose parameters and result are numbers or booleans (or no
+    // result) and that does not call into Lua: with the JIT on, calls compile to a direct call through
+    // LuaJIT's FFI (fast_call.hpp). Every error is the one Method gives.
+    template <auto F>
+    ClassBuilder& FastMethod(const char* name) {
+        static_assert(kFastEligible<T, F>, "FastMethod takes a member function of numbers and booleans");
+        const FastFunction fast = FastFunctionOf<T, F>();
+        SetFastFunction(L_, *record_, record_->methods, name, MethodThunk<T, F>, fast, Member(name));
+        SetFastFunction(L_, *record_, record_->classTable, name, MethodThunk<T, F>, fast, Member(name));
+        if (api_) Record(name, Api::Kind::Method, false, {Api::FormOf<FunctionTraits<decltype(F)>, false>()});
+        return *this;
+    }
+    // As Property, with a getter called as FastMethod calls (a member function without parameters).
+    template <auto G>
+    ClassBuilder& FastProperty(const char* name) {
+        AddFastGetter<G>(name);
+        if (api_) RecordProperty<G>(name, false);
+        return *this;
+    }
+    template <auto G, auto S>
+    ClassBuilder& FastProperty(const char* name) {
+        AddFastGetter<G>(name);
+        AddSetter<S>(name);
+        if (api_) RecordProperty<G>(name, true);
         return *this;
     }
 
@@ -220,6 +249,15 @@ class ClassBuilder {
         } else {
             SetFunction(L_, record_->staticGetters, name, FunctionThunk<G>, Member(name));
         }
+    }
+    template <auto G>
+    void AddFastGetter(const char* name) {
+        static_assert(
+            kFastEligible<T, G> && std::tuple_size_v<typename FunctionTraits<decltype(G)>::Args> == 0,
+            "FastProperty takes a member function without parameters giving a number or boolean");
+        SetFastFunction(L_, *record_, record_->getters, name, MethodThunk<T, G>, FastFunctionOf<T, G>(),
+                        Member(name));
+        UseGetters(L_, *record_);
     }
     template <auto S>
     void AddSetter(const char* name) {

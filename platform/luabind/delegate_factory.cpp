@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/log.hpp"
+#include "luabind/fast_call.hpp"
 #include "luabind/state.hpp"
 #include "luabind/state_data.hpp"
 
@@ -26,6 +27,10 @@ lua_State* LuaCallable::Begin(int& top) const {
     lua_State* L = function_.State();
     if (!L) {
         ReportError("the Lua state of this callback is closed; the callback did not run");
+        return nullptr;
+    }
+    if (InFastCall()) {
+        ReportError("a Lua callback was invoked by a FastMethod (bind it with Method); it did not run");
         return nullptr;
     }
     if (!function_.Link()->OnMainThread()) {

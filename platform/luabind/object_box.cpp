@@ -223,7 +223,20 @@ ClassRecord& InstanceRecord(lua_State* L, const TypeInfo& type) {
     lua_setfield(L, -2, "__eq");
     lua_pushstring(L, record.fullName.c_str());
     lua_setfield(L, -2, "__name");
+    // What getmetatable() gives: not the metatable itself, so scripts cannot change it; a table of its
+    // own per class (a string would stop the JIT compiling getmetatable) that prints as "locked".
+    lua_newtable(L);
+    lua_createtable(L, 0, 2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, data.lockedToString);
+    lua_setfield(L, -2, "__tostring");
     lua_pushliteral(L, "locked");
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    lua_createtable(L, 0, 1);
+    lua_pushvalue(L, -2);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    record.accepted = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_setfield(L, -2, "__metatable");
     record.metatable = luaL_ref(L, LUA_REGISTRYINDEX);
     return record;
@@ -235,6 +248,11 @@ void PushMetatable(lua_State* L, const TypeInfo& type) {
 
 int SharedEqFunction(lua_State* L) {
     return BoxEq(L);
+}
+
+int LockedToString(lua_State* L) {
+    lua_pushliteral(L, "locked");
+    return 1;
 }
 
 }  // namespace LuaBind

@@ -66,4 +66,6 @@ ClassRecord& InstanceRecord(lua_State* L, const TypeInfo& type);
 namespace LuaBind {
 // The __eq of every instance metatable: identity of the objects.
 int SharedEqFunction(lua_State* L);
+// The __tostring of what getmetatable() gives for an instance: "locked".
+int LockedToString(lua_State* L);
 }  // namespace LuaBind

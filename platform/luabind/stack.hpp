@@ -55,24 +55,27 @@ Engine::Delegate<Sig> DelegateFromStack(lua_State* L, int funcIndex, int selfInd
 
 // --- numbers, booleans, strings ---------------------------------------------------------------
 
+// Whether `n` is a whole number that T holds exactly. In range, the round trip through T tells a
+// whole number without a call to trunc.
+template <typename T>
+constexpr bool FitsInteger(lua_Number n) noexcept {
+    constexpr int digits = std::numeric_limits<T>::digits;
+    constexpr double upper =
+        digits < 64 ? static_cast<double>(std::uint64_t{1} << (digits % 64)) : 18446744073709551616.0;
+    constexpr double lower = std::is_signed_v<T> ? -upper : 0.0;
+    return n >= lower && n < upper && static_cast<lua_Number>(static_cast<T>(n)) == n;
+}
+
 template <typename T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Stack<T> {
     static constexpr bool kNillable = false;
     static void Push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
     static T Check(lua_State* L, int index) {
-        // Exact: the number must be whole and fit the type, or the call is refused.
-        constexpr int digits = std::numeric_limits<T>::digits;
-        constexpr double upper =
-            digits < 64 ? static_cast<double>(std::uint64_t{1} << (digits % 64)) : 18446744073709551616.0;
-        constexpr double lower = std::is_signed_v<T> ? -upper : 0.0;
-        // One API call on the common path: lua_tonumber is 0 for what is not a number (numeric strings
-        // convert, as Lua's own checks allow). In range, the round trip through T tells a whole number
-        // without a call to trunc.
+        // Exact: the number must be whole and fit the type, or the call is refused. One API call on
+        // the common path: lua_tonumber is 0 for what is not a number (numeric strings convert, as
+        // Lua's own checks allow).
         lua_Number n = lua_tonumber(L, index);
-        if (n >= lower && n < upper && static_cast<lua_Number>(static_cast<T>(n)) == n &&
-            (n != 0 || lua_isnumber(L, index))) {
-            return static_cast<T>(n);
-        }
+        if (FitsInteger<T>(n) && (n != 0 || lua_isnumber(L, index))) return static_cast<T>(n);
         throw BindError::Type(index, std::is_signed_v<T> ? "integer" : "non-negative integer");
     }
 };

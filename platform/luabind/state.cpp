@@ -9,6 +9,7 @@
 #include "luabind/c_stack_guard.hpp"
 #include "luabind/call.hpp"
 #include "luabind/class_tables.hpp"
+#include "luabind/fast_call.hpp"
 #include "luabind/object_box.hpp"
 #include "luabind/runtime_script.hpp"
 #include "luabind/script_exception.hpp"
@@ -85,7 +86,9 @@ LuaState::LuaState() : L_(luaL_newstate()), data_(std::make_unique<StateData>())
     data_->traceback = RegistryRef(L_, LuaStack::Checked<Traceback>);
     data_->link->TracebackRef(data_->traceback);
     data_->sharedEq = RegistryRef(L_, LuaStack::Checked<SharedEqFunction>);
+    data_->lockedToString = RegistryRef(L_, LuaStack::Checked<LockedToString>);
     InstallClassTables(L_, *data_);
+    InstallFastCalls(L_, *data_);
     RegisterValueTypes(L_, *data_);
     InstallScriptSearcher(L_);
 

@@ -23,6 +23,9 @@ struct ClassRecord {
     int metatable = LUA_NOREF;  // of the instances
     int methods = LUA_NOREF, getters = LUA_NOREF, setters = LUA_NOREF;
     int staticGetters = LUA_NOREF, staticSetters = LUA_NOREF;
+    // The set of what getmetatable() gives for instances of this class and of its derived classes
+    // (each instance metatable's __metatable token): the fast methods' check of self.
+    int accepted = LUA_NOREF;
     // Instances with properties need a function as __index; without, the methods table itself is
     // __index, which the VM looks up without a call.
     bool hasGetters = false;
@@ -55,7 +58,9 @@ struct StateData {
     int traceback = LUA_NOREF;    // the message handler of protected calls
     int objectCache = LUA_NOREF;  // identity -> userdata, weak values
     int sharedEq = LUA_NOREF;     // one __eq function for every class, so that any two objects compare
-    int codegen = LUA_NOREF;      // the Lua makers of __index / __newindex functions
+    int lockedToString = LUA_NOREF;
+    int codegen = LUA_NOREF;    // the Lua makers of __index / __newindex functions
+    int fastCalls = LUA_NOREF;  // the Lua side of the fast methods (fast_call.cpp)
     std::array<int, static_cast<int>(ValueKind::Count)> valueMetatables{};
     std::unordered_map<const TypeInfo*, ClassRecord> classes;
     // One callable per (function, self) pair, so that delegates made from the same pair are equal.

@@ -1,0 +1,169 @@
+#include "luabind/fast_call.hpp"
+#include "luastack/stack_check.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "luabind/class_tables.hpp"
+#include "luabind/state.hpp"
+
+namespace LuaBind {
+
+namespace {
+
+// The wrappers are made from source text, one chunk per signature, named like the class tables'
+// functions so that error positions skip them and name the script's call.
+constexpr const char* kFastCode = R"lua(
+local ffi_ok, ffi = pcall(require, "ffi")
+local jit = jit
+local loadstring, concat, pairs, select, rawget, rawset, tostring =
+  loadstring, table.concat, pairs, select, rawget, rawset, tostring
+local M = {}
+local status = ffi_ok and ffi.new("int32_t[1]") or nil
+local chunks = {}   -- kinds -> chunk making a wrapper
+local entries = {}  -- { table, name, fast, checked } of every fast function
+local fastOn = ffi_ok and jit ~= nil and jit.status() == true
+
+local function source(kinds)
+  local n = #kinds - 1
+  local params, tests = {}, {}
+  for i = 1, n do
+    params[i] = "a" .. i
+    tests[i] = " and type(a" .. i .. ") == '" .. (kinds:sub(i, i) == "n" and "number" or "boolean") .. "'"
+  end
+  local list = n > 0 and ", " .. concat(params, ", ") or ""
+  local void = kinds:sub(-1) == "v"
+  return concat({
+    "local f, status, accepted, checked, raise = ...\n",
+    "local getmetatable, type, select = getmetatable, type, select\n",
+    "return function(self, ...)\n",
+    n > 0 and "  local " .. concat(params, ", ") .. " = ...\n" or "",
+    "  if accepted[getmetatable(self)] and type(self) == 'userdata'", concat(tests),
+    " and select('#', ...) == ", tostring(n), " then\n",
+    void and "    f(self" .. list .. ", status)\n" or "    local r = f(self" .. list .. ", status)\n",
+    "    local s = status[0]\n",
+    void and "    if s == 0 then return end\n" or "    if s == 0 then return r end\n",
+    "    status[0] = 0\n",
+    "    if s == 2 then return raise(self, ...) end\n",
+    "  end\n",
+    "  return checked(self, ...)\n",
+    "end\n",
+  })
+end
+
+-- The wrapper of the trampoline whose address is in the userdata `address`, or nil without the FFI.
+function M.make(kinds, declaration, address, accepted, checked, raise)
+  if not ffi_ok then return nil end
+  local chunk = chunks[kinds]
+  if chunk == nil then
+    chunk = assert(loadstring(source(kinds), "=LuaBind.classes"))
+    chunks[kinds] = chunk
+  end
+  local f = ffi.cast(declaration, ffi.cast("void**", address)[0])
+  return chunk(f, status, accepted, checked, raise)
+end
+
+function M.set(t, name, fast, checked)
+  if fast ~= nil then entries[#entries + 1] = { t, name, fast, checked } end
+  rawset(t, name, (fastOn and fast) or checked)
+end
+
+local function use(on)
+  if on == fastOn then return end
+  fastOn = on
+  for i = 1, #entries do
+    local e = entries[i]
+    if rawget(e[1], e[2]) == (on and e[4] or e[3]) then rawset(e[1], e[2], on and e[3] or e[4]) end
+  end
+end
+
+-- jit.off() / jit.on() with no argument switch the whole JIT: the fast functions follow.
+if fastOn then
+  local on, off = jit.on, jit.off
+  function jit.on(...)
+    local n = select("#", ...)
+    on(...)
+    if n == 0 then use(jit.status() == true) end
+  end
+  function jit.off(...)
+    local n = select("#", ...)
+    off(...)
+    if n == 0 then use(false) end
+  end
+end
+
+-- Adds the set `from` to the set `to`.
+function M.accept(to, from)
+  for k in pairs(from) do to[k] = true end
+end
+
+return M
+)lua";
+
+thread_local std::exception_ptr keptException;
+
+void CallFast(lua_State* L, const char* field, int args) {
+    StateData& data = LuaState::From(L).Data();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, data.fastCalls);
+    lua_getfield(L, -1, field);
+    lua_remove(L, -2);
+    lua_insert(L, -args - 1);
+    lua_call(L, args, 1);
+}
+
+}  // namespace
+
+void KeepFastException(std::exception_ptr e) noexcept {
+    keptException = std::move(e);
+}
+
+int RaiseFastException(lua_State* L) {
+    return Guard(L, 1, []() -> int {
+        std::exception_ptr e = std::move(keptException);
+        keptException = nullptr;
+        if (e) std::rethrow_exception(e);
+        throw std::logic_error("a fast call failed without an exception");
+    });
+}
+
+void InstallFastCalls(lua_State* L, StateData& data) {
+    if (luaL_loadbuffer(L, kFastCode, std::char_traits<char>::length(kFastCode), kClassTablesChunk) != 0) {
+        throw std::logic_error(lua_tostring(L, -1));
+    }
+    lua_call(L, 0, 1);
+    data.fastCalls = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void SetFastFunction(lua_State* L, const ClassRecord& record, int tableRef, const char* name,
+                     lua_CFunction checked, const FastFunction& fast, const std::string& fullName) {
+    LuaStack::Balance balance(L, 0, "SetFastFunction");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, tableRef);
+    lua_pushstring(L, name);
+    lua_pushlstring(L, fullName.data(), fullName.size());
+    lua_pushcclosure(L, checked, 1);
+    // make(kinds, declaration, address, accepted, checked, raise)
+    lua_pushlstring(L, fast.kinds.data(), fast.kinds.size());
+    lua_pushlstring(L, fast.declaration.data(), fast.declaration.size());
+    *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = fast.address;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, record.accepted);
+    lua_pushvalue(L, -5);
+    lua_pushlstring(L, fullName.data(), fullName.size());
+    lua_pushcclosure(L, LuaStack::Checked<RaiseFastException>, 1);
+    CallFast(L, "make", 6);
+    lua_insert(L, -2);  // table, name, fast, checked
+    CallFast(L, "set", 4);
+    lua_pop(L, 1);
+}
+
+void AcceptDerived(lua_State* L, const ClassRecord& derived, const TypeInfo& base) {
+    LuaStack::Balance balance(L, 0, "AcceptDerived");
+    for (const TypeInfo* t = &base; t; t = t->base) {
+        const ClassRecord& record = InstanceRecord(L, *t);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, record.accepted);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, derived.accepted);
+        CallFast(L, "accept", 2);
+        lua_pop(L, 1);
+    }
+}
+
+}  // namespace LuaBind
