@@ -1,6 +1,7 @@
 #include "core/main_thread_caller.hpp"
 
-#include <memory>
+#include <exception>
+#include <string>
 
 #include "core/frame_event_proxy.hpp"
 #include "engine/log.hpp"
@@ -14,21 +15,11 @@ void MainThreadCaller::SetupTicker() {
 }
 
 void MainThreadCaller::Drain() {
-    BoxPool::ReleaseBatch released;
-    while (MpscQueue::Link* link = tasks.Pop()) {
-        Box* task = static_cast<Box*>(link);
-        // The block is given back however the task ends.
-        struct Free {
-            Box* box;
-            BoxPool::ReleaseBatch& released;
-            ~Free() {
-                bool pooled = box->pooled;
-                box->~Box();
-                pooled ? released.Add(box) : ::operator delete(box);
-            }
-        } free{task, released};
+    for (;;) {
         try {
-            task->Invoke();
+            while (tasks.RunNext()) {
+            }
+            return;
         } catch (const std::exception& e) {
             Engine::Log::Error(std::string("MainThread Call Exception:") + e.what());
         } catch (...) {

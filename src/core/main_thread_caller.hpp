@@ -5,8 +5,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "core/box_pool.hpp"
-#include "core/mpsc_queue.hpp"
+#include "core/task_queue.hpp"
 #include "engine/delegate.hpp"
 
 namespace Core {
@@ -43,6 +42,7 @@ class MainThreadCaller {
     static bool IsSetupTicker() { return isSetupTicker; }
 
     // Any thread; returns at once. An empty delegate is queued too and fails when it runs.
+    // Throws only when memory runs out; the task is then not queued.
     static void Call(Engine::Delegate<void()> action) { Enqueue(ActionTask{std::move(action)}); }
     template <typename T>
     static void Call(Engine::Delegate<void(T)> action, T param) {
@@ -61,33 +61,9 @@ class MainThreadCaller {
   private:
     static void Drain();
 
-    // One block per call holds the queue link, the interface and the task value; blocks of the usual
-    // size come from BoxPool, larger tasks from the heap.
-    struct Box : MpscQueue::Link, IInvokeable {
-        bool pooled = false;
-    };
-    template <typename Task>
-    struct Boxed final : Box {
-        explicit Boxed(Task t) : task(std::move(t)) {}
-        void Invoke() override { task.Invoke(); }
-        Task task;
-    };
-
     template <typename Task>
     static void Enqueue(Task task) {
-        using B = Boxed<Task>;
-        static_assert(alignof(B) <= alignof(std::max_align_t));
-        constexpr bool pooled = sizeof(B) <= BoxPool::kBlockSize;
-        void* memory = pooled ? BoxPool::Allocate() : ::operator new(sizeof(B));
-        B* box;
-        try {
-            box = new (memory) B(std::move(task));
-        } catch (...) {
-            pooled ? BoxPool::Release(memory) : ::operator delete(memory);
-            throw;
-        }
-        box->pooled = pooled;
-        tasks.Push(box);
+        tasks.Push(std::move(task));
     }
 
     template <typename T>
@@ -99,7 +75,7 @@ class MainThreadCaller {
         }
     }
 
-    static inline MpscQueue tasks;
+    static inline TaskQueue tasks;
     static inline bool isSetupTicker = false;
 };
 
