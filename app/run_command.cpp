@@ -256,7 +256,12 @@ int Run(const RunArguments& args) {
     }
     Engine::Renderer* renderer = nullptr;
     if (!args.screenshot.empty()) {
-        renderer = runtime.Backend().GetRenderer();
+        try {
+            renderer = runtime.Backend().GetRenderer();
+        } catch (const std::exception& e) {  // a headless run's first SDL call: SDL may be missing
+            std::fprintf(stderr, "kestrune: cannot draw the screenshot: %s\n", e.what());
+            return 1;
+        }
         renderer->RequestScreenshot(args.screenshot,
                                     args.screenshotFrame ? args.screenshotFrame : args.frames);
     }

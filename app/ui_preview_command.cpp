@@ -111,6 +111,12 @@ int UIPreview(const UIPreviewArguments& args) {
     } catch (const std::exception& e) {
         return fail(fmt::format("{} (use --headless or --screenshot to preview without a window)", e.what()));
     }
+    Engine::Renderer* renderer = nullptr;
+    try {
+        renderer = runtime.Backend().GetRenderer();  // a headless preview's first SDL call
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
 
     // The atlases straight from the build, as the content group would serve them.
     auto textures = std::make_shared<std::vector<std::shared_ptr<Engine::Texture2D>>>();
@@ -134,7 +140,6 @@ int UIPreview(const UIPreviewArguments& args) {
 
     std::optional<std::int64_t> frames = args.frames;
     if (!frames && headless) frames = kHeadlessFrames;
-    Engine::Renderer* renderer = runtime.Backend().GetRenderer();
     if (!args.screenshot.empty()) renderer->RequestScreenshot(args.screenshot, frames);
     int exitCode = runtime.Run(frames);
     UIPkg::UIPackage::RemoveAllPackages();

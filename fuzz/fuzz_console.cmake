@@ -14,6 +14,6 @@ kestrune_fuzz(fuzz_console SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_execute.cpp
 get_target_property(controllerFuzzSources kestrune_console_controller SOURCES)
 add_library(kestrune_console_controller_fuzzed STATIC ${controllerFuzzSources})
 target_include_directories(kestrune_console_controller_fuzzed PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(kestrune_console_controller_fuzzed PUBLIC kestrune_console kestrune_console_ui kestrune_core kestrune_engine PkgConfig::PCRE2 fmt::fmt nlohmann_json::nlohmann_json SDL2::SDL2)
+target_link_libraries(kestrune_console_controller_fuzzed PUBLIC kestrune_console kestrune_console_ui kestrune_core kestrune_engine PkgConfig::PCRE2 fmt::fmt nlohmann_json::nlohmann_json)
 target_compile_options(kestrune_console_controller_fuzzed PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
 kestrune_fuzz(fuzz_console_suggest SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_suggest.cpp DEPS kestrune_console_controller_fuzzed)

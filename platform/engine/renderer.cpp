@@ -1,7 +1,7 @@
 #include "engine/renderer.hpp"
 
-#include <SDL.h>
 #include <fmt/format.h>
+#include "engine/sdl_api.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/sdl_backend.hpp"
 
-#include <SDL.h>
 #include <fmt/format.h>
+#include "engine/sdl_api.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include <SDL.h>
+#include "engine/sdl_api.hpp"
 
 #include "engine/sdl_backend.hpp"
 

@@ -1,7 +1,6 @@
 #include "gui/font_cache.hpp"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "gui/sdl_ttf_api.hpp"
 
 #include <algorithm>
 #include <map>
@@ -47,6 +46,7 @@ struct FontEntry {
 
 struct State {
     bool initialised = false;
+    bool unavailable = false;  // SDL2_ttf could not be loaded
     std::map<FontKey, std::unique_ptr<FontEntry>> fonts;
     std::set<std::string> failed;
     std::map<std::string, std::shared_ptr<const std::string>> memory;  // key -> font file bytes
@@ -62,6 +62,13 @@ State& S() {
 bool Init() {
     auto& s = S();
     if (s.initialised) return true;
+    if (s.unavailable) return false;
+    // Without SDL2_ttf no text is drawn: said once, not on every frame's every label.
+    if (std::string error; !LoadSdlTtf(&error)) {
+        Engine::Log::Error("The text renderer could not start: " + error);
+        s.unavailable = true;
+        return false;
+    }
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         Engine::Log::Error(std::string("The text renderer could not start: ") + TTF_GetError());
         return false;

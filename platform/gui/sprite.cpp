@@ -1,6 +1,6 @@
 #include "gui/sprite.hpp"
 
-#include <SDL.h>
+#include "engine/sdl_api.hpp"
 
 #include <algorithm>
 #include <cmath>

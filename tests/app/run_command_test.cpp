@@ -256,3 +256,49 @@ TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
 }
 
 }  // namespace
+
+// SDL and SDL2_ttf are opened by their first call. A headless run draws only for a screenshot, so
+// without one it never loads them; with one it draws through them. A broken SDL is one line naming the
+// library wherever drawing needs it, and goes unnoticed by a headless run that draws nothing.
+TEST(RunCommandTest, SdlLoadsWithTheFirstDrawing) {
+    TestSupport::TempDir dir;
+    const std::string content = PackDemo(dir);
+    const std::string shot = (dir.Path() / "shot.png").string();
+    const std::vector<std::string> headless = {"run",      "--content", content,      "--headless",
+                                               "--frames", "3",         "--fixed-dt", "0.02"};
+    auto screenshot = headless;
+    screenshot.insert(screenshot.end(), {"--screenshot", shot});
+    const auto loads = [](const TestSupport::ProcessResult& r, const std::string& soname) {
+        return r.err.find("file=" + soname) != std::string::npos;
+    };
+
+    auto quiet = RunKestrune(headless, {"LD_DEBUG=files"});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    ASSERT_TRUE(loads(quiet, "libluajit")) << "the report lists linked libraries:\n" << quiet.err;
+    EXPECT_FALSE(loads(quiet, "libSDL2")) << "SDL loaded though nothing is drawn";
+
+    auto drawn = RunKestrune(screenshot, {"LD_DEBUG=files"});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_TRUE(loads(drawn, "libSDL2-2.0.so.0"));
+    EXPECT_TRUE(loads(drawn, "libSDL2_ttf-2.0.so.0")) << "the demo's labels are drawn";
+    EXPECT_GT(std::filesystem::file_size(shot), 0u);
+
+    // The dynamic linker takes the first libSDL2-2.0.so.0 on LD_LIBRARY_PATH: here one that is no library.
+    const auto broken = dir.Path() / "broken";
+    std::filesystem::create_directories(broken);
+    std::ofstream(broken / "libSDL2-2.0.so.0") << "not a library";
+    const std::vector<std::string> env = {"LD_LIBRARY_PATH=" + broken.string(), "SDL_VIDEODRIVER=offscreen"};
+    const std::string why = "SDL could not be loaded: " + (broken / "libSDL2-2.0.so.0").string() + ": ";
+    std::filesystem::remove(shot);
+    const std::vector<std::string> window = {"run", "--content", content, "--frames", "3"};
+    for (const auto& args : {window, screenshot}) {
+        auto r = RunKestrune(args, env);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        const auto line = r.err.find("kestrune: ");
+        ASSERT_NE(line, std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(why, line), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n', line), r.err.size() - 1) << "one line, the last:\n" << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_EQ(RunKestrune(headless, env).exitCode, 0);
+}

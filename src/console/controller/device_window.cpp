@@ -1,9 +1,9 @@
 // The device page: facts of this machine as SDL, the engine and /proc report them. Rows whose value
 // the platform cannot tell are left out.
-#include <SDL.h>
 #include <malloc.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include "engine/sdl_api.hpp"
 
 #include <fmt/format.h>
 

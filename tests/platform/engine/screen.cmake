@@ -4,7 +4,7 @@ kestrune_test(test_engine_screen LABELS unit
   DEPS kestrune_engine kestrune_test_support)
 kestrune_test(test_engine_render LABELS ui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/renderer_test.cpp ${CMAKE_CURRENT_LIST_DIR}/sdl_backend_test.cpp
-  DEPS kestrune_engine kestrune_test_support)
+  DEPS kestrune_engine kestrune_test_support SDL2::SDL2)
 # The command line's screenshot, headless and in a window on the offscreen driver.
 add_test(NAME kestrune_run_screenshot_headless
   COMMAND kestrune run --content ${PROJECT_BINARY_DIR}/test-demo-content --headless --frames 3 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/run_headless.png)
