@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "engine/asset_bundle.hpp"
 #include "engine/bundle_file.hpp"
 #include "support/temp_dir.hpp"
 
@@ -45,6 +46,25 @@ TEST(FileUtilTest, OnlyRegularFilesWithinTheLimitAreRead) {
     std::string error;
     EXPECT_FALSE(Engine::BundleFile::Open(fifo.string(), error));
     EXPECT_EQ(error, "not a regular file (a FIFO)");
+}
+
+// A file can read shorter than fstat said (it shrank in between, or it is a sysfs file, which states
+// 4096 bytes and holds a line): a bundle file then holds exactly the bytes read, and the bundle reader
+// judges those.
+TEST(FileUtilTest, ABundleFileThatReadsShortHoldsOnlyTheBytesRead) {
+    const std::filesystem::path file = "/sys/devices/system/cpu/online";
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) GTEST_SKIP() << "no " << file;
+    std::string expected;
+    std::getline(std::ifstream(file), expected, '\0');
+    ASSERT_LT(expected.size(), static_cast<std::size_t>(st.st_size)) << "the file no longer reads short";
+    std::string error;
+    auto bundleFile = Engine::BundleFile::Open(file.string(), error);
+    ASSERT_TRUE(bundleFile) << error;
+    const auto bytes = bundleFile->Bytes();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), expected);
+    EXPECT_FALSE(Engine::AssetBundle::LoadFromFile(file.string(), error));
+    EXPECT_EQ(error, "Bundle " + file.string() + ": not a bundle file (no bundle magic number)");
 }
 
 }  // namespace
