@@ -54,7 +54,7 @@ void RegisterEngineTypes(LuaState& state) {
     ClassBuilder<Engine::Object>(state, "Engine", "Object")
         .Property<static_cast<const std::string& (Engine::Object::*)() const noexcept>(&Engine::Object::Name),
                   static_cast<Setter<Engine::Object, std::string>>(&Engine::Object::Name)>("name")
-        .Method<&Engine::Object::GetInstanceID>("GetInstanceID")
+        .FastMethod<&Engine::Object::GetInstanceID>("GetInstanceID")
         .Function<&Engine::Object::Destroy>("Destroy");
 
     ClassBuilder<Node>(state, "Engine", "Node")
@@ -62,17 +62,17 @@ void RegisterEngineTypes(LuaState& state) {
         .Function<&CreateNode>("Create")
         .Function<&Node::Find>("Find")
         .Property<&Node::Parent>("parent")
-        .Property<&Node::ChildCount>("childCount")
+        .FastProperty<&Node::ChildCount>("childCount")
         .Method<&Node::GetChild>("GetChild")
         .Method<&Node::FindChild>("FindChild")
-        .Method<&Node::SiblingIndex>("GetSiblingIndex")
+        .FastMethod<&Node::SiblingIndex>("GetSiblingIndex")
         .Method<&Node::SetSiblingIndex>("SetSiblingIndex")
-        .Property<&Node::ActiveSelf>("activeSelf")
-        .Property<&Node::ActiveInHierarchy>("activeInHierarchy")
+        .FastProperty<&Node::ActiveSelf>("activeSelf")
+        .FastProperty<&Node::ActiveInHierarchy>("activeInHierarchy")
         .Method<&Node::SetActive>("SetActive")
         .Method<&Node::DontDestroyOnLoad>("DontDestroyOnLoad")
-        .Property<static_cast<int (Node::*)() const noexcept>(&Node::Layer),
-                  static_cast<Setter<Node, int>>(&Node::Layer)>("layer")
+        .FastProperty<static_cast<int (Node::*)() const noexcept>(&Node::Layer),
+                      static_cast<Setter<Node, int>>(&Node::Layer)>("layer")
         .Property<static_cast<Vector3 (Node::*)() const noexcept>(&Node::LocalPosition),
                   static_cast<Setter<Node, Vector3>>(&Node::LocalPosition)>("localPosition")
         .Property<static_cast<Quaternion (Node::*)() const noexcept>(&Node::LocalRotation),
@@ -86,8 +86,8 @@ void RegisterEngineTypes(LuaState& state) {
 
     ClassBuilder<Engine::Component>(state, "Engine", "Component")
         .Base<Engine::Object>()
-        .Property<static_cast<bool (Engine::Component::*)() const noexcept>(&Engine::Component::Enabled),
-                  static_cast<Setter<Engine::Component, bool>>(&Engine::Component::Enabled)>("enabled")
+        .FastProperty<static_cast<bool (Engine::Component::*)() const noexcept>(&Engine::Component::Enabled),
+                      static_cast<Setter<Engine::Component, bool>>(&Engine::Component::Enabled)>("enabled")
         .Property<&Engine::Component::GetNode>("node");
 
     Library(state, "Engine", "Time")

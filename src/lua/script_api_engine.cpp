@@ -348,8 +348,8 @@ void BindEngineApi(LuaBind::LuaState& state) {
     ClassBuilder<TextAsset>(state, "Engine", "TextAsset").Base<Asset>().Property<&TextAsset::Text>("text");
     ClassBuilder<Texture2D>(state, "Engine", "Texture2D")
         .Base<Asset>()
-        .Property<&Texture2D::Width>("width")
-        .Property<&Texture2D::Height>("height");
+        .FastProperty<&Texture2D::Width>("width")
+        .FastProperty<&Texture2D::Height>("height");
     ClassBuilder<AudioData>(state, "Engine", "AudioData").Base<Asset>();
     ClassBuilder<Font>(state, "Engine", "Font").Base<Asset>();
     ClassBuilder<Prefab>(state, "Engine", "Prefab").Base<Asset>().Method<&Prefab::Instantiate>("Instantiate");
@@ -372,8 +372,8 @@ void BindEngineApi(LuaBind::LuaState& state) {
         .Params("folder");
 
     ClassBuilder<AsyncOperation>(state, "Engine", "AsyncOperation")
-        .Property<&AsyncOperation::IsDone>("isDone")
-        .Property<&AsyncOperation::Progress>("progress")
+        .FastProperty<&AsyncOperation::IsDone>("isDone")
+        .FastProperty<&AsyncOperation::Progress>("progress")
         .Property<&OperationSceneName>("sceneName");
     Library(state, "Engine", "SceneManager")
         .Function<&LoadScene>("LoadScene")
