@@ -94,10 +94,20 @@ struct Fixture {
     LuaBind::LuaState state;
 };
 
-void RunLoop(benchmark::State& bench, const std::string& body, bool jitOff = false) {
+enum class Jit { On, Off, OffInLoop };
+
+void RunLoop(benchmark::State& bench, const std::string& body, Jit jit = Jit::On) {
     Fixture f;
-    if (jitOff) f.state.DoString("jit.off()", "=bench");
+    if (jit == Jit::Off) f.state.DoString("jit.off()", "=bench");
     LuaBind::LuaFunction loop = f.Loop(body);
+    if (jit == Jit::OffInLoop) {
+        lua_State* L = f.state.L();
+        lua_getglobal(L, "jit");
+        lua_getfield(L, -1, "off");
+        loop.Push(L);
+        lua_call(L, 1, 0);
+        lua_pop(L, 1);
+    }
     for (auto _ : bench)
         loop.Call();
     bench.SetItemsProcessed(bench.iterations() * kCallsPerRun);
@@ -114,10 +124,17 @@ void BM_MethodBound(benchmark::State& s) {
 }
 // With the JIT off (as on a platform without it) the FFI would be slow: the checked path runs.
 void BM_MethodBoundJitOff(benchmark::State& s) {
-    RunLoop(s, "x = adder:Add(1)", true);
+    RunLoop(s, "x = adder:Add(1)", Jit::Off);
 }
 void BM_MethodRawJitOff(benchmark::State& s) {
-    RunLoop(s, "x = Raw.Add(acc, 1)", true);
+    RunLoop(s, "x = Raw.Add(acc, 1)", Jit::Off);
+}
+// The JIT on, but the calling loop left to the interpreter (as a loop the JIT cannot compile is).
+void BM_MethodBoundInterpretedLoop(benchmark::State& s) {
+    RunLoop(s, "x = adder:Add(1)", Jit::OffInLoop);
+}
+void BM_MethodRawInterpretedLoop(benchmark::State& s) {
+    RunLoop(s, "x = Raw.Add(acc, 1)", Jit::OffInLoop);
 }
 void BM_MethodChecked(benchmark::State& s) {
     RunLoop(s, "x = checked:Add(1)");
@@ -141,6 +158,8 @@ BENCHMARK(BM_MethodRaw);
 BENCHMARK(BM_MethodChecked);
 BENCHMARK(BM_MethodBoundJitOff);
 BENCHMARK(BM_MethodRawJitOff);
+BENCHMARK(BM_MethodBoundInterpretedLoop);
+BENCHMARK(BM_MethodRawInterpretedLoop);
 BENCHMARK(BM_MethodWithPropertiesBound);
 BENCHMARK(BM_PropertyBound);
 BENCHMARK(BM_PropertyRaw);
@@ -263,6 +282,8 @@ int main(int argc, char** argv) {
             {"instance method, bare/bound", "BM_MethodBound", "BM_MethodRaw"},
             {"instance method without the FFI, bare/bound", "BM_MethodChecked", "BM_MethodRaw"},
             {"instance method with the JIT off, bare/bound", "BM_MethodBoundJitOff", "BM_MethodRawJitOff"},
+            {"instance method from an interpreted loop, bare/bound", "BM_MethodBoundInterpretedLoop",
+             "BM_MethodRawInterpretedLoop"},
             {"instance method of a class with properties, bare/bound", "BM_MethodWithPropertiesBound",
              "BM_MethodRaw"},
             {"property get, bare/bound", "BM_PropertyBound", "BM_PropertyRaw"},

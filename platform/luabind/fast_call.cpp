@@ -16,14 +16,17 @@ namespace {
 constexpr const char* kFastCode = R"lua(
 local ffi_ok, ffi = pcall(require, "ffi")
 local jit = jit
-local loadstring, concat, pairs, select, rawget, rawset, tostring =
-  loadstring, table.concat, pairs, select, rawget, rawset, tostring
+local loadstring, concat, pairs, select, rawget, rawset, tostring, getmetatable, type =
+  loadstring, table.concat, pairs, select, rawget, rawset, tostring, getmetatable, type
 local M = {}
 local status = ffi_ok and ffi.new("int32_t[1]") or nil
 local chunks = {}   -- kinds -> chunk making a wrapper
 local entries = {}  -- { table, name, fast, checked } of every fast function
 local fastOn = ffi_ok and jit ~= nil and jit.status() == true
 
+-- The wrapper is two functions: the outer one takes any arguments and counts them, the inner one has
+-- a fixed parameter list, so that the JIT can compile it on its own when its caller is not compiled
+-- (LuaJIT starts no trace at a vararg function).
 local function source(kinds)
   local n = #kinds - 1
   local params, tests = {}, {}
@@ -34,18 +37,22 @@ local function source(kinds)
   local list = n > 0 and ", " .. concat(params, ", ") or ""
   local void = kinds:sub(-1) == "v"
   return concat({
-    "local f, status, accepted, checked, raise = ...\n",
-    "local getmetatable, type, select = getmetatable, type, select\n",
-    "return function(self, ...)\n",
-    n > 0 and "  local " .. concat(params, ", ") .. " = ...\n" or "",
-    "  if accepted[getmetatable(self)] and type(self) == 'userdata'", concat(tests),
-    " and select('#', ...) == ", tostring(n), " then\n",
+    "local f, status, accepted, checked, raise, getmetatable, type, select = ...\n",
+    "local function call(n, self", list, ")\n",
+    "  if n == ", tostring(n), " and accepted[getmetatable(self)] and type(self) == 'userdata'", concat(tests),
+    " then\n",
     void and "    f(self" .. list .. ", status)\n" or "    local r = f(self" .. list .. ", status)\n",
     "    local s = status[0]\n",
-    void and "    if s == 0 then return end\n" or "    if s == 0 then return r end\n",
+    void and "    if s == 0 then return 0 end\n" or "    if s == 0 then return 0, r end\n",
     "    status[0] = 0\n",
-    "    if s == 2 then return raise(self, ...) end\n",
+    "    return s\n",
     "  end\n",
+    "  return 1\n",
+    "end\n",
+    "return function(self, ...)\n",
+    "  local s, r = call(select('#', ...), self, ...)\n",
+    void and "  if s == 0 then return end\n" or "  if s == 0 then return r end\n",
+    "  if s == 2 then return raise(self, ...) end\n",
     "  return checked(self, ...)\n",
     "end\n",
   })
@@ -60,7 +67,7 @@ function M.make(kinds, declaration, address, accepted, checked, raise)
     chunks[kinds] = chunk
   end
   local f = ffi.cast(declaration, ffi.cast("void**", address)[0])
-  return chunk(f, status, accepted, checked, raise)
+  return chunk(f, status, accepted, checked, raise, getmetatable, type, select)
 end
 
 function M.set(t, name, fast, checked)
