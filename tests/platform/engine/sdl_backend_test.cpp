@@ -52,6 +52,8 @@ class SdlBackendTest : public TestSupport::RuntimeTest {
 };
 
 TEST_F(SdlBackendTest, WindowReportsItsScreen) {
+    // The engine opens SDL by its soname and this program links it: one library, one SDL state.
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the engine started a different SDL";
     EXPECT_FALSE(Application::IsHeadless());
     EXPECT_EQ(Screen::Width(), 320);
     EXPECT_EQ(Screen::Height(), 200);
