@@ -1,6 +1,6 @@
 #include "audio/audio_decoder.hpp"
 
-#include <sndfile.h>
+#include "audio/sndfile_library.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -50,18 +50,21 @@ sf_count_t Tell(void* user) {
 }  // namespace
 
 std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error) {
+    const SndfileFunctions* sf = LoadSndfile(&error);
+    if (!sf) return std::nullopt;
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     MemoryReader reader{bytes, 0};
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &reader);
+    SNDFILE* file = sf->sf_open_virtual(&io, SFM_READ, &info, &reader);
     if (!file) {
-        error = std::string("not a readable sound (") + sf_strerror(nullptr) + ")";
+        error = std::string("not a readable sound (") + sf->sf_strerror(nullptr) + ")";
         return std::nullopt;
     }
     struct Closer {
+        decltype(sf->sf_close) close;
         SNDFILE* f;
-        ~Closer() { sf_close(f); }
-    } closer{file};
+        ~Closer() { close(f); }
+    } closer{sf->sf_close, file};
 
     if (info.channels != 1 && info.channels != 2) {
         error = "the sound has " + std::to_string(info.channels) +
@@ -82,12 +85,12 @@ std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error) {
     const std::int64_t hinted =
         std::clamp<std::int64_t>(info.frames, 0, std::min(plausible, kMaxDecodedSamples / info.channels));
     pcm.samples.resize(static_cast<std::size_t>(hinted * info.channels));
-    const sf_count_t first = hinted > 0 ? sf_readf_short(file, pcm.samples.data(), hinted) : 0;
+    const sf_count_t first = hinted > 0 ? sf->sf_readf_short(file, pcm.samples.data(), hinted) : 0;
     pcm.samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(first, 0) * info.channels));
     constexpr sf_count_t kBlockFrames = 4096;
     std::vector<std::int16_t> block(static_cast<std::size_t>(kBlockFrames * info.channels));
     for (;;) {
-        const sf_count_t got = sf_readf_short(file, block.data(), kBlockFrames);
+        const sf_count_t got = sf->sf_readf_short(file, block.data(), kBlockFrames);
         if (got <= 0) break;
         const auto count = static_cast<std::size_t>(got * info.channels);
         if (static_cast<std::int64_t>(pcm.samples.size() + count) > kMaxDecodedSamples) {
@@ -97,8 +100,8 @@ std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error) {
         pcm.samples.insert(pcm.samples.end(), block.begin(),
                            block.begin() + static_cast<std::ptrdiff_t>(count));
     }
-    if (sf_error(file) != SF_ERR_NO_ERROR) {
-        error = std::string("the sound does not decode: ") + sf_strerror(file);
+    if (sf->sf_error(file) != SF_ERR_NO_ERROR) {
+        error = std::string("the sound does not decode: ") + sf->sf_strerror(file);
         return std::nullopt;
     }
     if (pcm.samples.empty()) {

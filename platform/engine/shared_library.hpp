@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -34,5 +35,28 @@ class SharedLibrary {
     void* handle_ = nullptr;
     std::string error_;
 };
+
+// The table of functions `Functions` from `soname`, loaded once per process (thread-safe) on the first
+// call; `resolveAll` fills it from the library and says whether every function was found. Null when the
+// library could not be loaded; then `error` (when given) says why: "<what> could not be loaded: ...".
+template <typename Functions, typename ResolveAll>
+const Functions* LoadFunctions(const char* soname, std::string_view what, ResolveAll resolveAll,
+                               std::string* error) {
+    struct Loaded {
+        Functions functions;
+        std::string error;
+        bool ok = false;
+    };
+    // Never destroyed: functions from the library may be called until the process ends.
+    static const Loaded& loaded = *[&] {
+        auto* l = new Loaded;
+        SharedLibrary library(soname);
+        l->ok = resolveAll(library, l->functions);
+        if (!l->ok) l->error = std::string(what) + " could not be loaded: " + library.Error();
+        return l;
+    }();
+    if (!loaded.ok && error) *error = loaded.error;
+    return loaded.ok ? &loaded.functions : nullptr;
+}
 
 }  // namespace Engine

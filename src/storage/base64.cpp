@@ -1,9 +1,9 @@
 #include "storage/base64.hpp"
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
 
 #include "storage/codec_errors.hpp"
+#include "storage/crypto_library.hpp"
 
 namespace Core::Base64 {
 
@@ -27,9 +27,9 @@ std::string Describe(char c) {
 std::string Encode(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
     if (out.empty()) return out;
-    int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    int n = Crypto().EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                     reinterpret_cast<const unsigned char*>(bytes.data()),
+                                     static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(n));
     return out;
 }
@@ -59,9 +59,9 @@ std::string Decode(std::string_view text) {
     if (padding > 2) throw FormatException("Invalid Base64: more than two padding characters");
     if (clean.empty()) return {};
     std::string out(clean.size() / 4 * 3, '\0');
-    int n =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
+    int n = Crypto().EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                     reinterpret_cast<const unsigned char*>(clean.data()),
+                                     static_cast<int>(clean.size()));
     if (n < 0) throw FormatException("Invalid Base64");
     out.resize(static_cast<std::size_t>(n) - padding);
     return out;

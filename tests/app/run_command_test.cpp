@@ -221,8 +221,9 @@ TEST(RunCommandTest, AudioBackendFromTheCommandLineTheSettingOrTheRunMode) {
     }
 }
 
-// The web, OpenAL and symboliser libraries are loaded when first used, not at start-up: a headless game
-// that makes no request, plays on the null device and logs no error never loads them. The dynamic
+// The web, OpenAL, crypto, sound-decoding and symboliser libraries are loaded when first used, not at
+// start-up: a headless game that makes no request, hashes nothing, has no sound and logs no error never
+// loads them. The dynamic
 // linker's own report (LD_DEBUG=files) names every library it loads, linked or opened later.
 TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
     TestSupport::TempDir dir;
@@ -241,11 +242,13 @@ TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     ASSERT_NE(quiet.out.find("quiet"), std::string::npos) << quiet.out;
     ASSERT_TRUE(loads(quiet, "libluajit")) << "the report lists linked libraries:\n" << quiet.err;
-    for (const char* unused : {"libcurl.so", "libopenal.so", "libdw.so"})
+    for (const char* unused : {"libcurl.so", "libopenal.so", "libdw.so", "libcrypto.so", "libsndfile.so"})
         EXPECT_FALSE(loads(quiet, unused)) << unused << " loaded though unused";
 
-    // The first request loads libcurl, and its answer (here a refused connection) reaches the game.
+    // The first request loads libcurl, and its answer (here a refused connection) reaches the game; the
+    // first hash loads libcrypto.
     std::ofstream(main) << R"(return { start = function()
+        print(Core.Sha1Util.Compute("abc"))
         Core.LuaHttpUtil.Get("http://127.0.0.1:0/", function(res)
             print("answered " .. tostring(res)) Core.EngineUtil.Quit() end)
     end })";
@@ -253,6 +256,8 @@ TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
     EXPECT_EQ(request.exitCode, 0) << request.err;
     EXPECT_NE(request.out.find("answered false"), std::string::npos) << request.out << request.err;
     EXPECT_TRUE(loads(request, "libcurl.so.4"));
+    EXPECT_NE(request.out.find("a9993e364706816aba3e25717850c26c9cd0d89d"), std::string::npos) << request.out;
+    EXPECT_TRUE(loads(request, "libcrypto.so.3"));
 }
 
 }  // namespace
