@@ -255,8 +255,9 @@ class ClassBuilder {
         static_assert(
             kFastEligible<T, G> && std::tuple_size_v<typename FunctionTraits<decltype(G)>::Args> == 0,
             "FastProperty takes a member function without parameters giving a number or boolean");
-        SetFastFunction(L_, *record_, record_->getters, name, MethodThunk<T, G>, FastFunctionOf<T, G>(),
-                        Member(name));
+        FastFunction getter = FastFunctionOf<T, G>();
+        getter.kinds.insert(0, "=");  // called with self only, by __index
+        SetFastFunction(L_, *record_, record_->getters, name, MethodThunk<T, G>, getter, Member(name));
         UseGetters(L_, *record_);
     }
     template <auto S>

@@ -24,10 +24,29 @@ local chunks = {}   -- kinds -> chunk making a wrapper
 local entries = {}  -- { table, name, fast, checked } of every fast function
 local fastOn = ffi_ok and jit ~= nil and jit.status() == true
 
--- The wrapper is two functions: the outer one takes any arguments and counts them, the inner one has
--- a fixed parameter list, so that the JIT can compile it on its own when its caller is not compiled
--- (LuaJIT starts no trace at a vararg function).
+-- A getter ("=" before its kinds) is only ever called with self, by the class's __index function: one
+-- function of one parameter does.
+local function getterSource()
+  return [[
+local f, status, accepted, checked, raise, getmetatable, type = ...
+return function(self)
+  if accepted[getmetatable(self)] and type(self) == 'userdata' then
+    local r = f(self, status)
+    local s = status[0]
+    if s == 0 then return r end
+    status[0] = 0
+    if s == 2 then return raise(self) end
+  end
+  return checked(self)
+end
+]]
+end
+
+-- A method's wrapper is two functions: the outer one takes any arguments and counts them (the checked
+-- function's errors need the count), the inner one has a fixed parameter list, so that the JIT
+-- compiles it on its own when its caller is not compiled (LuaJIT starts no trace at a vararg function).
 local function source(kinds)
+  if kinds:sub(1, 1) == "=" then return getterSource() end
   local n = #kinds - 1
   local params, tests = {}, {}
   for i = 1, n do

@@ -174,7 +174,8 @@ struct FastTrampoline<T, F, R, std::tuple<A...>> {
         ((decl += ", ", decl += FastType<std::remove_cv_t<A>>::kDecl), ...);
         return decl + ", int32_t*)";
     }
-    // One letter per argument ('n' number, 'b' boolean), then 'v' (no result) or 'r'.
+    // One letter per argument ('n' number, 'b' boolean), then 'v' (no result) or 'r'; a getter's have
+    // '=' in front (fast_call.cpp).
     static std::string Kinds() {
         std::string kinds{FastType<std::remove_cv_t<A>>::kKind...};
         return kinds + (std::is_void_v<R> ? 'v' : 'r');

@@ -219,16 +219,28 @@ TEST_F(LuaBindFastCalls, BadCallsGiveTheCheckedRoadsMessages) {
 }
 
 TEST_F(LuaBindFastCalls, ADestroyedEngineObjectErrorsOnTheFastRoad) {
-    EXPECT_EQ(LuaTest::Run(fast, "for i = 1, 300 do meter:Tick(1) end return meter:Tick(0)"), "300");
+    EXPECT_EQ(
+        LuaTest::Run(fast,
+                     "local n = 0 for i = 1, 300 do meter:Tick(1) n = n + (meter.enabled and 1 or 0) end "
+                     "return meter:Tick(0), n"),
+        "300,300");
     Engine::Object::Destroy(node);
     node = nullptr;
-    std::string result = LuaTest::Run(fast, "for i = 1, 300 do meter:Tick(1) end");
-    EXPECT_EQ(
-        result.rfind("error: test:1: 'Core.Test.Meter.Tick': the object of type 'Core.Test.Meter' has been "
-                     "destroyed",
-                     0),
-        0u)
-        << result;
+    struct Case {
+        const char* lua;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"for i = 1, 300 do meter:Tick(1) end",
+         "error: test:1: 'Core.Test.Meter.Tick': the object of type 'Core.Test.Meter' has been destroyed"},
+        {"for i = 1, 300 do local e = meter.enabled end",
+         "error: test:1: 'Engine.Component.enabled': the object of type 'Core.Test.Meter' has been "
+         "destroyed"},
+    };
+    for (const Case& c : cases) {
+        std::string result = LuaTest::Run(fast, c.lua);
+        EXPECT_EQ(result.rfind(c.message, 0), 0u) << result;
+    }
 }
 
 #ifndef NDEBUG
