@@ -5,34 +5,18 @@
 
 namespace Engine {
 
-namespace {
-
-struct LoadedSdl {
-    SdlFunctions functions;
-    std::string error;
-    bool ok = false;
-
-    LoadedSdl() {
-        SharedLibrary library("libSDL2-2.0.so.0");
-        bool resolved = true;
-#define KESTRUNE_SDL_RESOLVE(name) resolved = resolved && library.Resolve(functions.name, #name);
-        KESTRUNE_SDL_FUNCTIONS(KESTRUNE_SDL_RESOLVE)
-#undef KESTRUNE_SDL_RESOLVE
-        if (resolved) {
-            ok = true;
-        } else {
-            error = "SDL could not be loaded: " + library.Error();
-        }
-    }
-};
-
-}  // namespace
-
 const SdlFunctions* LoadSdl(std::string* error) {
-    // Once per process, thread-safe; the library is never closed.
-    static const LoadedSdl& loaded = *new LoadedSdl;
-    if (!loaded.ok && error) *error = loaded.error;
-    return loaded.ok ? &loaded.functions : nullptr;
+    // The library is never closed.
+    return LoadFunctions<SdlFunctions>(
+        "libSDL2-2.0.so.0", "SDL",
+        [](SharedLibrary& library, SdlFunctions& f) {
+            bool resolved = true;
+#define KESTRUNE_RESOLVE(name) resolved = resolved && library.Resolve(f.name, #name);
+            KESTRUNE_SDL_FUNCTIONS(KESTRUNE_RESOLVE)
+#undef KESTRUNE_RESOLVE
+            return resolved;
+        },
+        error);
 }
 
 const SdlFunctions& LoadSdlOrThrow() {

@@ -5,33 +5,17 @@
 
 namespace Gui {
 
-namespace {
-
-struct LoadedSdlTtf {
-    SdlTtfFunctions functions;
-    std::string error;
-    bool ok = false;
-
-    LoadedSdlTtf() {
-        Engine::SharedLibrary library("libSDL2_ttf-2.0.so.0");
-        bool resolved = true;
-#define KESTRUNE_SDL_TTF_RESOLVE(name) resolved = resolved && library.Resolve(functions.name, #name);
-        KESTRUNE_SDL_TTF_FUNCTIONS(KESTRUNE_SDL_TTF_RESOLVE)
-#undef KESTRUNE_SDL_TTF_RESOLVE
-        if (resolved) {
-            ok = true;
-        } else {
-            error = "SDL2_ttf could not be loaded: " + library.Error();
-        }
-    }
-};
-
-}  // namespace
-
 const SdlTtfFunctions* LoadSdlTtf(std::string* error) {
-    static const LoadedSdlTtf& loaded = *new LoadedSdlTtf;
-    if (!loaded.ok && error) *error = loaded.error;
-    return loaded.ok ? &loaded.functions : nullptr;
+    return Engine::LoadFunctions<SdlTtfFunctions>(
+        "libSDL2_ttf-2.0.so.0", "SDL2_ttf",
+        [](Engine::SharedLibrary& library, SdlTtfFunctions& f) {
+            bool resolved = true;
+#define KESTRUNE_RESOLVE(name) resolved = resolved && library.Resolve(f.name, #name);
+            KESTRUNE_SDL_TTF_FUNCTIONS(KESTRUNE_RESOLVE)
+#undef KESTRUNE_RESOLVE
+            return resolved;
+        },
+        error);
 }
 
 const SdlTtfFunctions& LoadSdlTtfOrThrow() {

@@ -4,38 +4,27 @@
 
 namespace Engine {
 
-namespace {
-
-struct LoadedCurl {
-    CurlFunctions functions;
-    std::string error;
-    bool ok = false;
-
-    LoadedCurl() {
-        SharedLibrary library("libcurl.so.4");
-        bool resolved = true;
-#define KESTRUNE_CURL_RESOLVE(name) resolved = resolved && library.Resolve(functions.name, "curl_" #name);
-        KESTRUNE_CURL_FUNCTIONS(KESTRUNE_CURL_RESOLVE)
-#undef KESTRUNE_CURL_RESOLVE
-        if (!resolved) {
-            error = "libcurl could not be loaded: " + library.Error();
-            return;
-        }
-        if (const CURLcode code = functions.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
-            error = std::string("libcurl could not be initialised: ") + functions.easy_strerror(code);
-            return;
-        }
-        ok = true;
-    }
-};
-
-}  // namespace
-
 const CurlFunctions* LoadCurl(std::string* error) {
-    // Once per process, thread-safe; libcurl's global state is never torn down.
-    static const LoadedCurl& loaded = *new LoadedCurl;
-    if (!loaded.ok && error) *error = loaded.error;
-    return loaded.ok ? &loaded.functions : nullptr;
+    const CurlFunctions* curl = LoadFunctions<CurlFunctions>(
+        "libcurl.so.4", "libcurl",
+        [](SharedLibrary& library, CurlFunctions& f) {
+            bool resolved = true;
+#define KESTRUNE_RESOLVE(name) resolved = resolved && library.Resolve(f.name, "curl_" #name);
+            KESTRUNE_CURL_FUNCTIONS(KESTRUNE_RESOLVE)
+#undef KESTRUNE_RESOLVE
+            return resolved;
+        },
+        error);
+    // libcurl's global state is set up once, after loading, and never torn down.
+    static const std::string& initError = *new std::string([curl]() -> std::string {
+        if (!curl) return {};
+        const CURLcode code = curl->global_init(CURL_GLOBAL_DEFAULT);
+        if (code == CURLE_OK) return {};
+        return std::string("libcurl could not be initialised: ") + curl->easy_strerror(code);
+    }());
+    if (!curl || initError.empty()) return curl;
+    if (error) *error = initError;
+    return nullptr;
 }
 
 }  // namespace Engine

@@ -4,33 +4,17 @@
 
 namespace Audio {
 
-namespace {
-
-struct LoadedOpenAl {
-    OpenAlFunctions functions;
-    std::string error;
-    bool ok = false;
-
-    LoadedOpenAl() {
-        Engine::SharedLibrary library("libopenal.so.1");
-        bool resolved = true;
-#define KESTRUNE_OPENAL_RESOLVE(name) resolved = resolved && library.Resolve(functions.name, #name);
-        KESTRUNE_OPENAL_FUNCTIONS(KESTRUNE_OPENAL_RESOLVE)
-#undef KESTRUNE_OPENAL_RESOLVE
-        if (resolved) {
-            ok = true;
-        } else {
-            error = "OpenAL could not be loaded: " + library.Error();
-        }
-    }
-};
-
-}  // namespace
-
 const OpenAlFunctions* LoadOpenAl(std::string* error) {
-    static const LoadedOpenAl& loaded = *new LoadedOpenAl;
-    if (!loaded.ok && error) *error = loaded.error;
-    return loaded.ok ? &loaded.functions : nullptr;
+    return Engine::LoadFunctions<OpenAlFunctions>(
+        "libopenal.so.1", "OpenAL",
+        [](Engine::SharedLibrary& library, OpenAlFunctions& f) {
+            bool resolved = true;
+#define KESTRUNE_RESOLVE(name) resolved = resolved && library.Resolve(f.name, #name);
+            KESTRUNE_OPENAL_FUNCTIONS(KESTRUNE_RESOLVE)
+#undef KESTRUNE_RESOLVE
+            return resolved;
+        },
+        error);
 }
 
 }  // namespace Audio
