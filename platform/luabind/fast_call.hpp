@@ -21,6 +21,8 @@ namespace LuaBind {
 //
 //   R trampoline(void* box, double/bool args..., int32_t* status)
 //
+// (a static member of a class template, so not extern "C", but of plain C types only, which is all
+// that the platform's C calling convention, and so the FFI, sees)
 // and a small Lua wrapper that calls it through an ffi.cast function pointer, which the JIT compiles
 // to a direct call. The wrapper takes the fast road only for what it can tell is right (self's
 // metatable among the class's and its derived classes', each argument of its Lua type, no extra
@@ -40,7 +42,8 @@ namespace LuaBind {
 inline constexpr std::int32_t kFastRefused = 1;
 inline constexpr std::int32_t kFastThrew = 2;
 
-// Debug builds tell a fast method that calls into Lua (ProtectedCall refuses while one runs).
+// Debug builds tell a fast method that calls into Lua: ProtectedCall throws and Lua callbacks do not
+// run (logged) while one runs.
 #ifdef NDEBUG
 inline bool InFastCall() noexcept {
     return false;

@@ -53,6 +53,10 @@ struct Other {
     double Add(double x) { return x; }
 };
 
+struct Late {
+    int One() const { return 1; }
+};
+
 class Meter : public Engine::Component {
   public:
     int Tick(int n) { return ticks += n; }
@@ -151,6 +155,13 @@ TEST_F(LuaBindFastCalls, TheFastRoadIsTakenOnlyWithTheJitOn) {
     // Turning the JIT off for one function only leaves the whole of it on.
     EXPECT_EQ(LuaTest::Run(fast, "jit.on() jit.off(function() end)"), "");
     EXPECT_EQ(LuaTest::Run(fast, kind), "Lua,Lua");
+    // A class registered while the JIT is off follows when it comes on.
+    EXPECT_EQ(LuaTest::Run(fast, "jit.off()"), "");
+    LuaBind::ClassBuilder<Late>(fast, "Core.Test", "Late").FastMethod<&Late::One>("One");
+    const char* late = "return debug.getinfo(Core.Test.Late.One).what";
+    EXPECT_EQ(LuaTest::Run(fast, late), "C");
+    EXPECT_EQ(LuaTest::Run(fast, "jit.on()"), "");
+    EXPECT_EQ(LuaTest::Run(fast, late), "Lua");
     // What getmetatable gives still prints as before and does not open the metatable.
     EXPECT_EQ(LuaTest::Run(fast, "return tostring(getmetatable(g)), getmetatable(getmetatable(g))"),
               "locked,locked");
