@@ -2,62 +2,77 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
 namespace Core {
 
-// Unbounded multi-producer, single-consumer queue of tasks (anything with Invoke()), first in first
-// out across all producers.
+// Multi-producer, single-consumer queue of tasks (anything with Invoke()), first in first out across
+// all producers.
 //
-// Tasks live in a chain of segments of one-cache-line slots. A producer claims the next slot of the
-// newest segment with one fetch-and-add on that segment's counter, constructs its task in the slot and
-// publishes it by storing the slot's runner. The consumer reads slots in index order, so it never
-// chases a pointer per task: the addresses of the next tasks are known in advance and their lines load
-// side by side. Tasks too large for a slot, or whose move may throw, are kept on the heap and the slot
-// holds the pointer.
+// Every push takes the next position from one shared counter with a single fetch-and-add, constructs
+// its task in the one-cache-line slot at that position and publishes it by storing the slot's runner.
+// The consumer runs positions in counting order and never skips one, so the queue's order is the
+// counter's order: if one push returns before another starts (the two ordered by happens-before, as
+// pushes from one thread always are), the second takes a larger position and runs later. The consumer
+// never chases a pointer per task: the next slots' addresses are known in advance and their lines load
+// side by side.
 //
-// Order: every slot of a segment precedes every slot of the segment linked after it, and within a
-// segment the fetch-and-add hands out indexes in one total order. A push whose fetch-and-add lands
-// past the end of its segment claims nothing and retries on the next segment. So if one push returns
-// before another push starts (the two ordered by happens-before), the second reads the newest-segment
-// pointer no older than the first did, and either claims a later index of the same segment or a slot
-// of a later segment: the first runs first. Pushes from one thread are a special case of this.
+// A position whose task is not stored yet is reported as not there yet; the consumer stops there and
+// finds it, and everything after it, on a later call.
 //
-// A claimed slot whose task is not stored yet is reported as not there yet; the consumer stops there
-// and finds it, and everything after it, on a later call.
+// Slots come in segments of kSlotsPerSegment, found through a ring of kRingSize segment pointers; the
+// producer that first needs a segment installs it, and the consumer takes it out of the ring and keeps
+// it for reuse once it has taken all its slots. A producer reads a ring entry only after the segment
+// that used the entry before has been retired, and then touches only the segment of its own position,
+// which the consumer cannot be done with yet, so no reclamation scheme is needed. Tasks too large for a slot,
+// or whose move may throw, are kept on the heap and the slot holds the pointer.
 //
-// Segments the consumer has finished are reused; a producer that read the newest-segment pointer
-// announces the segment in a hazard slot of its own first, and the consumer reuses a segment only once
-// no hazard slot names it.
-class TaskQueue {
+// Capacity: RingSize * SlotsPerSegment tasks may wait at once (over four million for TaskQueue). A push
+// beyond that, or one that finds no memory for a new segment, waits until the consumer has used a
+// segment up.
+template <std::size_t SlotsPerSegment, std::size_t RingSize>
+class BasicTaskQueue {
   public:
     static constexpr std::size_t kSlotSize = 64;
     static constexpr std::size_t kInlineSize = kSlotSize - sizeof(void*);
-    static constexpr std::size_t kSlotsPerSegment = 256;
+    static constexpr std::size_t kSlotsPerSegment = SlotsPerSegment;
+    static constexpr std::size_t kRingSize = RingSize;
 
-    TaskQueue();
-    TaskQueue(const TaskQueue&) = delete;
-    TaskQueue& operator=(const TaskQueue&) = delete;
+    constexpr BasicTaskQueue() noexcept = default;
+    BasicTaskQueue(const BasicTaskQueue&) = delete;
+    BasicTaskQueue& operator=(const BasicTaskQueue&) = delete;
     // Destroys the tasks still queued, without running them. No producer may be pushing.
-    ~TaskQueue();
+    ~BasicTaskQueue() {
+        for (auto& entry : ring_) {
+            Segment* segment = entry.load(std::memory_order_acquire);
+            if (!segment) continue;
+            for (Slot& slot : segment->slots) {
+                if (Runner runner = slot.runner.load(std::memory_order_acquire)) runner(slot, false);
+            }
+            delete segment;
+        }
+        delete spare_.load(std::memory_order_acquire);
+    }
 
-    // Any thread. Throws only when memory runs out (or the task's own copy into heap storage
-    // throws); the task is then not queued.
+    // Any thread. Throws only if a task too large for a slot cannot be copied to the heap; the task is
+    // then not queued.
     template <typename Task>
     void Push(Task task) {
         using T = std::decay_t<Task>;
         if constexpr (kFitsInline<T>) {
-            Claim claim(*this);
-            ::new (static_cast<void*>(claim.slot->storage)) T(std::move(task));
-            claim.slot->runner.store(&RunInline<T>, std::memory_order_release);
+            Slot& slot = ClaimSlot();
+            ::new (static_cast<void*>(slot.storage)) T(std::move(task));
+            slot.runner.store(&RunInline<T>, std::memory_order_release);
         } else {
             auto boxed = std::make_unique<T>(std::move(task));
-            Claim claim(*this);
-            ::new (static_cast<void*>(claim.slot->storage)) T*(boxed.release());
-            claim.slot->runner.store(&RunBoxed<T>, std::memory_order_release);
+            Slot& slot = ClaimSlot();
+            ::new (static_cast<void*>(slot.storage)) T*(boxed.release());
+            slot.runner.store(&RunBoxed<T>, std::memory_order_release);
         }
     }
 
@@ -65,21 +80,27 @@ class TaskQueue {
     // (for now). The slot is free before the task runs, so a task may push, or run the queue itself.
     // What the task throws comes out of here, with the task already taken out.
     bool RunNext() {
-        if (headIndex_ == kSlotsPerSegment && !NextSegment()) return false;
-        Slot& slot = head_->slots[headIndex_];
+        Segment* segment = headSegment_;
+        if (!segment) {
+            if (!(segment = FindHead())) return false;
+            headSegment_ = segment;
+        }
+        Slot& slot = segment->slots[headOffset_];
         Runner runner = slot.runner.load(std::memory_order_acquire);
         if (!runner) return false;
-        ++headIndex_;
+        if (++headOffset_ < kSlotsPerSegment) {
+            runner(slot, true);
+            return true;
+        }
+        UsedUp usedUp(*this, segment);  // gives the segment back however the task ends
         runner(slot, true);
         return true;
     }
 
     // Consumer thread: true when nothing waits to run.
     bool Empty() const noexcept {
-        if (headIndex_ < kSlotsPerSegment)
-            return head_->slots[headIndex_].runner.load(std::memory_order_acquire) == nullptr;
-        Segment* next = head_->next.load(std::memory_order_acquire);
-        return !next || next->slots[0].runner.load(std::memory_order_acquire) == nullptr;
+        const Segment* segment = headSegment_ ? headSegment_ : FindHead();
+        return !segment || segment->slots[headOffset_].runner.load(std::memory_order_acquire) == nullptr;
     }
 
   private:
@@ -93,42 +114,8 @@ class TaskQueue {
     };
     static_assert(sizeof(Slot) == kSlotSize);
 
-    struct alignas(kSlotSize) Segment {
-        std::atomic<std::size_t> claimed{0};  // fought over by producers: a line of its own
-        alignas(kSlotSize) std::atomic<Segment*> next{nullptr};
-        Segment* retiredNext = nullptr;  // consumer only: waiting for producers to let go
+    struct Segment {
         Slot slots[kSlotsPerSegment];
-    };
-
-    // One per producer thread, shared by every queue: the segment that thread is pushing into.
-    struct alignas(kSlotSize) Hazard {
-        std::atomic<Segment*> segment{nullptr};
-        std::atomic<bool> taken{false};
-        Hazard* nextHazard = nullptr;
-    };
-
-    // A claimed slot, with the calling thread's hazard naming its segment until the task is stored.
-    class Claim {
-      public:
-        explicit Claim(TaskQueue& queue) : hazard_(ThreadHazard()) {
-            try {
-                slot = queue.ClaimSlot(*hazard_);
-            } catch (...) {
-                LetGo();
-                throw;
-            }
-        }
-        Claim(const Claim&) = delete;
-        Claim& operator=(const Claim&) = delete;
-        ~Claim() { LetGo(); }
-        Slot* slot = nullptr;
-
-      private:
-        void LetGo() noexcept {
-            hazard_->segment.store(nullptr, std::memory_order_release);
-            if (hazard_ != threadHazard) ReleaseHazard(hazard_);
-        }
-        Hazard* hazard_;
     };
 
     template <typename T>
@@ -150,50 +137,88 @@ class TaskQueue {
         if (run) task->Invoke();
     }
 
-    Slot* ClaimSlot(Hazard& hazard) {
-        Segment* segment = tail_.load(std::memory_order_acquire);
+    // Cannot fail: once a position is taken it must be filled, or the consumer would wait for it
+    // forever.
+    Slot& ClaimSlot() noexcept {
+        std::uint64_t position = claimed_.fetch_add(1, std::memory_order_relaxed);
+        std::uint64_t number = position / kSlotsPerSegment;
+        Segment* segment = nullptr;
+        // Once the segment that used this entry before is retired, the entry is empty or holds this
+        // position's segment, which stays there until this position has run.
+        if (number < retired_.load(std::memory_order_acquire) + kRingSize)
+            segment = ring_[number % kRingSize].load(std::memory_order_acquire);
+        if (!segment) segment = InstalledSegment(number);
+        return segment->slots[position % kSlotsPerSegment];
+    }
+
+    // Producer: segment `number`, installed first if need be.
+    Segment* InstalledSegment(std::uint64_t number) noexcept {
+        std::atomic<Segment*>& entry = ring_[number % kRingSize];
         for (;;) {
-            // The announcement and the re-read pair with the consumer's move of tail_ and its scan of
-            // the hazards (both sequentially consistent): either it sees this segment named, or this
-            // thread sees tail_ moved on.
-            hazard.segment.store(segment, std::memory_order_seq_cst);
-            Segment* now = tail_.load(std::memory_order_seq_cst);
-            if (now != segment) {
-                segment = now;
-                continue;
+            if (number < retired_.load(std::memory_order_acquire) + kRingSize) {
+                Segment* segment = entry.load(std::memory_order_acquire);
+                if (segment) return segment;
+                Segment* fresh = TakeSpare();
+                if (!fresh) fresh = new (std::nothrow) Segment;
+                if (fresh) {
+                    if (entry.compare_exchange_strong(segment, fresh, std::memory_order_acq_rel,
+                                                      std::memory_order_acquire)) {
+                        return fresh;
+                    }
+                    KeepSpare(fresh);  // another producer of this segment installed it first
+                    return segment;
+                }
             }
-            std::size_t index = segment->claimed.fetch_add(1, std::memory_order_relaxed);
-            if (index < kSlotsPerSegment) return &segment->slots[index];
-            segment = Advance(segment);
+            // The ring is full, or memory is: the consumer frees a segment as it goes.
+            std::this_thread::yield();
         }
     }
 
-    // Producer: the segment after a full one, linked first if need be; moves tail_ on.
-    Segment* Advance(Segment* full);
-    // Consumer: moves to the next segment once the current one is used up; false when there is none.
-    bool NextSegment();
-    void Retire(Segment* segment);
-    void Reuse(Segment* segment);
-    static bool Named(const Segment* segment);
-    Segment* TakeSpare();
-    void KeepSpare(Segment* segment);
-
-    static Hazard* ThreadHazard() {
-        if (Hazard* hazard = threadHazard) return hazard;
-        return AttachHazard();
+    // Consumer: the segment holding the next position, or nullptr while it is not installed.
+    Segment* FindHead() const noexcept {
+        return ring_[headNumber_ % kRingSize].load(std::memory_order_acquire);
     }
-    static Hazard* AttachHazard();
-    static void ReleaseHazard(Hazard* hazard) noexcept;
-    struct HazardOwner;
 
-    static inline std::atomic<Hazard*> hazards{nullptr};
-    static inline thread_local Hazard* threadHazard = nullptr;
+    // Consumer: every slot of the head segment has been taken. Retires it from the ring at once (in
+    // order, even when a task runs the queue itself) and keeps it for reuse when its last task is done,
+    // or has thrown.
+    class UsedUp {
+      public:
+        UsedUp(BasicTaskQueue& queue, Segment* segment) noexcept : queue_(queue), segment_(segment) {
+            queue.ring_[queue.headNumber_ % kRingSize].store(nullptr, std::memory_order_relaxed);
+            queue.headOffset_ = 0;
+            queue.headSegment_ = nullptr;
+            queue.retired_.store(++queue.headNumber_, std::memory_order_release);
+        }
+        UsedUp(const UsedUp&) = delete;
+        UsedUp& operator=(const UsedUp&) = delete;
+        ~UsedUp() { queue_.KeepSpare(segment_); }
 
-    alignas(kSlotSize) std::atomic<Segment*> tail_;  // the newest segment, read by every push
-    alignas(kSlotSize) Segment* head_;               // consumer only
-    std::size_t headIndex_ = 0;
-    Segment* retired_ = nullptr;  // consumer only: used-up segments a producer may still name
+      private:
+        BasicTaskQueue& queue_;
+        Segment* segment_;
+    };
+
+    Segment* TakeSpare() noexcept {
+        if (!spare_.load(std::memory_order_relaxed)) return nullptr;
+        return spare_.exchange(nullptr, std::memory_order_acquire);
+    }
+    void KeepSpare(Segment* segment) noexcept {
+        // One spare covers the steady state (a segment used up for each one begun); more are freed.
+        delete spare_.exchange(segment, std::memory_order_acq_rel);
+    }
+
+    alignas(kSlotSize) std::atomic<std::uint64_t> claimed_{0};  // every push: a line of its own
+    // Segments before this one are out of the ring (read by every push, written once a segment).
+    alignas(kSlotSize) std::atomic<std::uint64_t> retired_{0};
     alignas(kSlotSize) std::atomic<Segment*> spare_{nullptr};
+    alignas(kSlotSize) Segment* headSegment_ = nullptr;  // consumer only, with the two below
+    std::uint64_t headNumber_ = 0;
+    std::size_t headOffset_ = 0;
+    alignas(kSlotSize) std::atomic<Segment*> ring_[kRingSize]{};
 };
+
+// The queue MainThreadCaller uses: 256 slots (16 KiB) a segment, up to 16384 segments waiting.
+using TaskQueue = BasicTaskQueue<256, std::size_t{1} << 14>;
 
 }  // namespace Core

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <latch>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +18,8 @@ using Core::TaskQueue;
 namespace {
 
 constexpr int kSegment = static_cast<int>(TaskQueue::kSlotsPerSegment);
+// Room for 8 waiting tasks: pushes wrap around the ring and wait for the consumer all the time.
+using TinyQueue = Core::BasicTaskQueue<4, 2>;
 
 // Appends its value to a list when run.
 struct Append {
@@ -42,7 +45,8 @@ struct ThrowingMoveAppend {
     void Invoke() const { out->push_back(std::stoi(value)); }
 };
 
-void RunAll(TaskQueue& queue) {
+template <typename Queue>
+void RunAll(Queue& queue) {
     while (queue.RunNext()) {
     }
 }
@@ -55,7 +59,8 @@ std::vector<int> Iota(int n) {
 }
 
 TEST(TaskQueueTest, InlineAndHeapTasksRunInPushOrderAcrossSegments) {
-    TaskQueue queue;
+    auto owned = std::make_unique<TaskQueue>();
+    TaskQueue& queue = *owned;
     std::vector<int> ran;
     EXPECT_TRUE(queue.Empty());
     EXPECT_FALSE(queue.RunNext());
@@ -100,7 +105,8 @@ TEST(TaskQueueTest, QueuedTasksAreDestroyedUnrunWithTheQueue) {
         void Invoke() const { ++*runs; }
     };
     {
-        TaskQueue queue;
+        auto owned = std::make_unique<TaskQueue>();
+        TaskQueue& queue = *owned;
         for (int i = 0; i < kSegment + 10; ++i) {
             queue.Push(Holds{alive, &runs});
             queue.Push(HoldsBig{alive, &runs});
@@ -116,7 +122,8 @@ TEST(TaskQueueTest, QueuedTasksAreDestroyedUnrunWithTheQueue) {
 TEST(TaskQueueTest, ATaskMayPushAndRunTheQueueItself) {
     // The last task of the first segment drains the rest from inside, so the segment it was taken
     // from is given up while it still runs; a task that failed leaves the queue usable.
-    TaskQueue queue;
+    auto owned = std::make_unique<TaskQueue>();
+    TaskQueue& queue = *owned;
     std::vector<int> ran;
     struct Nested {
         TaskQueue* queue;
@@ -175,7 +182,8 @@ struct HeldAppend {
 };
 
 TEST(TaskQueueTest, AHalfStoredTaskHoldsBackTheTasksBehindIt) {
-    TaskQueue queue;
+    auto owned = std::make_unique<TaskQueue>();
+    TaskQueue& queue = *owned;
     std::vector<int> ran;
     Gate gate;
     queue.Push(Append{&ran, 0});
@@ -197,11 +205,13 @@ TEST(TaskQueueTest, AHalfStoredTaskHoldsBackTheTasksBehindIt) {
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
 }
 
-TEST(TaskQueueTest, PushesOrderedBetweenThreadsRunInThatOrderWhileTheConsumerRuns) {
-    // Producers take turns in a ring, each push happening before the next producer's, while the
-    // consumer runs tasks and recycles segments meanwhile.
+// Producers take turns, each push happening before the next producer's, while the consumer runs tasks
+// and frees segments meanwhile.
+template <typename Queue>
+void CheckPushesOrderedBetweenThreadsRunInThatOrder() {
     constexpr int kProducers = 4, kTurns = 6 * kSegment;
-    TaskQueue queue;
+    auto owned = std::make_unique<Queue>();
+    Queue& queue = *owned;
     std::mutex m;
     std::condition_variable cv;
     int turn = 0;
@@ -229,11 +239,30 @@ TEST(TaskQueueTest, PushesOrderedBetweenThreadsRunInThatOrderWhileTheConsumerRun
     EXPECT_EQ(ran, Iota(kTurns));
 }
 
-TEST(TaskQueueTest, ManyProducersWhileTheConsumerRunsLoseAndRepeatNothing) {
-    // Short-lived producer threads in waves, so hazard slots are given back and taken again, and
-    // segments are reused while producers still push.
+TEST(TaskQueueTest, PushesOrderedBetweenThreadsRunInThatOrderWhileTheConsumerRuns) {
+    CheckPushesOrderedBetweenThreadsRunInThatOrder<TaskQueue>();
+    CheckPushesOrderedBetweenThreadsRunInThatOrder<TinyQueue>();
+}
+
+TEST(TaskQueueTest, APushIntoAFullRingWaitsForTheConsumerToFreeASegment) {
+    TinyQueue queue;
+    std::vector<int> ran;
+    for (int i = 0; i < 8; ++i)
+        queue.Push(Append{&ran, i});
+    std::thread late([&] { queue.Push(Append{&ran, 8}); });
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(queue.RunNext());  // the first segment is used up and freed
+    late.join();
+    RunAll(queue);
+    EXPECT_EQ(ran, Iota(9));
+}
+
+// Short-lived producer threads in waves, while the consumer runs tasks and segments are reused.
+template <typename Queue>
+void CheckManyProducersLoseAndRepeatNothing() {
     constexpr int kWaves = 3, kProducers = 8, kEach = 2 * kSegment + 5;
-    TaskQueue queue;
+    auto owned = std::make_unique<Queue>();
+    Queue& queue = *owned;
     std::vector<int> ran;
     for (int wave = 0; wave < kWaves; ++wave) {
         ran.clear();
@@ -262,6 +291,11 @@ TEST(TaskQueueTest, ManyProducersWhileTheConsumerRunsLoseAndRepeatNothing) {
         }
         EXPECT_EQ(next, std::vector<int>(kProducers, kEach));
     }
+}
+
+TEST(TaskQueueTest, ManyProducersWhileTheConsumerRunsLoseAndRepeatNothing) {
+    CheckManyProducersLoseAndRepeatNothing<TaskQueue>();
+    CheckManyProducersLoseAndRepeatNothing<TinyQueue>();
 }
 
 }  // namespace
