@@ -80,27 +80,35 @@ class BasicTaskQueue {
     // (for now). The slot is free before the task runs, so a task may push, or run the queue itself.
     // What the task throws comes out of here, with the task already taken out.
     bool RunNext() {
-        Segment* segment = headSegment_;
-        if (!segment) {
-            if (!(segment = FindHead())) return false;
+        Slot* slot = headSlot_;
+        if (!slot) {
+            Segment* segment = FindHead();
+            if (!segment) return false;
             headSegment_ = segment;
+            slot = headSlot_ = segment->slots;
         }
-        Slot& slot = segment->slots[headOffset_];
-        Runner runner = slot.runner.load(std::memory_order_acquire);
+        Runner runner = slot->runner.load(std::memory_order_acquire);
         if (!runner) return false;
         if (++headOffset_ < kSlotsPerSegment) {
-            runner(slot, true);
+            headSlot_ = slot + 1;
+            runner(*slot, true);
             return true;
         }
-        UsedUp usedUp(*this, segment);  // gives the segment back however the task ends
-        runner(slot, true);
+        // Gives the segment back however the task ends.
+        UsedUp usedUp(*this, headSegment_);
+        runner(*slot, true);
         return true;
     }
 
     // Consumer thread: true when nothing waits to run.
     bool Empty() const noexcept {
-        const Segment* segment = headSegment_ ? headSegment_ : FindHead();
-        return !segment || segment->slots[headOffset_].runner.load(std::memory_order_acquire) == nullptr;
+        const Slot* slot = headSlot_;
+        if (!slot) {
+            const Segment* segment = FindHead();
+            if (!segment) return true;
+            slot = segment->slots;
+        }
+        return slot->runner.load(std::memory_order_acquire) == nullptr;
     }
 
   private:
@@ -187,7 +195,7 @@ class BasicTaskQueue {
         UsedUp(BasicTaskQueue& queue, Segment* segment) noexcept : queue_(queue), segment_(segment) {
             queue.ring_[queue.headNumber_ % kRingSize].store(nullptr, std::memory_order_relaxed);
             queue.headOffset_ = 0;
-            queue.headSegment_ = nullptr;
+            queue.headSlot_ = nullptr;
             queue.retired_.store(++queue.headNumber_, std::memory_order_release);
         }
         UsedUp(const UsedUp&) = delete;
@@ -212,7 +220,9 @@ class BasicTaskQueue {
     // Segments before this one are out of the ring (read by every push, written once a segment).
     alignas(kSlotSize) std::atomic<std::uint64_t> retired_{0};
     alignas(kSlotSize) std::atomic<Segment*> spare_{nullptr};
-    alignas(kSlotSize) Segment* headSegment_ = nullptr;  // consumer only, with the two below
+    // Consumer only: the next slot to run (null until its segment is found), its segment and place.
+    alignas(kSlotSize) Slot* headSlot_ = nullptr;
+    Segment* headSegment_ = nullptr;
     std::uint64_t headNumber_ = 0;
     std::size_t headOffset_ = 0;
     alignas(kSlotSize) std::atomic<Segment*> ring_[kRingSize]{};
