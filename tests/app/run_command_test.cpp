@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "process.hpp"
 #include "support/temp_dir.hpp"
@@ -9,6 +10,14 @@
 using TestSupport::RunKestrune;
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // The demo game packed into `dir`.
 std::string PackDemo(const TestSupport::TempDir& dir) {
@@ -242,8 +251,11 @@ TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     ASSERT_NE(quiet.out.find("quiet"), std::string::npos) << quiet.out;
     ASSERT_TRUE(loads(quiet, "libluajit")) << "the report lists linked libraries:\n" << quiet.err;
-    for (const char* unused : {"libcurl.so", "libopenal.so", "libdw.so", "libcrypto.so", "libsndfile.so"})
+    for (const char* unused : {"libcurl.so", "libopenal.so", "libdw.so", "libcrypto.so", "libsndfile.so"}) {
+        // Sanitizer builds link libdw (see platform/engine/CMakeLists.txt).
+        if (kSanitized && std::string_view(unused) == "libdw.so") continue;
         EXPECT_FALSE(loads(quiet, unused)) << unused << " loaded though unused";
+    }
 
     // The first request loads libcurl, and its answer (here a refused connection) reaches the game; the
     // first hash loads libcrypto.
