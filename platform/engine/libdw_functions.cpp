@@ -5,16 +5,8 @@
 namespace Engine::LibDw {
 
 const Functions* Load(std::string* error) {
-    return LoadFunctions<Functions>(
-        "libdw.so.1", "libdw",
-        [](SharedLibrary& library, Functions& f) {
-            bool resolved = true;
-#define KESTRUNE_RESOLVE(name) resolved = resolved && library.Resolve(f.name, #name);
-            KESTRUNE_LIBDW_FUNCTIONS(KESTRUNE_RESOLVE)
-#undef KESTRUNE_RESOLVE
-            return resolved;
-        },
-        error);
+    return LoadFunctions<Functions>("libdw.so.1", "libdw",
+                                    KESTRUNE_RESOLVE_EACH(Functions, KESTRUNE_LIBDW_FUNCTIONS, ""), error);
 }
 
 }  // namespace Engine::LibDw

@@ -8,15 +8,7 @@ namespace Engine {
 const SdlFunctions* LoadSdl(std::string* error) {
     // The library is never closed.
     return LoadFunctions<SdlFunctions>(
-        "libSDL2-2.0.so.0", "SDL",
-        [](SharedLibrary& library, SdlFunctions& f) {
-            bool resolved = true;
-#define KESTRUNE_RESOLVE(name) resolved = resolved && library.Resolve(f.name, #name);
-            KESTRUNE_SDL_FUNCTIONS(KESTRUNE_RESOLVE)
-#undef KESTRUNE_RESOLVE
-            return resolved;
-        },
-        error);
+        "libSDL2-2.0.so.0", "SDL", KESTRUNE_RESOLVE_EACH(SdlFunctions, KESTRUNE_SDL_FUNCTIONS, ""), error);
 }
 
 const SdlFunctions& LoadSdlOrThrow() {

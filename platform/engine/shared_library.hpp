@@ -60,3 +60,15 @@ const Functions* LoadFunctions(const char* soname, std::string_view what, Resolv
 }
 
 }  // namespace Engine
+
+// A `resolveAll` for LoadFunctions that looks each function of an X-macro list up by `prefix` followed by
+// its slot's name, e.g. KESTRUNE_RESOLVE_EACH(SdlFunctions, KESTRUNE_SDL_FUNCTIONS, "").
+#define KESTRUNE_RESOLVE_EACH(Functions, LIST, prefix)             \
+    [](::Engine::SharedLibrary& library_, Functions& functions_) { \
+        const std::string prefix_ = prefix;                        \
+        bool resolved_ = true;                                     \
+        LIST(KESTRUNE_RESOLVE_ONE_)                                \
+        return resolved_;                                          \
+    }
+#define KESTRUNE_RESOLVE_ONE_(name) \
+    resolved_ = resolved_ && library_.Resolve(functions_.name, (prefix_ + #name).c_str());

@@ -8,14 +8,7 @@ namespace Gui {
 const SdlTtfFunctions* LoadSdlTtf(std::string* error) {
     return Engine::LoadFunctions<SdlTtfFunctions>(
         "libSDL2_ttf-2.0.so.0", "SDL2_ttf",
-        [](Engine::SharedLibrary& library, SdlTtfFunctions& f) {
-            bool resolved = true;
-#define KESTRUNE_RESOLVE(name) resolved = resolved && library.Resolve(f.name, #name);
-            KESTRUNE_SDL_TTF_FUNCTIONS(KESTRUNE_RESOLVE)
-#undef KESTRUNE_RESOLVE
-            return resolved;
-        },
-        error);
+        KESTRUNE_RESOLVE_EACH(SdlTtfFunctions, KESTRUNE_SDL_TTF_FUNCTIONS, ""), error);
 }
 
 const SdlTtfFunctions& LoadSdlTtfOrThrow() {

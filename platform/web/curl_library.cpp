@@ -6,14 +6,7 @@ namespace Engine {
 
 const CurlFunctions* LoadCurl(std::string* error) {
     const CurlFunctions* curl = LoadFunctions<CurlFunctions>(
-        "libcurl.so.4", "libcurl",
-        [](SharedLibrary& library, CurlFunctions& f) {
-            bool resolved = true;
-#define KESTRUNE_RESOLVE(name) resolved = resolved && library.Resolve(f.name, "curl_" #name);
-            KESTRUNE_CURL_FUNCTIONS(KESTRUNE_RESOLVE)
-#undef KESTRUNE_RESOLVE
-            return resolved;
-        },
+        "libcurl.so.4", "libcurl", KESTRUNE_RESOLVE_EACH(CurlFunctions, KESTRUNE_CURL_FUNCTIONS, "curl_"),
         error);
     // libcurl's global state is set up once, after loading, and never torn down.
     static const std::string& initError = *new std::string([curl]() -> std::string {

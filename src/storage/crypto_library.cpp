@@ -8,14 +8,7 @@ namespace Core {
 
 const CryptoFunctions* LoadCrypto(std::string* error) {
     return Engine::LoadFunctions<CryptoFunctions>(
-        "libcrypto.so.3", "libcrypto",
-        [](Engine::SharedLibrary& library, CryptoFunctions& f) {
-            bool resolved = true;
-#define KESTRUNE_CRYPTO_RESOLVE(name) resolved = resolved && library.Resolve(f.name, #name);
-            KESTRUNE_CRYPTO_FUNCTIONS(KESTRUNE_CRYPTO_RESOLVE)
-#undef KESTRUNE_CRYPTO_RESOLVE
-            return resolved;
-        },
+        "libcrypto.so.3", "libcrypto", KESTRUNE_RESOLVE_EACH(CryptoFunctions, KESTRUNE_CRYPTO_FUNCTIONS, ""),
         error);
 }
 
