@@ -148,6 +148,12 @@ void BM_MethodRaw(benchmark::State& s) {
 void BM_PropertyBound(benchmark::State& s) {
     RunLoop(s, "x = acc.Total");
 }
+void BM_PropertyBoundInterpretedLoop(benchmark::State& s) {
+    RunLoop(s, "x = acc.Total", Jit::OffInLoop);
+}
+void BM_PropertyRawInterpretedLoop(benchmark::State& s) {
+    RunLoop(s, "x = Raw.Total(acc)", Jit::OffInLoop);
+}
 void BM_PropertyRaw(benchmark::State& s) {
     RunLoop(s, "x = Raw.Total(acc)");
 }
@@ -163,6 +169,8 @@ BENCHMARK(BM_MethodRawInterpretedLoop);
 BENCHMARK(BM_MethodWithPropertiesBound);
 BENCHMARK(BM_PropertyBound);
 BENCHMARK(BM_PropertyRaw);
+BENCHMARK(BM_PropertyBoundInterpretedLoop);
+BENCHMARK(BM_PropertyRawInterpretedLoop);
 
 // A host-to-Lua delegate call against a bare lua_pcall of the same function.
 void BM_DelegateCall(benchmark::State& s) {
@@ -287,6 +295,8 @@ int main(int argc, char** argv) {
             {"instance method of a class with properties, bare/bound", "BM_MethodWithPropertiesBound",
              "BM_MethodRaw"},
             {"property get, bare/bound", "BM_PropertyBound", "BM_PropertyRaw"},
+            {"property get from an interpreted loop, bare/bound", "BM_PropertyBoundInterpretedLoop",
+             "BM_PropertyRawInterpretedLoop"},
             {"delegate call, bare/bound", "BM_DelegateCall", "BM_DelegateRawPcall"},
             {"Vector3 round trip, bare/bound", "BM_Vector3RoundTrip", "BM_Vector3RoundTripRaw"},
             {"require 200 modules, direct loading/require", "BM_Require200", "BM_Require200Raw"},
