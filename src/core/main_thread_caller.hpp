@@ -41,8 +41,9 @@ class MainThreadCaller {
     static void SetupTicker();
     static bool IsSetupTicker() { return isSetupTicker; }
 
-    // Any thread; returns at once. An empty delegate is queued too and fails when it runs.
-    // Throws only when memory runs out; the task is then not queued.
+    // Any thread; returns at once. An empty delegate is queued too and fails when it runs. A task too
+    // large to keep inline that cannot be copied to the heap throws, and is not queued; while over four
+    // million tasks wait, or no memory is left for the queue itself, a call waits for Tick to run some.
     static void Call(Engine::Delegate<void()> action) { Enqueue(ActionTask{std::move(action)}); }
     template <typename T>
     static void Call(Engine::Delegate<void(T)> action, T param) {
