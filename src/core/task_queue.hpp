@@ -29,11 +29,11 @@ namespace Core {
 // producer that first needs a segment installs it, and the consumer takes it out of the ring and keeps
 // it for reuse once it has taken all its slots. A producer reads a ring entry only after the segment
 // that used the entry before has been retired, and then touches only the segment of its own position,
-// which the consumer cannot be done with yet, so no reclamation scheme is needed. Tasks too large for a slot,
-// or whose move may throw, are kept on the heap and the slot holds the pointer.
+// which the consumer cannot be done with yet, so no reclamation scheme is needed. Tasks too large for a
+// slot, or whose move may throw, are kept on the heap and the slot holds the pointer.
 //
-// Capacity: RingSize * SlotsPerSegment tasks may wait at once (over four million for TaskQueue). A push
-// beyond that, or one that finds no memory for a new segment, waits until the consumer has used a
+// Capacity: RingSize * SlotsPerSegment tasks may wait at once (over four million for TaskQueue). A
+// push beyond that, or one that finds no memory for a new segment, waits until the consumer has used a
 // segment up.
 template <std::size_t SlotsPerSegment, std::size_t RingSize>
 class BasicTaskQueue {
