@@ -50,11 +50,7 @@ FUZZ_SECONDS ?= 5
 test-asan: deps
 	@cmake --preset asan-ubsan > /dev/null
 	@cmake --build --preset asan-ubsan -j $(JOBS) --target tests_unit tests_integration fuzz_all
-	# intercept_tls_get_addr=0: clang 14's LeakSanitizer, walking the dynamic thread-local storage it
-	# tracks for libraries opened with dlopen (libdw and libelf, with the first symbolised stack), crashes
-	# on glibc 2.36 ("Tracer caught signal 11"). Untracked, those few bytes are not scanned for pointers.
-	ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --preset asan-ubsan -j $(JOBS) -L 'unit|integration'
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan-ubsan -j $(JOBS) -L 'unit|integration'
 	@$(MAKE) --no-print-directory run-fuzzers FUZZ_DIR=build/asan-ubsan/fuzz
 
 test-tsan: deps
