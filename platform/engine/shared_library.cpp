@@ -5,7 +5,9 @@
 namespace Engine {
 
 SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
-    handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding, as for a linked library: binding every function of libcrypto or libsndfile's
+    // codecs at once costs milliseconds, for functions the host never calls.
+    handle_ = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
     if (!handle_) {
         const char* why = dlerror();
         error_ = why ? why : soname_ + ": cannot be loaded";
