@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Prints the host's figures beside their references, measured side by side in one run.
 
-Whole-process rows (start, peak memory, cold require) run each command several times, pinned to one
-core, and report the median with the spread (min-max); the LÖVE rows run Debian's `love` with SDL's
-dummy drivers and OpenAL's null output, and are skipped when `love` is missing. In-process rows come
+Whole-process rows (start, peak memory, cold require) run every command once a round, pinned to one
+core, for several rounds; they report each figure's median with its spread (min-max), and each ratio as
+the median (and spread) of the ratios of runs taken in the same round. The LÖVE rows run Debian's
+`love` with SDL's dummy drivers and OpenAL's null output, and are skipped when `love` is missing. In-process rows come
 from the benchmark programs' JSON output. Only paired ratios count: single-core speed differs from core
 to core on these machines.
 
@@ -41,22 +42,44 @@ def write(path, text):
         f.write(text)
 
 
-def timed_runs(command, runs, core, env=None):
-    """(median ms, min ms, max ms, median peak RSS MiB) of `command` run `runs` times on one core."""
+def one_run(command, core, env=None):
+    """(ms, peak RSS MiB) of one run of `command`, pinned to `core`."""
     pinned = ["taskset", "-c", str(core)] + command if shutil.which("taskset") else command
-    full_env = dict(os.environ, **(env or {}))
-    times, rss = [], []
-    for _ in range(runs + 1):
-        start = time.perf_counter()
-        proc = subprocess.Popen(pinned, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=full_env)
-        _, status, usage = os.wait4(proc.pid, 0)
-        elapsed = (time.perf_counter() - start) * 1000
-        if os.waitstatus_to_exitcode(status) != 0:
-            raise RuntimeError(f"{' '.join(command)} failed with status {status}")
-        times.append(elapsed)
-        rss.append(usage.ru_maxrss / 1024)
-    times, rss = times[1:], rss[1:]  # the first run warms the page cache
-    return statistics.median(times), min(times), max(times), statistics.median(rss)
+    start = time.perf_counter()
+    proc = subprocess.Popen(pinned, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            env=dict(os.environ, **(env or {})))
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = (time.perf_counter() - start) * 1000
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(f"{' '.join(command)} failed with status {status}")
+    return elapsed, usage.ru_maxrss / 1024
+
+
+def interleaved_runs(commands, runs, core):
+    """Runs every command once a round, for `runs` rounds after a round that warms the page cache, so
+    that each round's figures are taken side by side on one core. {name: ([ms...], [MiB...])}."""
+    results = {name: ([], []) for name in commands}
+    for round_number in range(runs + 1):
+        for name, (command, env) in commands.items():
+            elapsed, rss = one_run(command, core, env)
+            if round_number:
+                results[name][0].append(elapsed)
+                results[name][1].append(rss)
+    return results
+
+
+def spread(values):
+    """(median, min, max)."""
+    return statistics.median(values), min(values), max(values)
+
+
+def paired(ours, theirs):
+    """(median, min, max) of the ratios of runs taken in the same round."""
+    return spread([a / b for a, b in zip(ours, theirs)])
+
+
+def ratio_text(r, name):
+    return f"{r[0]:.2f}× {name} ({r[1]:.2f}–{r[2]:.2f})"
 
 
 def bench_json(program, benchmark_filter, core=None):
@@ -139,25 +162,26 @@ def main():
         subprocess.run([kestrune, "pack", source, packed["empty"]], check=True, capture_output=True)
 
         run = [kestrune, "run", "--headless", "--fixed-dt", "0.016"]
-        start = timed_runs(run + ["--frames", "1", "--content", demo], args.runs, args.core, data_env)
-        req = {k: timed_runs(run + ["--frames", "3", "--content", p], args.runs, args.core, data_env)
-               for k, p in packed.items()}
-        raw_req = timed_runs([raw, root], args.runs, args.core)
-        raw_empty = timed_runs([raw, root, "0"], args.runs, args.core)
-
-        love_start = love_req = love_call = None
+        commands = {
+            "start": (run + ["--frames", "1", "--content", demo], data_env),
+            "raw": ([raw, root], None),
+            "raw empty": ([raw, root, "0"], None),
+        }
+        for kind, path in packed.items():
+            commands[kind] = (run + ["--frames", "3", "--content", path], data_env)
+        love_call = None
         if love:
             minimal = os.path.join(tmp, "love-minimal")
             write(os.path.join(minimal, "conf.lua"), "function love.conf(t) t.window = false end\n")
             write(os.path.join(minimal, "main.lua"), "function love.load() love.event.quit() end\n")
-            love_start = timed_runs([love, minimal], args.runs, args.core, love_env)
             modules = os.path.join(tmp, "love-require")
             shutil.copytree(os.path.join(root, "Gen"), os.path.join(modules, "Gen"))
             write(os.path.join(modules, "conf.lua"), "function love.conf(t) t.window = false end\n")
             write(os.path.join(modules, "main.lua"),
                   "function love.load() for i = 0, %d do require('Gen.M' .. i) end love.event.quit() end\n"
                   % (MODULES - 1))
-            love_req = timed_runs([love, modules], args.runs, args.core, love_env)
+            commands["love start"] = ([love, minimal], love_env)
+            commands["love require"] = ([love, modules], love_env)
             calls = os.path.join(tmp, "love-call")
             write(os.path.join(calls, "conf.lua"), "function love.conf(t) t.window = false end\n")
             write(os.path.join(calls, "main.lua"), """function love.load()
@@ -174,37 +198,41 @@ end
                                      text=True, env=dict(os.environ, **love_env), check=True).stdout
                 samples.append(float(out.strip().splitlines()[-1]))
             love_call = statistics.median(samples)
+        runs = interleaved_runs(commands, args.runs, args.core)
 
+    times = {name: r[0] for name, r in runs.items()}
+    rss = {name: statistics.median(r[1]) for name, r in runs.items()}
     skipped = "love not installed: skipped"
-    if love_start:
-        ratio = start[0] / love_start[0]
-        table.add("Start → main module's start → quit (demo, headless)", ms(*start[:3]),
-                  "LÖVE minimal game " + ms(*love_start[:3]), f"{ratio:.2f}×", "≤ 0.5× LÖVE", ratio <= 0.5)
-        ratio = start[3] / love_start[3]
-        table.add("Peak RSS of that run", f"{start[3]:.1f} MiB", f"LÖVE {love_start[3]:.1f} MiB",
+    start = spread(times["start"])
+    if love:
+        ratio = paired(times["start"], times["love start"])
+        table.add("Start → main module's start → quit (demo, headless)", ms(*start),
+                  "LÖVE minimal game " + ms(*spread(times["love start"])), ratio_text(ratio, "LÖVE"),
+                  "≤ 0.5× LÖVE", ratio[0] <= 0.5)
+        ratio = rss["start"] / rss["love start"]
+        table.add("Peak RSS of that run", f"{rss['start']:.1f} MiB", f"LÖVE {rss['love start']:.1f} MiB",
                   f"{ratio:.2f}×", "≤ 0.7× LÖVE", ratio <= 0.7)
     else:
-        table.add("Start → main module's start → quit (demo, headless)", ms(*start[:3]), skipped, "—",
+        table.add("Start → main module's start → quit (demo, headless)", ms(*start), skipped, "—",
                   "≤ 0.5× LÖVE", None)
-        table.add("Peak RSS of that run", f"{start[3]:.1f} MiB", skipped, "—", "≤ 0.7× LÖVE", None)
+        table.add("Peak RSS of that run", f"{rss['start']:.1f} MiB", skipped, "—", "≤ 0.7× LÖVE", None)
     for kind in ("source", "bytecode"):
-        ours = req[kind]
-        vs_raw = ours[0] / raw_req[0]
-        reference = "raw LuaJIT from memory " + ms(*raw_req[:3])
-        ratios = f"{vs_raw:.2f}× raw"
-        met = vs_raw <= 1.3
-        if love_req:
-            vs_love = ours[0] / love_req[0]
-            reference += "; LÖVE " + ms(*love_req[:3])
-            ratios += f", {vs_love:.2f}× LÖVE"
-            met = met and vs_love <= 0.75
-        table.add(f"Require 200 modules of 2 KB from bundles ({kind}), cold process", ms(*ours[:3]),
+        vs_raw = paired(times[kind], times["raw"])
+        reference = "raw LuaJIT from memory " + ms(*spread(times["raw"]))
+        ratios = ratio_text(vs_raw, "raw")
+        met = vs_raw[0] <= 1.3
+        if love:
+            vs_love = paired(times[kind], times["love require"])
+            reference += "; LÖVE " + ms(*spread(times["love require"]))
+            ratios += ", " + ratio_text(vs_love, "LÖVE")
+            met = met and vs_love[0] <= 0.75
+        table.add(f"Require 200 modules of 2 KB from bundles ({kind}), cold process", ms(*spread(times[kind])),
                   reference, ratios, "≤ 0.75× LÖVE and ≤ 1.3× raw", met)
 
-    empty = req["empty"][0]
-    raw_cost = raw_req[0] - raw_empty[0]
+    empty = statistics.median(times["empty"])
+    raw_cost = statistics.median(times["raw"]) - statistics.median(times["raw empty"])
     for kind in ("source", "bytecode"):
-        cost = req[kind][0] - empty
+        cost = statistics.median(times[kind]) - empty
         table.add(f"Require cost alone ({kind}): the cold run minus an empty game's run",
                   f"{cost:.1f} ms", f"raw LuaJIT compiling from memory {raw_cost:.1f} ms",
                   f"{cost / raw_cost:.2f}× raw", "≤ 1.3× raw", cost / raw_cost <= 1.3)
