@@ -94,6 +94,22 @@ def bench_json(program, benchmark_filter, core=None):
     return {b["name"]: b for b in runs if b.get("run_type") == "iteration"}
 
 
+def bench_repeated(program, benchmark_filter, repetitions):
+    """{name: [real time of each repetition]} of the benchmarks of `program` matching the filter, their
+    repetitions interleaved at random, so that a slow spell of the machine does not fall on one side."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        command = [program, "--benchmark_min_time=0.3", f"--benchmark_filter={benchmark_filter}",
+                   f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true",
+                   f"--benchmark_out={out.name}", "--benchmark_out_format=json"]
+        subprocess.run(command, capture_output=True, check=True)
+        runs = json.load(out)["benchmarks"]
+    times = {}
+    for b in runs:
+        if b.get("run_type") == "iteration":
+            times.setdefault(b["name"], []).append(b["real_time"])
+    return times
+
+
 class Table:
     def __init__(self):
         self.rows = []
@@ -250,14 +266,15 @@ end
     table.add("Bound instance method from Lua", f"{bound:.1f} ns", reference, ratios,
               "≤ 1.3× bare and ≤ 0.7× LÖVE", met)
 
-    core = bench_json(os.path.join(bench, "bench_core"), "/8/")
-    ours = core["BM_MainThreadCaller/8/real_time"]["real_time"]
-    mutex = core["BM_MutexDeque/8/real_time"]["real_time"]
-    vyukov = core["BM_PreallocatedVyukov/8/real_time"]["real_time"]
-    table.add("MainThreadCaller, 8 producers (throughput)", f"{ours:.1f} ms per 80,000 tasks",
-              f"mutex + deque {mutex:.1f} ms; preallocated Vyukov {vyukov:.1f} ms",
-              f"{mutex / ours:.2f}× mutex, {vyukov / ours:.2f}× Vyukov", "≥ 3× mutex and ≥ 0.7× Vyukov",
-              mutex / ours >= 3 and vyukov / ours >= 0.7)
+    core = bench_repeated(os.path.join(bench, "bench_core"), "/8/", 7)
+    ours = core["BM_MainThreadCaller/8/real_time"]
+    mutex = paired(core["BM_MutexDeque/8/real_time"], ours)
+    vyukov = paired(core["BM_PreallocatedVyukov/8/real_time"], ours)
+    table.add("MainThreadCaller, 8 producers (throughput)", f"{statistics.median(ours):.1f} ms per 80,000 tasks",
+              f"mutex + deque {statistics.median(core['BM_MutexDeque/8/real_time']):.1f} ms; preallocated "
+              f"Vyukov {statistics.median(core['BM_PreallocatedVyukov/8/real_time']):.1f} ms",
+              ratio_text(mutex, "mutex") + ", " + ratio_text(vyukov, "Vyukov"), "≥ 3× mutex and ≥ 0.7× Vyukov",
+              mutex[0] >= 3 and vyukov[0] >= 0.7)
 
     tcp = bench_json(os.path.join(bench, "bench_tcp"), "BM_ReceiveThroughput")
     receive = next(iter(tcp.values()))
