@@ -38,7 +38,8 @@ bool IsValidHeaderValue(std::string_view value) {
 }
 
 // Percent-encoding as libcurl's curl_easy_escape does it: everything but RFC 3986's unreserved
-// characters, in upper-case hex. Done here so that building a form needs no libcurl loaded.
+// characters, in upper-case hex. Done here so that building a form cannot fail: without libcurl, the
+// request fails when it is sent, with the loader's error, as every other request does.
 std::string Escape(const std::string& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string escaped;

@@ -230,10 +230,15 @@ TEST(RunCommandTest, AudioBackendFromTheCommandLineTheSettingOrTheRunMode) {
     }
 }
 
+// Whether a run with LD_DEBUG=files loaded `soname`: the dynamic linker's own report names every library
+// it loads, linked or opened later.
+bool Loads(const TestSupport::ProcessResult& r, const std::string& soname) {
+    return r.err.find("file=" + soname) != std::string::npos;
+}
+
 // The web, OpenAL, crypto, sound-decoding and symboliser libraries are loaded when first used, not at
 // start-up: a headless game that makes no request, hashes nothing, has no sound and logs no error never
-// loads them. The dynamic
-// linker's own report (LD_DEBUG=files) names every library it loads, linked or opened later.
+// loads them.
 TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
     TestSupport::TempDir dir;
     const std::string game = (dir.Path() / "game").string();
@@ -242,19 +247,16 @@ TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
     const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir.Path() / "cache").string(),
                                           "LD_DEBUG=files"};
     const std::vector<std::string> run = {"run", game, "--headless", "--frames", "600", "--fixed-dt", "0.02"};
-    const auto loads = [](const TestSupport::ProcessResult& r, const std::string& soname) {
-        return r.err.find("file=" + soname) != std::string::npos;
-    };
 
     std::ofstream(main) << "return { start = function() print('quiet') Core.EngineUtil.Quit() end }";
     auto quiet = RunKestrune(run, env);
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     ASSERT_NE(quiet.out.find("quiet"), std::string::npos) << quiet.out;
-    ASSERT_TRUE(loads(quiet, "libluajit")) << "the report lists linked libraries:\n" << quiet.err;
+    ASSERT_TRUE(Loads(quiet, "libluajit")) << "the report lists linked libraries:\n" << quiet.err;
     for (const char* unused : {"libcurl.so", "libopenal.so", "libdw.so", "libcrypto.so", "libsndfile.so"}) {
         // Sanitizer builds link libdw (see platform/engine/CMakeLists.txt).
         if (kSanitized && std::string_view(unused) == "libdw.so") continue;
-        EXPECT_FALSE(loads(quiet, unused)) << unused << " loaded though unused";
+        EXPECT_FALSE(Loads(quiet, unused)) << unused << " loaded though unused";
     }
 
     // The first request loads libcurl, and its answer (here a refused connection) reaches the game; the
@@ -267,12 +269,10 @@ TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
     auto request = RunKestrune(run, env);
     EXPECT_EQ(request.exitCode, 0) << request.err;
     EXPECT_NE(request.out.find("answered false"), std::string::npos) << request.out << request.err;
-    EXPECT_TRUE(loads(request, "libcurl.so.4"));
+    EXPECT_TRUE(Loads(request, "libcurl.so.4"));
     EXPECT_NE(request.out.find("a9993e364706816aba3e25717850c26c9cd0d89d"), std::string::npos) << request.out;
-    EXPECT_TRUE(loads(request, "libcrypto.so.3"));
+    EXPECT_TRUE(Loads(request, "libcrypto.so.3"));
 }
-
-}  // namespace
 
 // SDL and SDL2_ttf are opened by their first call. A headless run draws only for a screenshot, so
 // without one it never loads them; with one it draws through them. A broken SDL is one line naming the
@@ -285,19 +285,16 @@ TEST(RunCommandTest, SdlLoadsWithTheFirstDrawing) {
                                                "--frames", "3",         "--fixed-dt", "0.02"};
     auto screenshot = headless;
     screenshot.insert(screenshot.end(), {"--screenshot", shot});
-    const auto loads = [](const TestSupport::ProcessResult& r, const std::string& soname) {
-        return r.err.find("file=" + soname) != std::string::npos;
-    };
 
     auto quiet = RunKestrune(headless, {"LD_DEBUG=files"});
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-    ASSERT_TRUE(loads(quiet, "libluajit")) << "the report lists linked libraries:\n" << quiet.err;
-    EXPECT_FALSE(loads(quiet, "libSDL2")) << "SDL loaded though nothing is drawn";
+    ASSERT_TRUE(Loads(quiet, "libluajit")) << "the report lists linked libraries:\n" << quiet.err;
+    EXPECT_FALSE(Loads(quiet, "libSDL2")) << "SDL loaded though nothing is drawn";
 
     auto drawn = RunKestrune(screenshot, {"LD_DEBUG=files"});
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    EXPECT_TRUE(loads(drawn, "libSDL2-2.0.so.0"));
-    EXPECT_TRUE(loads(drawn, "libSDL2_ttf-2.0.so.0")) << "the demo's labels are drawn";
+    EXPECT_TRUE(Loads(drawn, "libSDL2-2.0.so.0"));
+    EXPECT_TRUE(Loads(drawn, "libSDL2_ttf-2.0.so.0")) << "the demo's labels are drawn";
     EXPECT_GT(std::filesystem::file_size(shot), 0u);
 
     // The dynamic linker takes the first libSDL2-2.0.so.0 on LD_LIBRARY_PATH: here one that is no library.
@@ -319,3 +316,5 @@ TEST(RunCommandTest, SdlLoadsWithTheFirstDrawing) {
     EXPECT_FALSE(std::filesystem::exists(shot));
     EXPECT_EQ(RunKestrune(headless, env).exitCode, 0);
 }
+
+}  // namespace
