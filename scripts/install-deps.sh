@@ -2,7 +2,7 @@
 # Installs every Debian package the host needs to build, test and run.
 # Idempotent: does nothing when everything is already present.
 # `scripts/install-deps.sh arm64` adds the arm64 cross compiler and qemu-user (for `make test-arm64`);
-# `scripts/install-deps.sh bench` adds LOVE, a reference of `make bench`'s comparison table.
+# `scripts/install-deps.sh bench` adds LOVE and LuaSocket, references of `make bench`'s comparison table.
 set -euo pipefail
 
 packages=(
@@ -18,12 +18,15 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   openssl python3
+  # tests only: the remote console's page in a real headless browser, a window under a virtual X
+  # server, and a protobuf peer written with Python's own protobuf library
+  chromium chromium-driver python3-selenium xvfb xauth python3-protobuf
 )
 case "${1:-}" in
   arm64) packages+=(g++-aarch64-linux-gnu qemu-user) ;;
   # LOVE is a reference of the benchmark table only. Its LuaJIT dependency is met by libluajit2 (a
   # plain `luajit` package would replace libluajit2-5.1-dev, which the build needs).
-  bench) packages+=(love) ;;
+  bench) packages+=(love lua-socket) ;;
 esac
 
 missing=()
