@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "assets/content_packer.hpp"
 #include "assets/path_util.hpp"
@@ -179,9 +181,29 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
     return run;
 }
 
-int Run(const RunArguments& args) {
-    Engine::InstallFatalSignalHandler();
+namespace {
+
+// What a run keeps from one game session to the next: the runtime's options, the runtime with its
+// window (or headless machine), the audio device and the screenshot request.
+struct RunHost {
     Engine::RuntimeOptions options;
+    std::unique_ptr<Engine::Runtime> runtime;
+    Engine::Renderer* renderer = nullptr;  // set when a screenshot is asked for
+    bool audioInstalled = false;
+
+    RunHost() = default;
+    RunHost(const RunHost&) = delete;
+    RunHost& operator=(const RunHost&) = delete;
+    ~RunHost() {
+        runtime.reset();
+        if (audioInstalled) Audio::AudioSystem::Install(nullptr);
+    }
+};
+
+// Settings, content, the runtime with its window and audio, the screenshot request. An exit code when
+// the run cannot start (the line saying why is printed).
+std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
+    Engine::RuntimeOptions& options = host.options;
     options.headless = args.headless;
     options.fixedDeltaTime = args.fixedDt;
     options.resourcesDir = args.resources;
@@ -218,7 +240,8 @@ int Run(const RunArguments& args) {
     }
     options.streamingAssetsDir = *content;
 
-    Engine::Runtime runtime(std::move(options));
+    host.runtime = std::make_unique<Engine::Runtime>(options);
+    Engine::Runtime& runtime = *host.runtime;
     for (const auto& key : runtime.Options().settings.unknownKeys) {
         Engine::Log::Warning(fmt::format("Settings: unknown key \"{}\" in {}", key, args.settings.string()));
     }
@@ -248,37 +271,50 @@ int Run(const RunArguments& args) {
             Engine::Log::Info(fmt::format("Audio: OpenAL output device \"{}\"", opened.device->DeviceName()));
         }
         Audio::AudioSystem::Install(std::move(opened.device));
-        runtime.AddShutdownCallback([] { Audio::AudioSystem::Install(nullptr); });
+        host.audioInstalled = true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrune: %s (use --audio null or --audio auto to run without sound)\n",
                      e.what());
         return 1;
     }
-    Engine::Renderer* renderer = nullptr;
     if (!args.screenshot.empty()) {
         try {
-            renderer = runtime.Backend().GetRenderer();
+            host.renderer = runtime.Backend().GetRenderer();
         } catch (const std::exception& e) {  // a headless run's first SDL call: SDL may be missing
             std::fprintf(stderr, "kestrune: cannot draw the screenshot: %s\n", e.what());
             return 1;
         }
-        renderer->RequestScreenshot(args.screenshot,
-                                    args.screenshotFrame ? args.screenshotFrame : args.frames);
+        host.renderer->RequestScreenshot(args.screenshot,
+                                         args.screenshotFrame ? args.screenshotFrame : args.frames);
     }
+    return std::nullopt;
+}
 
+// One game session on the host's runtime: the start scene (one node with Main) and the frame loop until
+// the game quits or the frames have run. Returns the exit code.
+int RunSession(const RunArguments& args, RunHost& host) {
     Engine::Node* start = Engine::Node::Create("Main");
     start->AddComponent<Main>();
-    int exitCode = runtime.Run(args.frames);
+    int exitCode = host.runtime->Run(args.frames);
     // After a failed start-up the missing screenshot is no news.
-    if (exitCode == 0 && renderer &&
-        renderer->GetScreenshotStatus() != Engine::Renderer::ScreenshotStatus::Written) {
-        std::string reason = renderer->ScreenshotError();
+    if (exitCode == 0 && host.renderer &&
+        host.renderer->GetScreenshotStatus() != Engine::Renderer::ScreenshotStatus::Written) {
+        std::string reason = host.renderer->ScreenshotError();
         if (reason.empty()) reason = "the frame to capture was never drawn";
         std::fprintf(stderr, "kestrune: no screenshot written to %s: %s\n", args.screenshot.c_str(),
                      reason.c_str());
         exitCode = 1;
     }
     return exitCode;
+}
+
+}  // namespace
+
+int Run(const RunArguments& args) {
+    Engine::InstallFatalSignalHandler();
+    RunHost host;
+    if (std::optional<int> failed = SetUpRun(args, host)) return *failed;
+    return RunSession(args, host);
 }
 
 }  // namespace App
