@@ -55,6 +55,7 @@ class SilentListener {
     SilentListener& operator=(const SilentListener&) = delete;
 
     std::string Url(const std::string& path) const;
+    int Port() const noexcept { return port_; }
     // Accepts and closes every connection queued so far; returns how many there were.
     int DrainConnections();
 
