@@ -40,7 +40,7 @@ void EventSystem::OnDisable() {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
 }
 
-void EventSystem::SetSelectedGameObject(Engine::Node* node) {
+void EventSystem::SetSelectedNode(Engine::Node* node) {
     if (selecting_) return;  // a select handler moving the focus again is ignored
     if (node == selected_.Get()) return;
     selecting_ = true;
@@ -64,7 +64,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Engine::Vector2 screen) const
     return hits;
 }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+bool EventSystem::IsPointerOverNode(int pointerId) const {
     auto it = hovered_.find(pointerId);
     return it != hovered_.end() && it->second;
 }
@@ -153,8 +153,8 @@ void StandaloneInputModule::ProcessPress(EventSystem& system, PointerEventData& 
         data.pressPosition = data.position;
         data.pointerPressRaycast = data.pointerCurrentRaycast;
         // Pressing somewhere that cannot take the focus takes it from the selected node.
-        if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != system.CurrentSelectedGameObject()) {
-            system.SetSelectedGameObject(nullptr);
+        if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != system.SelectedNode()) {
+            system.SetSelectedNode(nullptr);
         }
         HandleEnterExit(data, current);
         Engine::Node* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(

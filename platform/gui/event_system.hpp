@@ -22,15 +22,15 @@ class EventSystem : public Engine::Component {
     int PixelDragThreshold() const noexcept { return dragThreshold_; }
     void PixelDragThreshold(int pixels) { dragThreshold_ = pixels < 0 ? 0 : pixels; }
 
-    Engine::Node* CurrentSelectedGameObject() const { return selected_.Get(); }
+    Engine::Node* SelectedNode() const { return selected_.Get(); }
     // Moves the keyboard focus: the old node gets OnDeselect, the new one OnSelect.
-    void SetSelectedGameObject(Engine::Node* node);
+    void SetSelectedNode(Engine::Node* node);
     bool AlreadySelecting() const noexcept { return selecting_; }
 
     // Every raycast target under the point, top-most first.
     std::vector<RaycastResult> RaycastAll(Engine::Vector2 screen) const;
     // True when a pointer is over a UI graphic (the mouse when id is -1).
-    bool IsPointerOverGameObject(int pointerId = -1) const;
+    bool IsPointerOverNode(int pointerId = -1) const;
 
     std::shared_ptr<Engine::Component> Clone() const override;
 

@@ -138,8 +138,8 @@ void InputField::EnsureCaretGraphic() {
 
 void InputField::ActivateInputField() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
-    if (auto* es = EventSystem::Current(); es && es->CurrentSelectedGameObject() != GetNode()) {
-        es->SetSelectedGameObject(GetNode());  // OnSelect comes back here
+    if (auto* es = EventSystem::Current(); es && es->SelectedNode() != GetNode()) {
+        es->SetSelectedNode(GetNode());  // OnSelect comes back here
     }
     if (focused_) return;
     focused_ = true;
@@ -154,8 +154,8 @@ void InputField::DeactivateInputField() {
     focused_ = false;
     anchor_ = caret_;
     onEndEdit.Invoke(text_);
-    if (auto* es = EventSystem::Current(); es && es->CurrentSelectedGameObject() == GetNode()) {
-        es->SetSelectedGameObject(nullptr);
+    if (auto* es = EventSystem::Current(); es && es->SelectedNode() == GetNode()) {
+        es->SetSelectedNode(nullptr);
     }
 }
 

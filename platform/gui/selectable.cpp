@@ -32,8 +32,8 @@ void Selectable::Interactable(bool interactable) {
     if (interactable_ == interactable) return;
     interactable_ = interactable;
     if (!interactable && hasSelection_) {
-        if (auto* es = EventSystem::Current(); es && es->CurrentSelectedGameObject() == GetNode()) {
-            es->SetSelectedGameObject(nullptr);
+        if (auto* es = EventSystem::Current(); es && es->SelectedNode() == GetNode()) {
+            es->SetSelectedNode(nullptr);
         }
     }
     ApplyState(false);
@@ -95,7 +95,7 @@ void Selectable::ApplyState(bool instant) {
 
 void Selectable::Select() {
     if (auto* es = EventSystem::Current(); es && !es->AlreadySelecting())
-        es->SetSelectedGameObject(GetNode());
+        es->SetSelectedNode(GetNode());
 }
 
 void Selectable::OnPointerEnter(PointerEventData&) {

@@ -7,7 +7,7 @@
 
 namespace Gui {
 
-// Unity-style anchors of text in its rectangle.
+// Where text sits in its rectangle: a row (upper, middle, lower) and a column (left, centre, right).
 enum class TextAnchor {
     UpperLeft = 0,
     UpperCenter = 1,

@@ -187,7 +187,7 @@ TEST_F(ButtonTest, TintFollowsTheStateAndClickRaisesTheEvent) {
     Frames(1);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(image->TintColor(), Color(0, 0, 1, 1)) << "selected after the click";
-    EXPECT_EQ(system->CurrentSelectedGameObject(), image->GetNode());
+    EXPECT_EQ(system->SelectedNode(), image->GetNode());
 
     // Under a group that is not interactable: disabled tint, no click.
     image->GetNode()->AddComponent<Gui::CanvasGroup>()->Interactable(false);

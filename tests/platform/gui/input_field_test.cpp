@@ -91,7 +91,7 @@ TEST_F(InputFieldTest, ClickFocusesAndEditingKeysChangeTheText) {
     Tap(KeyCode::Return);
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ended, (std::vector<std::string>{"heo中"}));
-    EXPECT_EQ(system->CurrentSelectedGameObject(), nullptr);
+    EXPECT_EQ(system->SelectedNode(), nullptr);
 }
 
 TEST_F(InputFieldTest, SelectionAndClipboard) {

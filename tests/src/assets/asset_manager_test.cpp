@@ -103,7 +103,7 @@ TEST_F(AssetManagerTest, SceneLoadsByNameThroughItsSceneObject) {
 TEST(SceneObjectName, IsTheLastSegmentWithoutExtension) {
     EXPECT_EQ(Core::FS::SceneObject("Assets/Scenes/World/Level2.scene").sceneName, "Level2");
     EXPECT_EQ(Core::FS::SceneObject("Level3").sceneName, "Level3");
-    EXPECT_EQ(Core::FS::SceneObject("Assets/a.b/Level4.unity").sceneName, "Level4");
+    EXPECT_EQ(Core::FS::SceneObject("Assets/a.b/Level4.level").sceneName, "Level4");
 }
 
 // A listed asset whose bundle is unusable: an empty object, the reason naming the file, then the
