@@ -82,7 +82,7 @@ int LoadFile(lua_State* L) {
 int DoFile(lua_State* L) {
     luaL_checkstring(L, 1);
     lua_settop(L, 1);
-    lua_pushcfunction(L, LoadFile);
+    lua_pushcfunction(L, LuaStack::Checked<LoadFile>);
     lua_pushvalue(L, 1);
     lua_call(L, 1, 2);
     if (lua_isnil(L, -2)) return lua_error(L);
@@ -148,9 +148,9 @@ void InstallScriptSearcher(lua_State* L) {
     lua_pushnil(L);
     lua_setfield(L, -2, "loadlib");
     lua_pop(L, 1);
-    lua_pushcfunction(L, LoadFile);
+    lua_pushcfunction(L, LuaStack::Checked<LoadFile>);
     lua_setglobal(L, "loadfile");
-    lua_pushcfunction(L, DoFile);
+    lua_pushcfunction(L, LuaStack::Checked<DoFile>);
     lua_setglobal(L, "dofile");
 }
 
