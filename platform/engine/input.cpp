@@ -37,6 +37,22 @@ const char* CursorLockModeName(CursorLockMode mode) {
     }
 }
 
+void Input::TakeKeyboard(Object* owner) {
+    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->Backend().KeyboardOwner() = owner;
+}
+
+void Input::ReleaseKeyboard(const Object* owner) {
+    Runtime* runtime = Runtime::CurrentOrNull();
+    if (!runtime) return;
+    Handle<Object>& held = runtime->Backend().KeyboardOwner();
+    if (held.Get() == owner) held = nullptr;
+}
+
+bool Input::KeyboardTaken() {
+    Runtime* runtime = Runtime::CurrentOrNull();
+    return runtime && runtime->Backend().KeyboardOwner();
+}
+
 bool Input::GetKey(KeyCode key) {
     return S().GetKey(key);
 }

@@ -8,6 +8,7 @@
 namespace Engine {
 
 class InputState;
+class Object;
 
 // The input of the current frame, read from the running engine's platform backend. Screen positions
 // are pixels with the origin at the bottom-left corner and y upwards. In a window the mouse is the
@@ -45,6 +46,15 @@ struct Input {
     // No motion sensors on the desktop.
     static Vector3 Acceleration() { return {}; }
     static int AccelerationEventCount() { return 0; }
+
+    // A text field with the keyboard focus takes the keyboard: while it has it, KeyboardTaken() holds
+    // and the game's view of the keyboard (Engine.Input in Lua) sees no key and no typed text, so
+    // that what is typed into the field does not also play the game. The field itself, and the
+    // console, read the keys through the members above. Release does nothing unless `owner` holds it;
+    // a destroyed owner holds nothing.
+    static void TakeKeyboard(Object* owner);
+    static void ReleaseKeyboard(const Object* owner);
+    static bool KeyboardTaken();
 
     // The state behind the facade, for code that reads a lot of it.
     static const InputState& State();

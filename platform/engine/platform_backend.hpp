@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/input_state.hpp"
+#include "engine/object.hpp"
 #include "engine/render_settings.hpp"
 #include "engine/screen.hpp"
 
@@ -38,6 +39,8 @@ class PlatformBackend {
     virtual void SetBrightness(float brightness) { screen_.brightness = brightness; }
 
     const InputState& Input() const noexcept { return input_; }
+    // The text field that has the keyboard, or none (see Input::KeyboardTaken).
+    Handle<Object>& KeyboardOwner() noexcept { return keyboardOwner_; }
     bool CursorVisible() const noexcept { return cursorVisible_; }
     virtual void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
     int CursorLockState() const noexcept { return cursorLock_; }
@@ -58,6 +61,7 @@ class PlatformBackend {
   protected:
     ScreenState screen_;
     InputState input_;
+    Handle<Object> keyboardOwner_;
     std::string clipboard_;
     bool cursorVisible_ = true;
     int cursorLock_ = 0;

@@ -143,6 +143,7 @@ void InputField::ActivateInputField() {
     }
     if (focused_) return;
     focused_ = true;
+    Engine::Input::TakeKeyboard(this);
     original_ = text_;
     caret_ = anchor_ = int(chars_.size());
     blinkStart_ = Engine::Time::UnscaledTime();
@@ -152,11 +153,18 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    Engine::Input::ReleaseKeyboard(this);
     anchor_ = caret_;
     onEndEdit.Invoke(text_);
     if (auto* es = EventSystem::Current(); es && es->SelectedNode() == GetNode()) {
         es->SetSelectedNode(nullptr);
     }
+}
+
+void InputField::OnDisable() {
+    // A field that is hidden while it has the focus gives the keyboard back to the game.
+    DeactivateInputField();
+    Selectable::OnDisable();
 }
 
 void InputField::OnSelect() {

@@ -86,6 +86,7 @@ class InputField : public Selectable, public IPointerClickHandler, public IUpdat
 
   protected:
     void Update() override;
+    void OnDisable() override;
 
   private:
     void Insert(char32_t c);

@@ -172,21 +172,40 @@ void PushEnumTables(lua_State* L) {
     lua_pop(L, 1);
 }
 
-// Key codes arrive as numbers; one outside the engine's range is simply never held.
+// Key codes arrive as numbers; one outside the engine's range is simply never held. While a text field
+// has the keyboard (the console's command line, a package's text input) the game sees no key and no
+// typed text: what is typed there is the field's.
 KeyCode Key(int code) {
     return static_cast<KeyCode>(code);
 }
+bool GameKey(int code, bool (*read)(KeyCode)) {
+    return code >= 0 && code < KeyCodeLimit && !Input::KeyboardTaken() && read(Key(code));
+}
 bool GetKey(int code) {
-    return code >= 0 && code < KeyCodeLimit && Input::GetKey(Key(code));
+    return GameKey(code, &Input::GetKey);
 }
 bool GetKeyDown(int code) {
-    return code >= 0 && code < KeyCodeLimit && Input::GetKeyDown(Key(code));
+    return GameKey(code, &Input::GetKeyDown);
 }
 bool GetKeyUp(int code) {
-    return code >= 0 && code < KeyCodeLimit && Input::GetKeyUp(Key(code));
+    return GameKey(code, &Input::GetKeyUp);
+}
+bool AnyMouseButton(bool (*read)(int)) {
+    for (int button = 0; button < 8; ++button)
+        if (read(button)) return true;
+    return false;
+}
+bool AnyKey() {
+    return Input::KeyboardTaken() ? AnyMouseButton(&Input::GetMouseButton) : Input::AnyKey();
+}
+bool AnyKeyDown() {
+    return Input::KeyboardTaken() ? AnyMouseButton(&Input::GetMouseButtonDown) : Input::AnyKeyDown();
+}
+int Modifiers() {
+    return Input::KeyboardTaken() ? 0 : Input::Modifiers();
 }
 std::string InputString() {
-    return Input::InputString();
+    return Input::KeyboardTaken() ? std::string() : Input::InputString();
 }
 std::vector<Touch> Touches() {
     return Input::Touches();
@@ -291,10 +310,10 @@ void BindEngineApi(LuaBind::LuaState& state) {
         .Function<&GetKey>("GetKey")
         .Function<&GetKeyDown>("GetKeyDown")
         .Function<&GetKeyUp>("GetKeyUp")
-        .Property<&Input::AnyKey>("anyKey")
-        .Property<&Input::AnyKeyDown>("anyKeyDown")
+        .Property<&AnyKey>("anyKey")
+        .Property<&AnyKeyDown>("anyKeyDown")
         .Property<&InputString>("inputString")
-        .Property<&Input::Modifiers>("modifiers")
+        .Property<&Modifiers>("modifiers")
         .Function<&Input::GetMouseButton>("GetMouseButton")
         .Function<&Input::GetMouseButtonDown>("GetMouseButtonDown")
         .Function<&Input::GetMouseButtonUp>("GetMouseButtonUp")

@@ -102,7 +102,11 @@ void ConsoleController::Dispose() {
 
 void ConsoleController::Update() {
     ++totalFrame;
-    if (trigger && trigger->Trigger()) SetVisible(!visible);
+    if (trigger && trigger->Trigger()) {
+        SetVisible(!visible);
+        // Opened from the keyboard: what is typed next goes to the command line.
+        if (visible && !Engine::Input::KeyPresses().empty()) FocusCommandInput();
+    }
     if (logHook->hasError.exchange(false, std::memory_order_acq_rel)) SetVisible(true);
     // Lines are taken from the queue every frame, shown or not, so that the bounded queue never holds
     // back the newest lines while the console is closed.

@@ -121,6 +121,7 @@ class ConsoleController {
     void ViewUpdateSuggestList();
     void ViewSetFPS();
     bool CommandInputFocused() const;
+    void FocusCommandInput();
 
     void RefreshFPS();
     void LogCommands();

@@ -125,6 +125,10 @@ void ConsoleController::ViewSetFPS() {
     if (view && view->FPSText()) view->FPSText()->SetText(fpsText);
 }
 
+void ConsoleController::FocusCommandInput() {
+    if (view && view->CommandInput()) view->CommandInput()->ActivateInputField();
+}
+
 bool ConsoleController::CommandInputFocused() const {
     return view && view->CommandInput() && view->CommandInput()->IsFocused();
 }
@@ -137,7 +141,7 @@ void ConsoleController::OnDragResizeView(float dy) {
 void ConsoleController::OnClickSetCommandText(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= suggestInfos.size()) return;
     std::string command = suggestInfos[index].command;
-    if (view && view->CommandInput()) view->CommandInput()->ActivateInputField();
+    FocusCommandInput();
     SetCommandText(command);
 }
 

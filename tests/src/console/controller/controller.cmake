@@ -20,3 +20,7 @@ kestrune_test(test_console_lua LABELS unit
 kestrune_test(test_console_controller_ui LABELS ui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_ui_test.cpp
   DEPS console_view_fixture kestrune_console_lua kestrune_lua)
+# A game reading the keyboard while text is typed into the console's command line.
+kestrune_test(test_console_keyboard LABELS ui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_keyboard_test.cpp
+  DEPS console_view_fixture kestrune_console_lua kestrune_lua)
