@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/application.hpp"
 #include "engine/exceptions.hpp"
 #include "engine/log.hpp"
 #include "web/web_request_async_operation.hpp"
@@ -45,8 +46,14 @@ void HttpTask::OnCompleted(const Engine::WebRequest& request) {
     // to a second report.
     const HttpCompletedAction callbacks = std::exchange(completedAction, {});
     try {
-        Engine::Log::Info(fmt::format("Http Recv:{0},Error:{1},Content:{2}", url, request.Error(),
-                                      ContentForLog(request.Text())));
+        // A reply may carry a login token or another secret: only development builds log its text.
+        if (Engine::Application::IsDebugBuild()) {
+            Engine::Log::Info(fmt::format("Http Recv:{0},Error:{1},Content:{2}", url, request.Error(),
+                                          ContentForLog(request.Text())));
+        } else {
+            Engine::Log::Info(fmt::format("Http Recv:{0},Error:{1},Length:{2}", url, request.Error(),
+                                          request.Text().size()));
+        }
     } catch (const std::exception&) {
         // The report below matters more than the log line.
     }

@@ -185,6 +185,19 @@ TEST_F(HttpTaskTest, ALargeBodyIsLoggedAsAPrefixAndItsSize) {
               RecvLine(url, "", std::string(Core::HttpTask::MAX_LOGGED_CONTENT, 'x') + "... (100000 bytes)"));
 }
 
+// A release build logs how long the reply was, never its text (it may hold a token).
+TEST_F(HttpTaskTest, AReleaseBuildLogsTheLengthOfTheBodyNotItsText) {
+    runtime.reset();
+    auto options = TestSupport::TestRuntimeOptions(dir);
+    options.debugBuild = false;
+    runtime = std::make_unique<Engine::Runtime>(std::move(options));
+    const std::string url = server.Url("/ok");
+    HttpUtil::Get(url, Recorder());
+    WaitForReports();
+    EXPECT_EQ(reports, (std::vector<Report>{{true, "hello", url}}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Http Recv:" + url + ",Error:,Length:5"}));
+}
+
 // A reply over the body limit (a setting) fails, once, with a text that says so.
 TEST_F(HttpTaskTest, ABodyOverTheLimitFailsOnceWithAClearError) {
     runtime.reset();
