@@ -1,13 +1,14 @@
 #include "pack_command.hpp"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include "assets/content_packer.hpp"
 #include "lua/builtin_content.hpp"
+#include "pack_report.hpp"
 
 namespace App {
 
@@ -15,16 +16,6 @@ namespace {
 
 std::string Size(std::uint64_t bytes) {
     return bytes < 100000 ? fmt::format("{:.1f} KB", bytes / 1e3) : fmt::format("{:.2f} MB", bytes / 1e6);
-}
-
-void DrawBar(const Core::FS::PackProgress& p) {
-    constexpr int kWidth = 30;
-    const int filled = p.total ? static_cast<int>(kWidth * p.done / p.total) : kWidth;
-    std::string label = p.group + " " + p.assetPath;
-    if (label.size() > 40) label = "..." + label.substr(label.size() - 37);
-    std::fprintf(stdout, "\r[%s%s] %zu/%zu %-40s", std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, ' ').c_str(), p.done, p.total, label.c_str());
-    std::fflush(stdout);
 }
 
 }  // namespace
@@ -40,41 +31,32 @@ CLI::App* AddPackCommand(CLI::App& app, PackArguments& args) {
     pack->add_flag("--bytecode", args.bytecode,
                    "Store the Lua group's scripts as LuaJIT bytecode (debug information kept); trusted "
                    "code: ship such bundles only from your own build");
+    pack->add_flag("--verbose", args.verbose, "Print a line for every bundle, written or unchanged");
     return pack;
 }
 
 int Pack(const PackArguments& args) {
-    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     const auto started = std::chrono::steady_clock::now();
+    PackReport report(args.verbose);
     Core::FS::PackSummary summary;
     try {
         Core::FS::PackOptions options = Core::Lua::GamePackOptions(args.source, args.out, args.platform);
         options.bytecode = args.bytecode;
-        summary = Core::FS::PackContent(options, [&](const Core::FS::PackProgress& p) {
-            if (terminal) {
-                DrawBar(p);
-            } else {
-                std::fprintf(stdout, "[%zu/%zu] %s %s -> %s (%s)\n", p.done, p.total, p.group.c_str(),
-                             p.assetPath.c_str(), p.bundleName.c_str(), p.written ? "written" : "unchanged");
-            }
-        });
+        summary = Core::FS::PackContent(options, std::ref(report));
     } catch (const Core::FS::PackException& e) {
-        if (terminal) std::fputs("\n", stdout);
-        std::fflush(stdout);
+        report.Finish();
         std::fprintf(stderr, "kestrune pack: error: %s\n", e.what());
         return 1;
     }
-    if (terminal) std::fputs("\n", stdout);
+    report.Finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const auto count = [](std::size_t n, const char* word) {
         return fmt::format("{} {}{}", n, word, n == 1 ? "" : "s");
     };
-    const std::string line = fmt::format(
-        "Packed {} in {} for {}: {} written, {} unchanged, {} removed; {} read, {} written in {:.2f} s",
-        count(summary.assets, "asset"), count(summary.groups, "group"), args.platform,
-        count(summary.written, "bundle"), summary.unchanged, summary.removed, Size(summary.bytesRead),
-        Size(summary.bytesWritten), seconds);
-    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fprintf(stdout, "Packed %s in %s for %s: %s; %s read, %s written in %.2f s\n",
+                 count(summary.assets, "asset").c_str(), count(summary.groups, "group").c_str(),
+                 args.platform.c_str(), PackReport::Counts(summary).c_str(), Size(summary.bytesRead).c_str(),
+                 Size(summary.bytesWritten).c_str(), seconds);
     return 0;
 }
 

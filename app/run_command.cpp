@@ -22,6 +22,7 @@
 #include "engine/runtime.hpp"
 #include "engine/sdl_backend.hpp"
 #include "lua/builtin_content.hpp"
+#include "pack_report.hpp"
 
 namespace App {
 
@@ -97,13 +98,16 @@ fs::path RunCacheFolder(const fs::path& source) {
 
 std::optional<fs::path> PackForRun(const fs::path& source) {
     const fs::path cache = RunCacheFolder(source);
+    PackReport report(false);
     try {
-        const auto summary = Core::FS::PackContent(Core::Lua::GamePackOptions(source, cache));
-        std::printf("Packed %s into %s: %zu bundle%s written, %zu unchanged, %zu removed\n",
-                    source.string().c_str(), cache.string().c_str(), summary.written,
-                    summary.written == 1 ? "" : "s", summary.unchanged, summary.removed);
+        const auto summary =
+            Core::FS::PackContent(Core::Lua::GamePackOptions(source, cache), std::ref(report));
+        report.Finish();
+        std::printf("Packed %s into %s: %s\n", source.string().c_str(), cache.string().c_str(),
+                    PackReport::Counts(summary).c_str());
         std::fflush(stdout);
     } catch (const Core::FS::PackException& e) {
+        report.Finish();
         std::fprintf(stderr, "kestrune: cannot pack %s: %s\n", source.string().c_str(), e.what());
         return std::nullopt;
     }

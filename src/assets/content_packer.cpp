@@ -13,6 +13,7 @@
 
 #include "assets/asset_manifest.hpp"
 #include "assets/lua_bytecode.hpp"
+#include "assets/pack_state.hpp"
 #include "assets/path_util.hpp"
 #include "assets/ui_package_packer.hpp"
 #include "audio/audio_decoder.hpp"
@@ -41,6 +42,7 @@ struct Group {
 
 struct Bundle {
     std::string group, assetPath, name, bytes;
+    bool unchanged = false;  // the bundle on disk already holds these bytes (none are kept then)
 };
 
 std::string ReadFile(const fs::path& file) {
@@ -274,6 +276,18 @@ void AddBuiltIns(std::vector<Group>& groups, const PackOptions& options) {
     }
 }
 
+// What the bundles of a build depend on besides the assets' own bytes.
+std::uint64_t StateKey(const PackOptions& options) {
+    std::string contentList;
+    try {
+        contentList = ReadFile(options.source / "content.json");
+    } catch (const PackException&) {
+    }
+    return PackState::Key(fmt::format("format {} platform {} bytecode {}", Engine::BundleFormat::kVersion,
+                                      options.platform, options.bytecode),
+                          contentList);
+}
+
 }  // namespace
 
 PackSummary PackContent(const PackOptions& options,
@@ -284,8 +298,30 @@ PackSummary PackContent(const PackOptions& options,
     AddBuiltIns(groups, options);
 
     // Everything is built in memory first; nothing touches the output until the whole input is good.
+    // Assets whose source file has the stamp the last build saw are not read again.
+    const fs::path platformDir = options.out / options.platform;
+    const PackState previous = PackState::Load(platformDir, StateKey(options));
+    PackState next(StateKey(options));
+    std::size_t total = 0, looked = 0;
+    for (const auto& group : groups)
+        total += group.assets.size();
     PackSummary summary;
     std::vector<Bundle> bundles;
+    // The bundle on disk is trusted to be the one recorded while its stamp is the recorded one.
+    const auto bundleKept = [&](const PackState::Entry* known, const fs::path& file) {
+        return known && known->bundleStamp && StampOf(file) == known->bundleStamp;
+    };
+    // Decides whether `bytes`, the bundle of that asset, must be written, and records it for the next build.
+    const auto add = [&](const std::string& group, const std::string& assetPath, const std::string& name,
+                         std::string bytes, std::optional<FileStamp> stamp) {
+        const fs::path file = platformDir / group / name;
+        const std::uint64_t hash = PackState::Hash(bytes);
+        const PackState::Entry* known = previous.Find(group, assetPath);
+        const bool unchanged = bundleKept(known, file) ? known->bundleHash == hash : SameBytes(file, bytes);
+        next.Set(group, assetPath, {stamp, hash, unchanged ? StampOf(file) : std::nullopt});
+        if (unchanged) bytes.clear();
+        bundles.push_back({group, assetPath, name, std::move(bytes), unchanged});
+    };
     for (const auto& group : groups) {
         AssetManifest manifest(group.name);
         std::map<std::string, const Asset*> names;
@@ -299,8 +335,22 @@ PackSummary PackContent(const PackOptions& options,
                                     group.name + "\" is also that of " +
                                     (fresh ? manifestName : clash->second->path) + "; rename one of them");
             }
+            std::optional<FileStamp> stamp;
+            if (!asset.built) {
+                stamp = StampOf(asset.file);
+                const PackState::Entry* known = previous.Find(group.name, asset.path);
+                if (stamp && known && known->stamp == stamp &&
+                    bundleKept(known, platformDir / group.name / abName)) {
+                    next.Set(group.name, asset.path, *known);
+                    bundles.push_back({group.name, asset.path, abName, {}, true});
+                    manifest.AddInfo(AssetManifestInfo(asset.path, abName));
+                    if (progress) progress({++looked, total, group.name, asset.path, abName, false, true});
+                    continue;
+                }
+            }
             std::string bytes = asset.built ? *asset.built : ReadFile(asset.file);
-            summary.bytesRead += bytes.size();
+            if (!asset.built) summary.bytesRead += bytes.size();
+            if (progress) progress({++looked, total, group.name, asset.path, abName, false, true});
             const std::string fileName = fs::path(asset.path).filename().string();
             const auto type = Engine::AssetTypeForFile(fileName);
             CheckAsset(type, asset, bytes);
@@ -313,12 +363,12 @@ PackSummary PackContent(const PackOptions& options,
             }
             Engine::BundleWriter writer;
             writer.Add(fileName, type, bytes, Compressible(type));
-            bundles.push_back({group.name, asset.path, abName, writer.Finish()});
+            add(group.name, asset.path, abName, writer.Finish(), stamp);
             manifest.AddInfo(AssetManifestInfo(asset.path, abName));
         }
         Engine::BundleWriter writer;
         writer.Add(manifestName, Engine::AssetType::Text, manifest.ToString(), true);
-        bundles.push_back({group.name, manifestName, manifestBundle, writer.Finish()});
+        add(group.name, manifestName, manifestBundle, writer.Finish(), std::nullopt);
         summary.assets += group.assets.size();
     }
     summary.groups = groups.size();
@@ -329,15 +379,14 @@ PackSummary PackContent(const PackOptions& options,
     for (const auto& group : groups)
         keep[group.name];
 
-    const fs::path platformDir = options.out / options.platform;
     std::size_t done = 0;
     for (const auto& b : bundles) {
         const fs::path dir = platformDir / b.group;
         std::error_code ec;
-        fs::create_directories(dir, ec);
+        if (!b.unchanged) fs::create_directories(dir, ec);
         if (ec) throw PackException(dir.string() + ": cannot create the folder: " + ec.message());
         const fs::path file = dir / b.name;
-        const bool written = !SameBytes(file, b.bytes);
+        const bool written = !b.unchanged;
         if (written) {
             WriteAtomically(file, b.bytes);
             ++summary.written;
@@ -363,6 +412,7 @@ PackSummary PackContent(const PackOptions& options,
             if (fs::remove(file, ec) && file.extension() == ".ab") ++summary.removed;
         }
     }
+    next.Save(platformDir);
     return summary;
 }
 

@@ -41,6 +41,9 @@ struct PackProgress {
     const std::string& assetPath;  // the manifest's name for the group's manifest bundle
     const std::string& bundleName;
     bool written = false;  // false: the bundle on disk already had these bytes
+    // Reported first for every asset as its source is looked at (read, or found unchanged by its stamp),
+    // then for every bundle as it is written or kept.
+    bool reading = false;
 };
 
 struct PackSummary {
@@ -50,8 +53,9 @@ struct PackSummary {
 
 // Builds the content of `options.source` into `options.out`/<platform>/<group>/: one bundle per file of
 // each group's folders, named by PathUtil::GetAssetBundleName, plus the group's manifest bundle.
-// The output is a function of the input bytes alone. Bundles whose bytes are unchanged are not
-// rewritten; bundles of assets that are gone are deleted. Everything is read and checked before the
+// The output is a function of the input bytes alone. A source file whose size and modification time
+// are those the last build recorded (in PackState) is not read again; bundles whose bytes are unchanged
+// are not rewritten; bundles of assets that are gone are deleted. Everything is read and checked before the
 // first write, and each bundle is written under a temporary name and renamed, so a failure leaves no
 // half-written file. Throws PackException.
 PackSummary PackContent(const PackOptions& options,

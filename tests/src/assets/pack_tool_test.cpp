@@ -5,8 +5,10 @@
 #include <lua.hpp>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "assets/asset_manager.hpp"
@@ -83,13 +85,13 @@ class PackToolTest : public ::testing::Test {
 };
 
 TEST_F(PackToolTest, PackedContentLoadsBackForEveryAssetType) {
-    auto r = Pack(out);
+    auto r = Pack(out, " --verbose");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     // The eight files and the binding layer's runtime script, which the content build adds by itself.
     EXPECT_NE(r.output.find("Packed 9 assets in 3 groups"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find(".keep"), std::string::npos) << "hidden files are no content";
     EXPECT_NE(r.output.find("[12/12] UI UI_Manifest.txt -> "), std::string::npos)
-        << "a plain line per bundle off a terminal";
+        << "a plain line per bundle with --verbose";
 
     auto options = TestSupport::TestRuntimeOptions(tmp);
     options.streamingAssetsDir = out;
@@ -166,7 +168,7 @@ TEST_F(PackToolTest, SameInputGivesTheSameBytes) {
     ASSERT_EQ(Pack(out).exitCode, 0);
     ASSERT_EQ(Pack(tmp.Path() / "again").exitCode, 0);
     const auto first = Snapshot(out), second = Snapshot(tmp.Path() / "again");
-    EXPECT_EQ(first.size(), 12u) << "eight assets, the runtime script and three manifests";
+    EXPECT_EQ(first.size(), 13u) << "eight assets, the runtime script, three manifests and the build's state";
     EXPECT_EQ(first, second);
     EXPECT_TRUE(first.count("Linux/Lua/" + Core::PathUtil::GetAssetBundleName("Lua", "Lua_Manifest.txt")));
     ASSERT_EQ(Pack(tmp.Path() / "android", " --platform Android").exitCode, 0);
@@ -211,6 +213,77 @@ TEST_F(PackToolTest, RebuildRewritesOnlyWhatChangedAndDeletesWhatWasRemoved) {
     EXPECT_FALSE(lua.CheckValidAssetPath("Assets/Game/Lua/Core/Common/Main.lua"));
     EXPECT_EQ(lua.Load("Assets/Game/Lua/Util.lua")->Get<Engine::TextAsset>()->Bytes(),
               "return {changed = true}");
+}
+
+// Sets the modification time of every file below `root` an hour back, so that the next build trusts the
+// stamps it records (stamps from the last seconds are compared by bytes).
+void AgeFiles(const fs::path& root) {
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.is_regular_file())
+            fs::last_write_time(e.path(), fs::last_write_time(e.path()) - std::chrono::hours(1));
+    }
+}
+
+// A source file whose size and modification time are unchanged is taken as unchanged without being
+// read; any other change is read and compared by bytes, and a damaged bundle is written again.
+TEST_F(PackToolTest, SizeAndTimeDecideWhatIsReadAgain) {
+    const fs::path util = src / "Assets/Game/Lua/Util.lua";
+    const fs::path utilBundle =
+        out / "Linux/Lua" / Core::PathUtil::GetAssetBundleName("Lua", "Assets/Game/Lua/Util.lua");
+    ASSERT_EQ(Pack(out).exitCode, 0);
+    AgeFiles(src);
+    AgeFiles(out);
+    auto r = Pack(out);  // every stamp changed: read, found the same, nothing written
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("0 bundles written, 12 unchanged"), std::string::npos) << r.output;
+    r = Pack(out);
+    EXPECT_NE(r.output.find("0 bundles written, 12 unchanged, 0 removed; 0.0 KB read"), std::string::npos)
+        << "nothing read when nothing changed: " << r.output;
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+        std::string utilBytes;  // what the bundle of Util.lua holds afterwards
+    };
+    const std::string original = Read(util);
+    std::string sameSize = original;
+    sameSize.front() = '+';
+    const Step steps[] = {
+        {"same size and time: not read",
+         [&] {
+             const auto time = fs::last_write_time(util);
+             Write(util, sameSize);
+             fs::last_write_time(util, time);
+         },
+         "0 bundles written", original},
+        {"same bytes, new time: read, not written", [&] { Write(util, original); }, "0 bundles written",
+         original},
+        {"new bytes", [&] { Write(util, "return {changed = true}"); }, "1 bundle written",
+         "return {changed = true}"},
+        {"a damaged bundle",
+         [&] {
+             AgeFiles(src);
+             ASSERT_EQ(Pack(out).exitCode, 0);
+             AgeFiles(out);
+             ASSERT_EQ(Pack(out).exitCode, 0);
+             Write(utilBundle, "damaged");
+         },
+         "1 bundle written", "return {changed = true}"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        r = Pack(out);
+        ASSERT_EQ(r.exitCode, 0) << step.what << "\n" << r.output;
+        EXPECT_NE(r.output.find(step.expected), std::string::npos) << step.what << "\n" << r.output;
+        auto options = TestSupport::TestRuntimeOptions(tmp);
+        options.streamingAssetsDir = out;
+        Engine::Runtime runtime(options);
+        Core::FS::AssetManager lua("Lua");
+        auto asset = lua.Load<Engine::TextAsset>("Assets/Game/Lua/Util.lua");
+        ASSERT_TRUE(asset && asset->Get<Engine::TextAsset>()) << step.what;
+        EXPECT_EQ(asset->Get<Engine::TextAsset>()->Bytes(), step.utilBytes) << step.what;
+    }
 }
 
 // Bad content fails with the file named, and the output of an earlier good build is left exactly as it was.
@@ -288,7 +361,7 @@ TEST_F(PackToolTest, BadContentFailsNamingTheFileAndWritesNothing) {
 // A link that stays inside the source tree packs its target's bytes under the link's own path.
 TEST_F(PackToolTest, ALinkInsideTheTreeIsPacked) {
     fs::create_symlink("Util.lua", src / "Assets/Game/Lua/Alias.lua");
-    auto r = Pack(out);
+    auto r = Pack(out, " --verbose");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Assets/Game/Lua/Alias.lua"), std::string::npos) << r.output;
 }
