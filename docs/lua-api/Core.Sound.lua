@@ -9,22 +9,23 @@ Core.Sound.SoundManager = {}
 
 function Core.Sound.SoundManager:ClearUnusedSounds() end
 
----@param arg1 string
+---@param soundPath string
 ---@return Engine.AudioClip
-function Core.Sound.SoundManager:LoadSound(arg1) end
+function Core.Sound.SoundManager:LoadSound(soundPath) end
 
----@param arg1 string
----@param arg2 number
----@param arg3 number
+--- Plays the sound at its full asset path in the "Sound" group ("Assets/MainGame/Sounds/merge.wav"); nil, with a warning, when there is none.
+---@param soundPath string
+---@param volume number
+---@param pitch number
 ---@return Engine.AudioSource
----@overload fun(self, arg1: string, arg2: number): Engine.AudioSource
----@overload fun(self, arg1: string): Engine.AudioSource
-function Core.Sound.SoundManager:PlaySound(arg1, arg2, arg3) end
+---@overload fun(self, soundPath: string, volume: number): Engine.AudioSource
+---@overload fun(self, soundPath: string): Engine.AudioSource
+function Core.Sound.SoundManager:PlaySound(soundPath, volume, pitch) end
 
----@param arg1 boolean
-function Core.Sound.SoundManager:SetMute(arg1) end
+---@param muted boolean
+function Core.Sound.SoundManager:SetMute(muted) end
 
----@param arg1 number
-function Core.Sound.SoundManager:SetSoundVolume(arg1) end
+---@param volume number
+function Core.Sound.SoundManager:SetSoundVolume(volume) end
 
 function Core.Sound.SoundManager:StopAllSounds() end

@@ -14,13 +14,15 @@ function Core.UIPackage.UIPackageLoader.New(...) end
 ---@class Core.UIPackage.UIPackageManager : Core.ComponentSingleton_Core_UIPackage_UIPackageManager
 Core.UIPackage.UIPackageManager = {}
 
----@param arg1 string
----@param arg2 string
----@return UIPkg.UIObject
-function Core.UIPackage.UIPackageManager:CreateObject(arg1, arg2) end
+--- Loads the package, then makes its component `compName`; nil when it has none.
+---@param pkgName string
+---@param compName string
+---@return UIPkg.UIObject|UIPkg.UIComponent|UIPkg.UIButton|UIPkg.UIText|UIPkg.UIRichText|UIPkg.UITextInput|UIPkg.UIImage|UIPkg.UILoader|UIPkg.UIGraph|UIPkg.UIList|UIPkg.UIProgressBar|UIPkg.UISlider|UIPkg.UIGroup|UIPkg.UIRoot
+function Core.UIPackage.UIPackageManager:CreateObject(pkgName, compName) end
 
----@param arg1 string
-function Core.UIPackage.UIPackageManager:LoadPackage(arg1) end
+--- Adds the package "<pkgName>_fui.bytes" of the "UI" group (once).
+---@param pkgName string
+function Core.UIPackage.UIPackageManager:LoadPackage(pkgName) end
 
----@param arg1 string
-function Core.UIPackage.UIPackageManager:RegisterFont(arg1) end
+---@param fontPath string
+function Core.UIPackage.UIPackageManager:RegisterFont(fontPath) end

@@ -79,18 +79,19 @@ function Core.ComponentSingleton_Core_UIPackage_UIPackageManager:RegisterSelf() 
 
 ---@class Core.Console
 ---@field IsEnable boolean static, read-only
----@field SwitchEvent LuaBind.EventObject event; handlers: fun(arg1: boolean)
+---@field SwitchEvent LuaBind.EventObject event; handlers: fun(value: boolean); raised with the new visibility whenever the console opens or closes
 ---@field Visible boolean static, read-only
 Core.Console = {}
 
----@param arg1 string
----@param arg2 string
----@param arg3? function
----@param arg4? table
-function Core.Console.AddCommand(arg1, arg2, arg3, arg4) end
+--- Adds the console command `command` (described by `annotate`) that calls func(self, ...).
+---@param command string
+---@param annotate string
+---@param func? function
+---@param self? table
+function Core.Console.AddCommand(command, annotate, func, self) end
 
----@param arg1? Core.Log.ConsoleItemInfo
-function Core.Console.AddCustomItem(arg1) end
+---@param info? Core.Log.ConsoleItemInfo
+function Core.Console.AddCustomItem(info) end
 
 ---@param ... any
 ---@return any
@@ -108,20 +109,22 @@ function Core.Console.AddStaticCommand(...) end
 ---@return any
 function Core.Console.AddStaticCommands(...) end
 
----@param arg1? function
----@param arg2? table
-function Core.Console.AddUserInfo(arg1, arg2) end
+--- Adds a function that fills the user page's "User Information" section.
+---@param func? fun(map: Core.Log.InfoMap)
+---@param self? table
+function Core.Console.AddUserInfo(func, self) end
 
+--- The developer console: commands, user information and custom sections.
 ---@return Core.Log.Commander
 function Core.Console.GetCommand() end
 
 ---@return Core.Console
 function Core.Console.New() end
 
----@param arg1 string
----@param arg2? function
----@param arg3? table
-function Core.Console.RemoveCommand(arg1, arg2, arg3) end
+---@param command string
+---@param func? function
+---@param self? table
+function Core.Console.RemoveCommand(command, func, self) end
 
 ---@param ... any
 ---@return any
@@ -139,14 +142,14 @@ function Core.Console.RemoveStaticCommand(...) end
 ---@return any
 function Core.Console.RemoveStaticCommands(...) end
 
----@param arg1? function
----@param arg2? table
-function Core.Console.RemoveUserInfo(arg1, arg2) end
+---@param func? function
+---@param self? table
+function Core.Console.RemoveUserInfo(func, self) end
 
 function Core.Console.Shutdown() end
 
----@overload fun(arg1: string, arg2?: any)
----@overload fun(arg1?: any)
+---@overload fun(jsonText: string, trigger?: any)
+---@overload fun(jsonText?: any)
 function Core.Console.Startup() end
 
 ---@class Core.EngineUtil
@@ -235,35 +238,39 @@ function Core.LocalStorage.SetString(key, value) end
 ---@class Core.LuaConsole : Core.Console
 Core.LuaConsole = {}
 
----@param arg1 string
----@param arg2 string
----@param arg3? function
----@param arg4? table
----@param arg5? string
-function Core.LuaConsole.AddCommand(arg1, arg2, arg3, arg4, arg5) end
+--- Adds a console command whose typed parameters `jsonParameters` gives as '[{"name":"count","type":"Int32"}]'.
+---@param command string
+---@param annotate string
+---@param func? function
+---@param self? table
+---@param jsonParameters? string
+function Core.LuaConsole.AddCommand(command, annotate, func, self, jsonParameters) end
 
 ---@return Core.LuaConsole
 function Core.LuaConsole.New() end
 
----@param arg1 string
----@param arg2? function
----@param arg3? table
-function Core.LuaConsole.RemoveCommand(arg1, arg2, arg3) end
+---@param command string
+---@param func? function
+---@param self? table
+function Core.LuaConsole.RemoveCommand(command, func, self) end
 
 ---@class Core.LuaHttpUtil
 Core.LuaHttpUtil = {}
 
+--- GET `url`; the callback gets ok = true and the body, or ok = false and the error ("HTTP/1.1 404 Not Found", a network error), then the url.
 ---@param url string
----@param func? function
+---@param func? fun(ok: boolean, text: string, url: string)
 ---@param self? table
 function Core.LuaHttpUtil.Get(url, func, self) end
 
+--- HTTP requests with a completion callback; a failed request is sent once more before it is reported.
 ---@return Core.LuaHttpUtil
 function Core.LuaHttpUtil.New() end
 
+--- POST `text` to `url`; the callback as for Get.
 ---@param url string
 ---@param text string
----@param func? function
+---@param func? fun(ok: boolean, text: string, url: string)
 ---@param self? table
 function Core.LuaHttpUtil.Post(url, text, func, self) end
 
@@ -385,7 +392,7 @@ function Core.UserLocalStorage.SetString(key, value) end
 ---@param uId? string
 function Core.UserLocalStorage.SetUserId(uId) end
 
----@param arg1 function
----@param arg2? table
----@return fun(arg1: boolean, arg2: string, arg3: string)
-function Core.HttpCompletedAction(arg1, arg2) end
+---@param func function
+---@param self? table
+---@return fun(ok: boolean, text: string, url: string)
+function Core.HttpCompletedAction(func, self) end

@@ -3,6 +3,137 @@
 
 Engine = Engine or {}
 
+--- The keys Engine.Input.GetKey, GetKeyDown and GetKeyUp take; a name not listed here is nil.
+---@enum Engine.KeyCode
+Engine.KeyCode = {
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Clear = 12,
+    Return = 13,
+    Pause = 19,
+    Escape = 27,
+    Space = 32,
+    Quote = 39,
+    Comma = 44,
+    Minus = 45,
+    Period = 46,
+    Slash = 47,
+    Alpha0 = 48,
+    Alpha1 = 49,
+    Alpha2 = 50,
+    Alpha3 = 51,
+    Alpha4 = 52,
+    Alpha5 = 53,
+    Alpha6 = 54,
+    Alpha7 = 55,
+    Alpha8 = 56,
+    Alpha9 = 57,
+    Semicolon = 59,
+    Equals = 61,
+    LeftBracket = 91,
+    Backslash = 92,
+    RightBracket = 93,
+    BackQuote = 96,
+    A = 97,
+    B = 98,
+    C = 99,
+    D = 100,
+    E = 101,
+    F = 102,
+    G = 103,
+    H = 104,
+    I = 105,
+    J = 106,
+    K = 107,
+    L = 108,
+    M = 109,
+    N = 110,
+    O = 111,
+    P = 112,
+    Q = 113,
+    R = 114,
+    S = 115,
+    T = 116,
+    U = 117,
+    V = 118,
+    W = 119,
+    X = 120,
+    Y = 121,
+    Z = 122,
+    Delete = 127,
+    Keypad0 = 256,
+    Keypad1 = 257,
+    Keypad2 = 258,
+    Keypad3 = 259,
+    Keypad4 = 260,
+    Keypad5 = 261,
+    Keypad6 = 262,
+    Keypad7 = 263,
+    Keypad8 = 264,
+    Keypad9 = 265,
+    KeypadPeriod = 266,
+    KeypadDivide = 267,
+    KeypadMultiply = 268,
+    KeypadMinus = 269,
+    KeypadPlus = 270,
+    KeypadEnter = 271,
+    KeypadEquals = 272,
+    UpArrow = 273,
+    DownArrow = 274,
+    RightArrow = 275,
+    LeftArrow = 276,
+    Insert = 277,
+    Home = 278,
+    End = 279,
+    PageUp = 280,
+    PageDown = 281,
+    F1 = 282,
+    F2 = 283,
+    F3 = 284,
+    F4 = 285,
+    F5 = 286,
+    F6 = 287,
+    F7 = 288,
+    F8 = 289,
+    F9 = 290,
+    F10 = 291,
+    F11 = 292,
+    F12 = 293,
+    Numlock = 300,
+    CapsLock = 301,
+    ScrollLock = 302,
+    RightShift = 303,
+    LeftShift = 304,
+    RightControl = 305,
+    LeftControl = 306,
+    RightAlt = 307,
+    LeftAlt = 308,
+    RightCommand = 309,
+    LeftCommand = 310,
+    Menu = 319,
+}
+
+--- The phase of an Engine.Touch.
+---@enum Engine.TouchPhase
+Engine.TouchPhase = {
+    Began = 0,
+    Moved = 1,
+    Stationary = 2,
+    Ended = 3,
+    Canceled = 4,
+}
+
+--- The values of Engine.Screen.orientation.
+---@enum Engine.ScreenOrientation
+Engine.ScreenOrientation = {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5,
+}
+
 ---@class Engine.Application
 ---@field dataPath string static, read-only
 ---@field identifier string static, read-only
@@ -18,8 +149,8 @@ Engine = Engine or {}
 ---@field version string static, read-only
 Engine.Application = {}
 
----@param arg1? integer
-function Engine.Application.Quit(arg1) end
+---@param exitCode? integer
+function Engine.Application.Quit(exitCode) end
 
 ---@class Engine.Asset : Engine.Object
 Engine.Asset = {}
@@ -29,9 +160,9 @@ Engine.Asset = {}
 ---@field name string read-only
 Engine.AssetBundle = {}
 
----@param arg1 string
+---@param name string
 ---@return boolean
-function Engine.AssetBundle:Contains(arg1) end
+function Engine.AssetBundle:Contains(name) end
 
 ---@return string[]
 function Engine.AssetBundle:GetAllAssetNames() end
@@ -39,16 +170,17 @@ function Engine.AssetBundle:GetAllAssetNames() end
 ---@return string[]
 function Engine.AssetBundle:GetAllSceneNames() end
 
----@param arg1 string
+---@param name string
 ---@return Engine.Object
-function Engine.AssetBundle:LoadAsset(arg1) end
+function Engine.AssetBundle:LoadAsset(name) end
 
----@param arg1 string
+--- The bundle at that file path, or nil with a warning saying why.
+---@param path string
 ---@return Engine.AssetBundle
-function Engine.AssetBundle.LoadFromFile(arg1) end
+function Engine.AssetBundle.LoadFromFile(path) end
 
----@param arg1? boolean
-function Engine.AssetBundle:Unload(arg1) end
+---@param unloadAllLoadedObjects? boolean
+function Engine.AssetBundle:Unload(unloadAllLoadedObjects) end
 
 ---@class Engine.AsyncOperation
 ---@field isDone boolean read-only
@@ -92,10 +224,10 @@ function Engine.AudioSource:UnPause() end
 ---@field extents Engine.Vector3
 Engine.Bounds = {}
 
----@param arg1? Engine.Vector3
----@param arg2? Engine.Vector3
+---@param center? Engine.Vector3
+---@param extents? Engine.Vector3
 ---@return Engine.Bounds
-function Engine.Bounds.New(arg1, arg2) end
+function Engine.Bounds.New(center, extents) end
 
 ---@class Engine.Color
 ---@field a number
@@ -104,12 +236,12 @@ function Engine.Bounds.New(arg1, arg2) end
 ---@field r number
 Engine.Color = {}
 
----@param arg1? number
----@param arg2? number
----@param arg3? number
----@param arg4? number
+---@param r? number
+---@param g? number
+---@param b? number
+---@param a? number
 ---@return Engine.Color
-function Engine.Color.New(arg1, arg2, arg3, arg4) end
+function Engine.Color.New(r, g, b, a) end
 
 ---@class Engine.Color32
 ---@field a integer
@@ -118,12 +250,12 @@ function Engine.Color.New(arg1, arg2, arg3, arg4) end
 ---@field r integer
 Engine.Color32 = {}
 
----@param arg1? integer
----@param arg2? integer
----@param arg3? integer
----@param arg4? integer
+---@param r? integer
+---@param g? integer
+---@param b? integer
+---@param a? integer
 ---@return Engine.Color32
-function Engine.Color32.New(arg1, arg2, arg3, arg4) end
+function Engine.Color32.New(r, g, b, a) end
 
 ---@class Engine.Component : Engine.Object
 ---@field enabled boolean
@@ -133,10 +265,11 @@ Engine.Component = {}
 ---@class Engine.Font : Engine.Asset
 Engine.Font = {}
 
+--- The keyboard, mouse and touches of this frame. While a text field has the keyboard focus (the console's command line) the game sees no key and no typed text.
 ---@class Engine.Input
 ---@field anyKey boolean static, read-only
 ---@field anyKeyDown boolean static, read-only
----@field inputString string static, read-only
+---@field inputString string static, read-only; the text typed in this frame (UTF-8)
 ---@field modifiers integer static, read-only
 ---@field mousePosition Engine.Vector3 static, read-only
 ---@field mousePresent boolean static, read-only
@@ -147,36 +280,37 @@ Engine.Font = {}
 ---@field touches Engine.Touch[] static, read-only
 Engine.Input = {}
 
----@param arg1 integer
+--- Whether the key is held.
+---@param key Engine.KeyCode
 ---@return boolean
-function Engine.Input.GetKey(arg1) end
+function Engine.Input.GetKey(key) end
 
----@param arg1 integer
+--- Whether the key went down in this frame.
+---@param key Engine.KeyCode
 ---@return boolean
-function Engine.Input.GetKeyDown(arg1) end
+function Engine.Input.GetKeyDown(key) end
 
----@param arg1 integer
+--- Whether the key went up in this frame.
+---@param key Engine.KeyCode
 ---@return boolean
-function Engine.Input.GetKeyUp(arg1) end
+function Engine.Input.GetKeyUp(key) end
 
----@param arg1 integer
+--- Whether the mouse button (0 left, 1 right, 2 middle) is held.
+---@param button integer
 ---@return boolean
-function Engine.Input.GetMouseButton(arg1) end
+function Engine.Input.GetMouseButton(button) end
 
----@param arg1 integer
+---@param button integer
 ---@return boolean
-function Engine.Input.GetMouseButtonDown(arg1) end
+function Engine.Input.GetMouseButtonDown(button) end
 
----@param arg1 integer
+---@param button integer
 ---@return boolean
-function Engine.Input.GetMouseButtonUp(arg1) end
+function Engine.Input.GetMouseButtonUp(button) end
 
----@param arg1 integer
+---@param index integer
 ---@return Engine.Touch
-function Engine.Input.GetTouch(arg1) end
-
----@class Engine.KeyCode
-Engine.KeyCode = {}
+function Engine.Input.GetTouch(index) end
 
 ---@class Engine.Material : Engine.Object
 ---@field color Engine.Color
@@ -203,70 +337,73 @@ Engine.Material = {}
 ---@field sceneName string read-only
 Engine.Node = {}
 
----@param arg1 string
----@param arg2? Engine.Node
+---@param name string
+---@param parent? Engine.Node
 ---@return Engine.Node
-function Engine.Node.Create(arg1, arg2) end
+function Engine.Node.Create(name, parent) end
 
 function Engine.Node:DontDestroyOnLoad() end
 
----@param arg1 string
+--- The active node of that name anywhere in the scene, or nil.
+---@param name string
 ---@return Engine.Node
-function Engine.Node.Find(arg1) end
+function Engine.Node.Find(name) end
 
----@param arg1 string
+---@param path string
 ---@return Engine.Node
-function Engine.Node:FindChild(arg1) end
+function Engine.Node:FindChild(path) end
 
----@param arg1 integer
+---@param index integer
 ---@return Engine.Node
-function Engine.Node:GetChild(arg1) end
+function Engine.Node:GetChild(index) end
 
 ---@return integer
 function Engine.Node:GetSiblingIndex() end
 
----@param arg1? Engine.Node
----@param arg2? Engine.Node
+--- A deep copy of the node with its components, under `parent` (or at the root).
+---@param original? Engine.Node
+---@param parent? Engine.Node
 ---@return Engine.Node
-function Engine.Node.Instantiate(arg1, arg2) end
+function Engine.Node.Instantiate(original, parent) end
 
----@param arg1 Engine.Vector3
+---@param position Engine.Vector3
 ---@return Engine.Vector3
-function Engine.Node:InverseTransformPoint(arg1) end
+function Engine.Node:InverseTransformPoint(position) end
 
----@param arg1? Engine.Node
+---@param parent? Engine.Node
 ---@return boolean
-function Engine.Node:IsChildOf(arg1) end
+function Engine.Node:IsChildOf(parent) end
 
----@param arg1 string
----@param arg2? Engine.Node
+---@param name string
+---@param parent? Engine.Node
 ---@return Engine.Node
-function Engine.Node.New(arg1, arg2) end
+function Engine.Node.New(name, parent) end
 
----@param arg1 boolean
-function Engine.Node:SetActive(arg1) end
+---@param value boolean
+function Engine.Node:SetActive(value) end
 
 function Engine.Node:SetAsFirstSibling() end
 
 function Engine.Node:SetAsLastSibling() end
 
----@param arg1? Engine.Node
----@param arg2? boolean
-function Engine.Node:SetParent(arg1, arg2) end
+---@param parent? Engine.Node
+---@param worldPositionStays? boolean
+function Engine.Node:SetParent(parent, worldPositionStays) end
 
----@param arg1 integer
-function Engine.Node:SetSiblingIndex(arg1) end
+---@param index integer
+function Engine.Node:SetSiblingIndex(index) end
 
----@param arg1 Engine.Vector3
+---@param position Engine.Vector3
 ---@return Engine.Vector3
-function Engine.Node:TransformPoint(arg1) end
+function Engine.Node:TransformPoint(position) end
 
 ---@class Engine.Object
 ---@field name string
 Engine.Object = {}
 
----@param arg1? Engine.Object
-function Engine.Object.Destroy(arg1) end
+--- Destroys the object; every handle to it then tests empty.
+---@param obj? Engine.Object
+function Engine.Object.Destroy(obj) end
 
 ---@return integer
 function Engine.Object:GetInstanceID() end
@@ -274,9 +411,9 @@ function Engine.Object:GetInstanceID() end
 ---@class Engine.Prefab : Engine.Asset
 Engine.Prefab = {}
 
----@param arg1? Engine.Node
+---@param parent? Engine.Node
 ---@return Engine.Node
-function Engine.Prefab:Instantiate(arg1) end
+function Engine.Prefab:Instantiate(parent) end
 
 ---@class Engine.Quaternion
 ---@field w number
@@ -285,12 +422,12 @@ function Engine.Prefab:Instantiate(arg1) end
 ---@field z number
 Engine.Quaternion = {}
 
----@param arg1? number
----@param arg2? number
----@param arg3? number
----@param arg4? number
+---@param x? number
+---@param y? number
+---@param z? number
+---@param w? number
 ---@return Engine.Quaternion
-function Engine.Quaternion.New(arg1, arg2, arg3, arg4) end
+function Engine.Quaternion.New(x, y, z, w) end
 
 ---@class Engine.Rect
 ---@field height number
@@ -299,12 +436,12 @@ function Engine.Quaternion.New(arg1, arg2, arg3, arg4) end
 ---@field y number
 Engine.Rect = {}
 
----@param arg1? number
----@param arg2? number
----@param arg3? number
----@param arg4? number
+---@param x? number
+---@param y? number
+---@param width? number
+---@param height? number
 ---@return Engine.Rect
-function Engine.Rect.New(arg1, arg2, arg3, arg4) end
+function Engine.Rect.New(x, y, width, height) end
 
 ---@class Engine.RectOffset
 ---@field bottom integer
@@ -313,12 +450,12 @@ function Engine.Rect.New(arg1, arg2, arg3, arg4) end
 ---@field top integer
 Engine.RectOffset = {}
 
----@param arg1? integer
----@param arg2? integer
----@param arg3? integer
----@param arg4? integer
+---@param left? integer
+---@param right? integer
+---@param top? integer
+---@param bottom? integer
 ---@return Engine.RectOffset
-function Engine.RectOffset.New(arg1, arg2, arg3, arg4) end
+function Engine.RectOffset.New(left, right, top, bottom) end
 
 ---@class Engine.Resources
 Engine.Resources = {}
@@ -335,37 +472,35 @@ function Engine.Resources.LoadText(path) end
 ---@field activeSceneName string static, read-only
 Engine.SceneManager = {}
 
----@param arg1 string
+---@param name string
 ---@return boolean
-function Engine.SceneManager.IsSceneKnown(arg1) end
+function Engine.SceneManager.IsSceneKnown(name) end
 
----@param arg1 string
----@param arg2? boolean
+--- Loads the scene of that name (known once its bundle is open), replacing the others unless `additive`.
+---@param name string
+---@param additive? boolean
 ---@return boolean
-function Engine.SceneManager.LoadScene(arg1, arg2) end
+function Engine.SceneManager.LoadScene(name, additive) end
 
----@param arg1 string
----@param arg2? boolean
+---@param name string
+---@param additive? boolean
 ---@return Engine.AsyncOperation
-function Engine.SceneManager.LoadSceneAsync(arg1, arg2) end
+function Engine.SceneManager.LoadSceneAsync(name, additive) end
 
----@param arg1 string
+---@param name string
 ---@return boolean
-function Engine.SceneManager.SetActiveScene(arg1) end
+function Engine.SceneManager.SetActiveScene(name) end
 
 ---@class Engine.Screen
 ---@field brightness number static
 ---@field dpi number static, read-only
 ---@field fullScreen boolean static
 ---@field height integer static, read-only
----@field orientation integer static
+---@field orientation integer static; an Engine.ScreenOrientation value
 ---@field safeArea Engine.Rect static, read-only
 ---@field sleepTimeout integer static
 ---@field width integer static, read-only
 Engine.Screen = {}
-
----@class Engine.ScreenOrientation
-Engine.ScreenOrientation = {}
 
 ---@class Engine.TextAsset : Engine.Asset
 ---@field text string read-only
@@ -388,25 +523,22 @@ Engine.Time = {}
 ---@class Engine.Touch
 ---@field deltaPosition Engine.Vector2 read-only
 ---@field fingerId integer read-only
----@field phase integer read-only
+---@field phase integer read-only; an Engine.TouchPhase value
 ---@field position Engine.Vector2 read-only
 ---@field pressure number read-only
 ---@field rawPosition Engine.Vector2 read-only
 ---@field tapCount integer read-only
 Engine.Touch = {}
 
----@class Engine.TouchPhase
-Engine.TouchPhase = {}
-
 ---@class Engine.Vector2
 ---@field x number
 ---@field y number
 Engine.Vector2 = {}
 
----@param arg1? number
----@param arg2? number
+---@param x? number
+---@param y? number
 ---@return Engine.Vector2
-function Engine.Vector2.New(arg1, arg2) end
+function Engine.Vector2.New(x, y) end
 
 ---@class Engine.Vector3
 ---@field x number
@@ -414,11 +546,11 @@ function Engine.Vector2.New(arg1, arg2) end
 ---@field z number
 Engine.Vector3 = {}
 
----@param arg1? number
----@param arg2? number
----@param arg3? number
+---@param x? number
+---@param y? number
+---@param z? number
 ---@return Engine.Vector3
-function Engine.Vector3.New(arg1, arg2, arg3) end
+function Engine.Vector3.New(x, y, z) end
 
 ---@class Engine.Vector4
 ---@field w number
@@ -427,9 +559,9 @@ function Engine.Vector3.New(arg1, arg2, arg3) end
 ---@field z number
 Engine.Vector4 = {}
 
----@param arg1? number
----@param arg2? number
----@param arg3? number
----@param arg4? number
+---@param x? number
+---@param y? number
+---@param z? number
+---@param w? number
 ---@return Engine.Vector4
-function Engine.Vector4.New(arg1, arg2, arg3, arg4) end
+function Engine.Vector4.New(x, y, z, w) end

@@ -43,25 +43,25 @@ function class(base) end
 
 -- The host delegate types a Lua function can become (with or without a self table, which the
 -- function then receives first).
----@alias LuaBind.Delegate.Core_HttpCompletedAction fun(arg1: boolean, arg2: string, arg3: string)
+---@alias LuaBind.Delegate.Core_HttpCompletedAction fun(ok: boolean, text: string, url: string)
 ---@alias LuaBind.Delegate.Engine_Delegate_bool fun(): boolean
----@alias LuaBind.Delegate.Engine_Delegate_bool_int fun(arg1: integer): boolean
----@alias LuaBind.Delegate.Engine_Delegate_int_int fun(arg1: integer): integer
----@alias LuaBind.Delegate.Engine_Delegate_int_int_int fun(arg1: integer, arg2: integer): integer
----@alias LuaBind.Delegate.Engine_Delegate_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_int fun(arg1: integer): string
----@alias LuaBind.Delegate.Engine_Delegate_std_shared_ptr_Engine_Object_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const_UIPkg_ResourceType_UIPkg_DestroyMethod fun(arg1: string, arg2: string, arg3: integer, arg4: integer): Engine.Object
+---@alias LuaBind.Delegate.Engine_Delegate_bool_int fun(value: integer): boolean
+---@alias LuaBind.Delegate.Engine_Delegate_int_int fun(value: integer): integer
+---@alias LuaBind.Delegate.Engine_Delegate_int_int_int fun(a: integer, b: integer): integer
+---@alias LuaBind.Delegate.Engine_Delegate_std_shared_ptr_Engine_Object_string_const_string_const_UIPkg_ResourceType_UIPkg_DestroyMethod fun(name: string, extension: string, type: integer, destroyMethod: integer): Engine.Object
+---@alias LuaBind.Delegate.Engine_Delegate_string_int fun(index: integer): string
 ---@alias LuaBind.Delegate.Engine_Delegate_void fun()
----@alias LuaBind.Delegate.Engine_Delegate_void_Engine_Texture2D fun(arg1: Engine.Texture2D)
----@alias LuaBind.Delegate.Engine_Delegate_void_UIPkg_UIObject fun(arg1: UIPkg.UIObject)
----@alias LuaBind.Delegate.Engine_Delegate_void_bool fun(arg1: boolean)
----@alias LuaBind.Delegate.Engine_Delegate_void_int fun(arg1: integer)
----@alias LuaBind.Delegate.Engine_Delegate_void_int_UIPkg_UIObject fun(arg1: integer, arg2: UIPkg.UIObject)
----@alias LuaBind.Delegate.Engine_Delegate_void_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const fun(arg1: string)
----@alias LuaBind.Delegate.Engine_Delegate_void_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const_std_cxx11_basic_string_char_std_char_traits_char_std_allocator_char_const_Engine_LogType fun(arg1: string, arg2: string, arg3: integer)
----@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_Engine_AsyncOperation fun(arg1: Engine.AsyncOperation)
----@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_EventContext fun(arg1: UIPkg.EventContext)
----@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_NTexture fun(arg1: any)
----@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_Tweener fun(arg1: UIPkg.Tweener)
+---@alias LuaBind.Delegate.Engine_Delegate_void_Engine_Texture2D fun(texture: Engine.Texture2D)
+---@alias LuaBind.Delegate.Engine_Delegate_void_UIPkg_UIObject fun(object: UIPkg.UIObject)
+---@alias LuaBind.Delegate.Engine_Delegate_void_bool fun(value: boolean)
+---@alias LuaBind.Delegate.Engine_Delegate_void_int fun(value: integer)
+---@alias LuaBind.Delegate.Engine_Delegate_void_int_UIPkg_UIObject fun(index: integer, item: UIPkg.UIObject)
+---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_Engine_AsyncOperation fun(operation: Engine.AsyncOperation)
+---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_EventContext fun(context: UIPkg.EventContext)
+---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_NTexture fun(texture: any)
+---@alias LuaBind.Delegate.Engine_Delegate_void_std_shared_ptr_UIPkg_Tweener fun(tweener: UIPkg.Tweener)
+---@alias LuaBind.Delegate.Engine_Delegate_void_string_const fun(text: string)
+---@alias LuaBind.Delegate.Engine_Delegate_void_string_const_string_const_Engine_LogType fun(condition: string, stackTrace: string, type: integer)
 
 -- The runtime script makes every class of the module Engine a global too.
 Application = Engine.Application
@@ -78,7 +78,6 @@ Color32 = Engine.Color32
 Component = Engine.Component
 Font = Engine.Font
 Input = Engine.Input
-KeyCode = Engine.KeyCode
 Material = Engine.Material
 Node = Engine.Node
 Object = Engine.Object
@@ -89,12 +88,10 @@ RectOffset = Engine.RectOffset
 Resources = Engine.Resources
 SceneManager = Engine.SceneManager
 Screen = Engine.Screen
-ScreenOrientation = Engine.ScreenOrientation
 TextAsset = Engine.TextAsset
 Texture2D = Engine.Texture2D
 Time = Engine.Time
 Touch = Engine.Touch
-TouchPhase = Engine.TouchPhase
 Vector2 = Engine.Vector2
 Vector3 = Engine.Vector3
 Vector4 = Engine.Vector4

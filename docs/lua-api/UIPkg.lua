@@ -6,65 +6,65 @@ UIPkg = UIPkg or {}
 ---@class UIPkg.Callbacks
 UIPkg.Callbacks = {}
 
----@param arg1 function
----@param arg2? table
----@return fun(arg1: UIPkg.UIObject)
-function UIPkg.Callbacks.CreateObjectCallback(arg1, arg2) end
+---@param func function
+---@param self? table
+---@return fun(object: UIPkg.UIObject)
+function UIPkg.Callbacks.CreateObjectCallback(func, self) end
 
----@param arg1 function
----@param arg2? table
+---@param func function
+---@param self? table
 ---@return fun()
-function UIPkg.Callbacks.EventCallback0(arg1, arg2) end
+function UIPkg.Callbacks.EventCallback0(func, self) end
 
----@param arg1 function
----@param arg2? table
----@return fun(arg1: UIPkg.EventContext)
-function UIPkg.Callbacks.EventCallback1(arg1, arg2) end
+---@param func function
+---@param self? table
+---@return fun(context: UIPkg.EventContext)
+function UIPkg.Callbacks.EventCallback1(func, self) end
 
----@param arg1 function
----@param arg2? table
----@return fun(arg1: integer): string
-function UIPkg.Callbacks.ListItemProvider(arg1, arg2) end
+---@param func function
+---@param self? table
+---@return fun(index: integer): string
+function UIPkg.Callbacks.ListItemProvider(func, self) end
 
----@param arg1 function
----@param arg2? table
----@return fun(arg1: integer, arg2: UIPkg.UIObject)
-function UIPkg.Callbacks.ListItemRenderer(arg1, arg2) end
+---@param func function
+---@param self? table
+---@return fun(index: integer, item: UIPkg.UIObject)
+function UIPkg.Callbacks.ListItemRenderer(func, self) end
 
----@param arg1 function
----@param arg2? table
----@return fun(arg1: string, arg2: string, arg3: integer, arg4: integer): Engine.Object
-function UIPkg.Callbacks.LoadResource(arg1, arg2) end
+---@param func function
+---@param self? table
+---@return fun(name: string, extension: string, type: integer, destroyMethod: integer): Engine.Object
+function UIPkg.Callbacks.LoadResource(func, self) end
 
----@param arg1 function
----@param arg2? table
----@return fun(arg1: string)
-function UIPkg.Callbacks.PackageItemAction(arg1, arg2) end
+---@param func function
+---@param self? table
+---@return fun(text: string)
+function UIPkg.Callbacks.PackageItemAction(func, self) end
 
----@param arg1 function
----@param arg2? table
+---@param func function
+---@param self? table
 ---@return fun()
-function UIPkg.Callbacks.PlayCompleteCallback(arg1, arg2) end
+function UIPkg.Callbacks.PlayCompleteCallback(func, self) end
 
----@param arg1 function
----@param arg2? table
----@return fun(arg1: any)
-function UIPkg.Callbacks.TextureAction(arg1, arg2) end
+---@param func function
+---@param self? table
+---@return fun(texture: any)
+function UIPkg.Callbacks.TextureAction(func, self) end
 
----@param arg1 function
----@param arg2? table
+---@param func function
+---@param self? table
 ---@return fun()
-function UIPkg.Callbacks.TransitionHook(arg1, arg2) end
+function UIPkg.Callbacks.TransitionHook(func, self) end
 
----@param arg1 function
----@param arg2? table
+---@param func function
+---@param self? table
 ---@return fun()
-function UIPkg.Callbacks.TweenCallback(arg1, arg2) end
+function UIPkg.Callbacks.TweenCallback(func, self) end
 
----@param arg1 function
----@param arg2? table
----@return fun(arg1: UIPkg.Tweener)
-function UIPkg.Callbacks.TweenCallback1(arg1, arg2) end
+---@param func function
+---@param self? table
+---@return fun(tweener: UIPkg.Tweener)
+function UIPkg.Callbacks.TweenCallback1(func, self) end
 
 ---@class UIPkg.Controller
 ---@field name string read-only
@@ -74,9 +74,9 @@ function UIPkg.Callbacks.TweenCallback1(arg1, arg2) end
 ---@field selectedPage string
 UIPkg.Controller = {}
 
----@param arg1 integer
+---@param index integer
 ---@return string
-function UIPkg.Controller:GetPageName(arg1) end
+function UIPkg.Controller:GetPageName(index) end
 
 ---@class UIPkg.EaseType
 ---@field BackOut integer static, read-only
@@ -90,6 +90,7 @@ function UIPkg.Controller:GetPageName(arg1) end
 ---@field SineInOut integer static, read-only
 UIPkg.EaseType = {}
 
+--- What an event handler receives: the object that raised it and the pointer position.
 ---@class UIPkg.EventContext
 ---@field inputX number read-only
 ---@field inputY number read-only
@@ -110,24 +111,24 @@ UIPkg.Relation = {}
 ---@field target UIPkg.UIObject read-only
 UIPkg.Tweener = {}
 
----@overload fun(self, arg1: boolean)
+---@overload fun(self, complete: boolean)
 function UIPkg.Tweener:Kill() end
 
----@param arg1? fun()
+---@param callback? fun()
 ---@return UIPkg.Tweener
-function UIPkg.Tweener:OnComplete(arg1) end
+function UIPkg.Tweener:OnComplete(callback) end
 
----@param arg1? fun()
+---@param callback? fun()
 ---@return UIPkg.Tweener
-function UIPkg.Tweener:OnUpdate(arg1) end
+function UIPkg.Tweener:OnUpdate(callback) end
 
----@param arg1 number
+---@param seconds number
 ---@return UIPkg.Tweener
-function UIPkg.Tweener:SetDelay(arg1) end
+function UIPkg.Tweener:SetDelay(seconds) end
 
----@param arg1 integer
+---@param ease UIPkg.EaseType
 ---@return UIPkg.Tweener
-function UIPkg.Tweener:SetEase(arg1) end
+function UIPkg.Tweener:SetEase(ease) end
 
 ---@class UIPkg.UIButton : UIPkg.UIObject
 ---@field selected boolean read-only
@@ -139,41 +140,42 @@ UIPkg.UIButton = {}
 ---@field numControllers integer read-only
 UIPkg.UIComponent = {}
 
----@param arg1? UIPkg.UIObject
+---@param child? UIPkg.UIObject
 ---@return UIPkg.UIObject
-function UIPkg.UIComponent:AddChild(arg1) end
+function UIPkg.UIComponent:AddChild(child) end
 
----@param arg1 UIPkg.UIObject
----@param arg2 integer
+---@param child UIPkg.UIObject
+---@param index integer
 ---@return UIPkg.UIObject
-function UIPkg.UIComponent:AddChildAt(arg1, arg2) end
+function UIPkg.UIComponent:AddChildAt(child, index) end
 
----@param arg1 string
----@return UIPkg.UIObject
-function UIPkg.UIComponent:GetChild(arg1) end
+--- The child of that name (or path "group.child"), as its own class; nil when there is none.
+---@param name string
+---@return UIPkg.UIObject|UIPkg.UIComponent|UIPkg.UIButton|UIPkg.UIText|UIPkg.UIRichText|UIPkg.UITextInput|UIPkg.UIImage|UIPkg.UILoader|UIPkg.UIGraph|UIPkg.UIList|UIPkg.UIProgressBar|UIPkg.UISlider|UIPkg.UIGroup|UIPkg.UIRoot
+function UIPkg.UIComponent:GetChild(name) end
 
----@param arg1 integer
----@return UIPkg.UIObject
-function UIPkg.UIComponent:GetChildAt(arg1) end
+---@param index integer
+---@return UIPkg.UIObject|UIPkg.UIComponent|UIPkg.UIButton|UIPkg.UIText|UIPkg.UIRichText|UIPkg.UITextInput|UIPkg.UIImage|UIPkg.UILoader|UIPkg.UIGraph|UIPkg.UIList|UIPkg.UIProgressBar|UIPkg.UISlider|UIPkg.UIGroup|UIPkg.UIRoot
+function UIPkg.UIComponent:GetChildAt(index) end
 
----@param arg1? UIPkg.UIObject
+---@param child? UIPkg.UIObject
 ---@return integer
-function UIPkg.UIComponent:GetChildIndex(arg1) end
+function UIPkg.UIComponent:GetChildIndex(child) end
 
----@param arg1 string
+---@param name string
 ---@return UIPkg.Controller
-function UIPkg.UIComponent:GetController(arg1) end
+function UIPkg.UIComponent:GetController(name) end
 
----@param arg1 integer
+---@param index integer
 ---@return UIPkg.Controller
-function UIPkg.UIComponent:GetControllerAt(arg1) end
+function UIPkg.UIComponent:GetControllerAt(index) end
 
----@param arg1? UIPkg.UIObject
+---@param child? UIPkg.UIObject
 ---@return UIPkg.UIObject
----@overload fun(self, arg1: UIPkg.UIObject, arg2: boolean): UIPkg.UIObject
-function UIPkg.UIComponent:RemoveChild(arg1) end
+---@overload fun(self, child: UIPkg.UIObject, dispose: boolean): UIPkg.UIObject
+function UIPkg.UIComponent:RemoveChild(child) end
 
----@overload fun(self, arg1: boolean)
+---@overload fun(self, dispose: boolean)
 function UIPkg.UIComponent:RemoveChildren() end
 
 ---@class UIPkg.UIConfig
@@ -182,19 +184,19 @@ function UIPkg.UIComponent:RemoveChildren() end
 ---@field loaderErrorSign string static
 UIPkg.UIConfig = {}
 
----@param arg1 number
----@param arg2 number
-function UIPkg.UIConfig.SetDesignSize(arg1, arg2) end
+---@param width number
+---@param height number
+function UIPkg.UIConfig.SetDesignSize(width, height) end
 
 ---@class UIPkg.UIGraph : UIPkg.UIObject
 ---@field color Engine.Color
 UIPkg.UIGraph = {}
 
----@param arg1 Engine.Color
-function UIPkg.UIGraph:DrawEllipse(arg1) end
+---@param fill Engine.Color
+function UIPkg.UIGraph:DrawEllipse(fill) end
 
----@param arg1 Engine.Color
-function UIPkg.UIGraph:DrawRect(arg1) end
+---@param fill Engine.Color
+function UIPkg.UIGraph:DrawRect(fill) end
 
 ---@class UIPkg.UIGroup : UIPkg.UIComponent
 UIPkg.UIGroup = {}
@@ -205,27 +207,27 @@ UIPkg.UIImage = {}
 
 ---@class UIPkg.UIList : UIPkg.UIComponent
 ---@field defaultItem string
----@field itemProvider fun(arg1: integer): string
----@field itemRenderer fun(arg1: integer, arg2: UIPkg.UIObject)
+---@field itemProvider fun(index: integer): string
+---@field itemRenderer fun(index: integer, item: UIPkg.UIObject)
 ---@field itemSize number
 ---@field lineGap number
 ---@field numItems integer
----@field onClickItem LuaBind.EventObject event; handlers: fun(arg1: UIPkg.EventContext)
+---@field onClickItem LuaBind.EventObject event; handlers: fun(context: UIPkg.EventContext)
 ---@field scrollPosition number
 UIPkg.UIList = {}
 
----@param arg1 integer
+---@param childIndex integer
 ---@return integer
-function UIPkg.UIList:ChildIndexToItemIndex(arg1) end
+function UIPkg.UIList:ChildIndexToItemIndex(childIndex) end
 
----@param arg1? UIPkg.UIObject
+---@param item? UIPkg.UIObject
 ---@return integer
-function UIPkg.UIList:ItemIndexOf(arg1) end
+function UIPkg.UIList:ItemIndexOf(item) end
 
 function UIPkg.UIList:RefreshVirtualList() end
 
----@param arg1 integer
-function UIPkg.UIList:ScrollToView(arg1) end
+---@param index integer
+function UIPkg.UIList:ScrollToView(index) end
 
 ---@class UIPkg.UILoader : UIPkg.UIObject
 ---@field errorSignShown boolean read-only
@@ -238,10 +240,10 @@ UIPkg.UILoader = {}
 ---@field height number
 ---@field isDisposed boolean read-only
 ---@field name string
----@field onChanged LuaBind.EventObject event; handlers: fun(arg1: UIPkg.EventContext)
----@field onClick LuaBind.EventObject event; handlers: fun(arg1: UIPkg.EventContext)
----@field onTouchBegin LuaBind.EventObject event; handlers: fun(arg1: UIPkg.EventContext)
----@field onTouchEnd LuaBind.EventObject event; handlers: fun(arg1: UIPkg.EventContext)
+---@field onChanged LuaBind.EventObject event; handlers: fun(context: UIPkg.EventContext)
+---@field onClick LuaBind.EventObject event; handlers: fun(context: UIPkg.EventContext)
+---@field onTouchBegin LuaBind.EventObject event; handlers: fun(context: UIPkg.EventContext)
+---@field onTouchEnd LuaBind.EventObject event; handlers: fun(context: UIPkg.EventContext)
 ---@field parent UIPkg.UIComponent read-only
 ---@field scaleX number read-only
 ---@field scaleY number read-only
@@ -260,63 +262,65 @@ function UIPkg.UIObject:MakeFullScreen() end
 
 function UIPkg.UIObject:RemoveFromParent() end
 
----@param arg1 number
----@param arg2 number
-function UIPkg.UIObject:SetPivot(arg1, arg2) end
+--- The point (0..1 of the size) that scale and rotation turn around; x, y stay the top-left corner.
+---@param x number
+---@param y number
+function UIPkg.UIObject:SetPivot(x, y) end
 
----@param arg1 number
----@param arg2 number
-function UIPkg.UIObject:SetPosition(arg1, arg2) end
+--- Moves the object's top-left corner to (x, y) in its parent.
+---@param x number
+---@param y number
+function UIPkg.UIObject:SetPosition(x, y) end
 
----@param arg1 integer
----@param arg2 integer
-function UIPkg.UIObject:SetRelations(arg1, arg2) end
+---@param horizontal UIPkg.Relation
+---@param vertical UIPkg.Relation
+function UIPkg.UIObject:SetRelations(horizontal, vertical) end
 
----@param arg1 number
----@param arg2 number
-function UIPkg.UIObject:SetScale(arg1, arg2) end
+---@param x number
+---@param y number
+function UIPkg.UIObject:SetScale(x, y) end
 
----@param arg1 number
----@param arg2 number
-function UIPkg.UIObject:SetSize(arg1, arg2) end
+---@param width number
+---@param height number
+function UIPkg.UIObject:SetSize(width, height) end
 
----@param arg1 number
----@param arg2 number
----@param arg3 number
----@param arg4 number
-function UIPkg.UIObject:SetXYWH(arg1, arg2, arg3, arg4) end
+---@param x number
+---@param y number
+---@param width number
+---@param height number
+function UIPkg.UIObject:SetXYWH(x, y, width, height) end
 
----@param arg1 number
----@param arg2 number
+---@param endValue number
+---@param duration number
 ---@return UIPkg.Tweener
-function UIPkg.UIObject:TweenFade(arg1, arg2) end
+function UIPkg.UIObject:TweenFade(endValue, duration) end
 
----@param arg1 Engine.Vector2
----@param arg2 number
+---@param endValue Engine.Vector2
+---@param duration number
 ---@return UIPkg.Tweener
-function UIPkg.UIObject:TweenMove(arg1, arg2) end
+function UIPkg.UIObject:TweenMove(endValue, duration) end
 
----@param arg1 Engine.Vector2
----@param arg2 number
+---@param endValue Engine.Vector2
+---@param duration number
 ---@return UIPkg.Tweener
-function UIPkg.UIObject:TweenResize(arg1, arg2) end
+function UIPkg.UIObject:TweenResize(endValue, duration) end
 
----@param arg1 Engine.Vector2
----@param arg2 number
+---@param endValue Engine.Vector2
+---@param duration number
 ---@return UIPkg.Tweener
-function UIPkg.UIObject:TweenScale(arg1, arg2) end
+function UIPkg.UIObject:TweenScale(endValue, duration) end
 
 ---@class UIPkg.UIPackage
 UIPkg.UIPackage = {}
 
----@param arg1 string
----@param arg2 string
----@return UIPkg.UIObject
-function UIPkg.UIPackage.CreateObject(arg1, arg2) end
+---@param pkgName string
+---@param resName string
+---@return UIPkg.UIObject|UIPkg.UIComponent|UIPkg.UIButton|UIPkg.UIText|UIPkg.UIRichText|UIPkg.UITextInput|UIPkg.UIImage|UIPkg.UILoader|UIPkg.UIGraph|UIPkg.UIList|UIPkg.UIProgressBar|UIPkg.UISlider|UIPkg.UIGroup|UIPkg.UIRoot
+function UIPkg.UIPackage.CreateObject(pkgName, resName) end
 
----@param arg1 string
----@return UIPkg.UIObject
-function UIPkg.UIPackage.CreateObjectFromURL(arg1) end
+---@param url string
+---@return UIPkg.UIObject|UIPkg.UIComponent|UIPkg.UIButton|UIPkg.UIText|UIPkg.UIRichText|UIPkg.UITextInput|UIPkg.UIImage|UIPkg.UILoader|UIPkg.UIGraph|UIPkg.UIList|UIPkg.UIProgressBar|UIPkg.UISlider|UIPkg.UIGroup|UIPkg.UIRoot
+function UIPkg.UIPackage.CreateObjectFromURL(url) end
 
 ---@return string[]
 function UIPkg.UIPackage.GetPackageNames() end
@@ -331,7 +335,7 @@ UIPkg.UIRichText = {}
 
 ---@class UIPkg.UIRoot : UIPkg.UIComponent
 ---@field inst UIPkg.UIRoot static, read-only
----@field onTouchableChanged LuaBind.EventObject event; handlers: fun(arg1: boolean)
+---@field onTouchableChanged LuaBind.EventObject event; handlers: fun(value: boolean)
 ---@field rootTouchable boolean
 UIPkg.UIRoot = {}
 
@@ -346,8 +350,8 @@ UIPkg.UISlider = {}
 ---@field fontSize integer
 UIPkg.UIText = {}
 
----@param arg1 string
-function UIPkg.UIText:SetFont(arg1) end
+---@param name string
+function UIPkg.UIText:SetFont(name) end
 
 ---@class UIPkg.UITextInput : UIPkg.UIObject
 ---@field promptText string

@@ -11,6 +11,8 @@ struct Records {
     std::vector<std::unique_ptr<Class>> classes;
     std::vector<ModuleFunction> functions;
     std::vector<Delegate> delegates;
+    std::vector<Enum> enums;
+    std::vector<std::pair<TypeName, std::vector<std::string>>> callbackNames;
 };
 
 Records& Get() {
@@ -66,21 +68,89 @@ void AddMember(Class& cls, Member member) {
     cls.members.push_back(std::move(member));
 }
 
+std::vector<std::pair<std::string, std::string>> SplitParams(std::string_view names) {
+    auto trim = [](std::string_view text) {
+        while (text.starts_with(' '))
+            text.remove_prefix(1);
+        while (text.ends_with(' '))
+            text.remove_suffix(1);
+        return std::string(text);
+    };
+    std::vector<std::pair<std::string, std::string>> out;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= names.size(); ++i) {
+        const char c = i < names.size() ? names[i] : ',';
+        if (c == '(' || c == '<' || c == '{' || c == '[') ++depth;
+        if (c == ')' || c == '>' || c == '}' || c == ']') --depth;
+        if (c != ',' || depth > 0) continue;
+        std::string_view piece = names.substr(start, i - start);
+        start = i + 1;
+        if (trim(piece).empty()) continue;
+        const std::size_t colon = piece.find(':');
+        out.emplace_back(trim(piece.substr(0, colon)),
+                         colon == std::string_view::npos ? std::string() : trim(piece.substr(colon + 1)));
+    }
+    return out;
+}
+
 void NameParams(Class& cls, const std::string& member, std::string_view names) {
-    std::vector<std::string> split;
-    while (!names.empty()) {
-        const std::size_t comma = names.find(',');
-        std::string_view name = names.substr(0, comma);
-        while (name.starts_with(' ')) name.remove_prefix(1);
-        while (name.ends_with(' ')) name.remove_suffix(1);
-        split.emplace_back(name);
-        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+    std::vector<std::string> split, types;
+    for (auto& [name, type] : SplitParams(names)) {
+        split.push_back(std::move(name));
+        types.push_back(std::move(type));
     }
     // Every form of the member: an overload with fewer parameters takes the first names.
     for (auto& m : cls.members) {
         if (m.name != member) continue;
-        for (auto& form : m.forms) form.names = split;
+        for (auto& form : m.forms) {
+            form.names = split;
+            form.types = types;
+        }
     }
+}
+
+void NameResult(Class& cls, const std::string& member, std::string_view type) {
+    for (auto& m : cls.members) {
+        if (m.name != member) continue;
+        for (auto& form : m.forms)
+            form.resultType = std::string(type);
+    }
+}
+
+void Describe(Class& cls, const std::string& member, std::string_view doc) {
+    if (member.empty()) {
+        cls.doc = std::string(doc);
+        return;
+    }
+    for (auto& m : cls.members)
+        if (m.name == member) m.doc = std::string(doc);
+}
+
+void AddEnum(Enum values) {
+    auto& enums = Get().enums;
+    auto same = [&](const Enum& e) { return e.module == values.module && e.name == values.name; };
+    if (std::none_of(enums.begin(), enums.end(), same)) enums.push_back(std::move(values));
+}
+
+void NameCallback(TypeName signature, std::string_view names) {
+    std::vector<std::string> split;
+    for (auto& [name, type] : SplitParams(names))
+        split.push_back(std::move(name));
+    auto& known = Get().callbackNames;
+    for (auto& [key, existing] : known) {
+        if (key == signature) {
+            existing = std::move(split);
+            return;
+        }
+    }
+    known.emplace_back(signature, std::move(split));
+}
+
+const std::vector<std::string>* CallbackParamNames(TypeName signature) {
+    for (const auto& [key, names] : Get().callbackNames)
+        if (key == signature) return &names;
+    return nullptr;
 }
 
 void AddModuleFunction(std::string_view module, std::string_view name, Form form) {
@@ -102,6 +172,9 @@ const std::vector<ModuleFunction>& ModuleFunctions() {
 }
 const std::vector<Delegate>& Delegates() {
     return Get().delegates;
+}
+const std::vector<Enum>& Enums() {
+    return Get().enums;
 }
 
 std::string ClassName(const TypeInfo& info) {

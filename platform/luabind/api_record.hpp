@@ -25,6 +25,8 @@ struct Form {
     TypeName result = nullptr;       // nullptr: no result
     int required = 0;                // parameters after these may be left out
     std::vector<std::string> names;  // the parameters' names where the registration gave them
+    std::vector<std::string> types;  // LuaLS types that the registration gave instead of the C++ ones
+    std::string resultType;          // likewise for the result
 };
 
 enum class Kind { Constructor, Function, Method, Property, Event, CallbackMaker, Raw };
@@ -36,6 +38,7 @@ struct Member {
     bool writable = false;    // properties
     TypeName type = nullptr;  // properties: the value; events: the handler
     std::vector<Form> forms;  // functions: one per overload
+    std::string doc;          // one line for the reference, where the registration gave one
 };
 
 struct Class {
@@ -44,7 +47,16 @@ struct Class {
     const TypeInfo* type = nullptr;
     const TypeInfo* base = nullptr;
     std::vector<Member> members;
+    std::string doc;
     std::string FullName() const { return module.empty() ? name : module + "." + name; }
+};
+
+// A table of named integer constants (Engine.KeyCode), in the order registered.
+struct Enum {
+    std::string module, name;
+    std::vector<std::pair<std::string, long long>> members;
+    std::string doc;
+    std::string FullName() const { return module + "." + name; }
 };
 
 // A function of a module that is not a class (for example Core.HttpCompletedAction).
@@ -65,13 +77,25 @@ void StartRecording();
 Class& ClassNamed(std::string_view module, std::string_view name, const TypeInfo* type, bool library);
 // Adds a member; a second one of the same name and kind adds its forms (overloads) to the first.
 void AddMember(Class& cls, Member member);
-// Names the parameters of every form of `member` ("url, func, self").
+// Names the parameters of every form of `member` ("url, func, self"); a name may carry the LuaLS type
+// to show instead of the C++ one ("key: Engine.KeyCode, func: fun(ok: boolean, text: string)").
 void NameParams(Class& cls, const std::string& member, std::string_view names);
+// The LuaLS type to show as the result of every form of `member` (a subclass, a union).
+void NameResult(Class& cls, const std::string& member, std::string_view type);
+// One line that says what the member (or, for an empty `member`, the class) is.
+void Describe(Class& cls, const std::string& member, std::string_view doc);
+void AddEnum(Enum values);
+
 void AddModuleFunction(std::string_view module, std::string_view name, Form form);
 
 const std::vector<std::unique_ptr<Class>>& Classes();
 const std::vector<ModuleFunction>& ModuleFunctions();
 const std::vector<Delegate>& Delegates();
+const std::vector<Enum>& Enums();
+
+// "a, b: fun(x: T, y: U), c" -> {"a", ""}, {"b", "fun(x: T, y: U)"}, {"c", ""}: split at the commas
+// outside brackets, each piece a name and an optional type after its first colon.
+std::vector<std::pair<std::string, std::string>> SplitParams(std::string_view names);
 
 template <typename R, typename... A>
 Form MakeForm(std::tuple<A...>*) {

@@ -28,6 +28,7 @@ struct StubClass {
     bool library = false;
     std::string base;
     std::vector<Api::Member> members;
+    std::string doc;
     std::string FullName() const { return module.empty() ? name : module + "." + name; }
 };
 
@@ -86,10 +87,18 @@ std::string ParamName(const Api::Form& form, std::size_t i) {
     return i < form.names.size() && !form.names[i].empty() ? form.names[i] : "arg" + std::to_string(i + 1);
 }
 
+std::string ParamType(const Api::Form& form, std::size_t i) {
+    return i < form.types.size() && !form.types[i].empty() ? form.types[i] : Type(form.params[i]);
+}
+
+std::string ResultType(const Api::Form& form) {
+    return form.resultType.empty() ? Type(form.result) : form.resultType;
+}
+
 // "arg2? string" for an argument that may be left out.
 void WriteParams(std::string& out, const Api::Form& form) {
     for (std::size_t i = 0; i < form.params.size(); ++i) {
-        std::string type = Type(form.params[i]);
+        std::string type = ParamType(form, i);
         const bool optional = static_cast<int>(i) >= form.required;
         if (optional && type.ends_with("?")) type.pop_back();
         out += "---@param " + ParamName(form, i) + (optional ? "? " : " ") + type + "\n";
@@ -100,13 +109,13 @@ std::string FunType(const Api::Form& form, bool method) {
     std::string out = "fun(";
     if (method) out += "self";
     for (std::size_t i = 0; i < form.params.size(); ++i) {
-        std::string type = Type(form.params[i]);
+        std::string type = ParamType(form, i);
         const bool optional = static_cast<int>(i) >= form.required;
         if (optional && type.ends_with("?")) type.pop_back();
         out += (i || method ? ", " : "") + ParamName(form, i) + (optional ? "?" : "") + ": " + type;
     }
     out += ")";
-    if (form.result) out += ": " + Type(form.result);
+    if (form.result) out += ": " + ResultType(form);
     return out;
 }
 
@@ -124,9 +133,10 @@ void WriteFunction(std::string& out, const StubClass& cls, const Api::Member& m)
         out += "---@param ... any\n---@return any\nfunction " + target + "(...) end\n\n";
         return;
     }
+    if (!m.doc.empty()) out += "--- " + m.doc + "\n";
     const Api::Form& first = m.forms.front();
     WriteParams(out, first);
-    if (first.result) out += "---@return " + Type(first.result) + "\n";
+    if (first.result) out += "---@return " + ResultType(first) + "\n";
     for (std::size_t i = 1; i < m.forms.size(); ++i)
         out += "---@overload " + FunType(m.forms[i], method) + "\n";
     out += "function " + target + "(" + ArgList(first) + ") end\n\n";
@@ -134,20 +144,31 @@ void WriteFunction(std::string& out, const StubClass& cls, const Api::Member& m)
 
 void WriteClass(std::string& out, const StubClass& cls) {
     const std::string full = cls.FullName();
+    if (!cls.doc.empty()) out += "--- " + cls.doc + "\n";
     out += "---@class " + full + (cls.base.empty() ? "" : " : " + cls.base) + "\n";
     for (const auto& m : cls.members) {
         if (m.kind == Api::Kind::Property) {
             std::string note = m.isStatic ? "static" : "";
             if (!m.writable) note += note.empty() ? "read-only" : ", read-only";
+            if (!m.doc.empty()) note += (note.empty() ? "" : "; ") + m.doc;
             out += "---@field " + m.name + " " + Type(m.type) + (note.empty() ? "" : " " + note) + "\n";
         } else if (m.kind == Api::Kind::Event) {
-            out += "---@field " + m.name + " LuaBind.EventObject event; handlers: " + Type(m.type) + "\n";
+            out += "---@field " + m.name + " LuaBind.EventObject event; handlers: " + Type(m.type) +
+                   (m.doc.empty() ? "" : "; " + m.doc) + "\n";
         }
     }
     out += full + " = {}\n\n";
     for (const auto& m : cls.members) {
         if (m.kind != Api::Kind::Property && m.kind != Api::Kind::Event) WriteFunction(out, cls, m);
     }
+}
+
+void WriteEnum(std::string& out, const Api::Enum& e) {
+    if (!e.doc.empty()) out += "--- " + e.doc + "\n";
+    out += "---@enum " + e.FullName() + "\n" + e.FullName() + " = {\n";
+    for (const auto& [name, value] : e.members)
+        out += "    " + name + " = " + std::to_string(value) + ",\n";
+    out += "}\n\n";
 }
 
 // "Core.Net" -> "Core = Core or {}\nCore.Net = Core.Net or {}\n".
@@ -164,7 +185,13 @@ std::string ModuleTables(const std::string& module) {
     return out;
 }
 
-std::string Sanitised(const std::string& cppName) {
+std::string Sanitised(std::string cppName) {
+    for (const std::string_view longForm :
+         {"std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
+          "std::basic_string<char, std::char_traits<char>, std::allocator<char> >"}) {
+        for (std::size_t at; (at = cppName.find(longForm)) != std::string::npos;)
+            cppName.replace(at, longForm.size(), "string");
+    }
     std::string out;
     bool underscore = false;
     for (char c : cppName) {
@@ -248,8 +275,11 @@ std::map<std::string, std::string> GenerateLuaLSStubs(LuaState& state) {
     const int top = lua_gettop(L);
     std::vector<StubClass> classes;
     std::set<std::string> known;
+    for (const auto& e : Api::Enums())
+        known.insert(e.FullName());
     for (const auto& recorded : Api::Classes()) {
-        StubClass cls{recorded->module, recorded->name, recorded->library, {}, recorded->members};
+        StubClass cls{recorded->module,  recorded->name, recorded->library, {},
+                      recorded->members, recorded->doc};
         if (recorded->base) {
             const std::string base = Api::ClassName(*recorded->base);
             if (base != "any") cls.base = base;
@@ -314,6 +344,8 @@ std::map<std::string, std::string> GenerateLuaLSStubs(LuaState& state) {
     for (const auto& module : modules) {
         if (module.empty()) continue;
         std::string out = std::string(kHeader) + "\n" + ModuleTables(module) + "\n";
+        for (const auto& e : Api::Enums())
+            if (e.module == module) WriteEnum(out, e);
         for (const auto& cls : classes) {
             // A class that only gives a module function's results their metatable is that function.
             const bool function =

@@ -23,6 +23,13 @@ bool Recording() noexcept;
 // Notes a host delegate type that Lua functions can become through the delegate factory.
 void AddDelegate(std::string cppName, TypeName shape);
 
+// Names the parameters of the callback shape `signature` (SignatureFn of a delegate type), wherever
+// it appears: "ok, text, url". The last naming of a shape wins, so a registration of the script API
+// names a shape that the general ones registered first named generically.
+void NameCallback(TypeName signature, std::string_view names);
+// The names the registrations gave to the parameters of a callback shape, or nullptr.
+const std::vector<std::string>* CallbackParamNames(TypeName signature);
+
 // --- type names ---------------------------------------------------------------------------------
 
 template <typename T>
@@ -88,9 +95,12 @@ template <typename R, typename... A>
 struct NameOf<R(A...)> {
     static std::string Get() {
         const std::string params[] = {LuaName<A>()..., std::string()};
+        const std::vector<std::string>* names = CallbackParamNames(&NameOf<R(A...)>::Get);
         std::string out = "fun(";
-        for (std::size_t i = 0; i < sizeof...(A); ++i)
-            out += (i ? ", arg" : "arg") + std::to_string(i + 1) + ": " + params[i];
+        for (std::size_t i = 0; i < sizeof...(A); ++i) {
+            std::string name = names && i < names->size() ? (*names)[i] : "arg" + std::to_string(i + 1);
+            out += (i ? ", " : "") + name + ": " + params[i];
+        }
         out += ")";
         if constexpr (!std::is_void_v<R>) out += ": " + LuaName<R>();
         return out;
@@ -105,6 +115,18 @@ std::string LuaName() {
 template <typename T>
 constexpr TypeName NameFn() {
     return &LuaName<T>;
+}
+
+// The key under which a callback shape's parameter names are kept: a delegate type, a std::function
+// or a plain function type.
+template <typename T>
+constexpr TypeName SignatureFn() {
+    using B = Bare<T>;
+    if constexpr (DelegateLike<B>) {
+        return &NameOf<typename DelegateSignature<B>::type>::Get;
+    } else {
+        return &NameOf<B>::Get;
+    }
 }
 
 }  // namespace LuaBind::Api

@@ -105,6 +105,7 @@ class ClassBuilder {
         if (api_) {
             Api::Form form{
                 {Api::NameFn<LuaFunction>(), Api::NameFn<std::optional<LuaTable>>()}, Api::NameFn<C>(), 1};
+            form.names = {"func", "self"};
             Record(name, Api::Kind::CallbackMaker, true, {form});
         }
         return *this;
@@ -175,6 +176,8 @@ class ClassBuilder {
             Api::Member member{
                 name, Api::Kind::Event, isStatic, false, Api::NameFn<typename EventMember<T, E>::Handler>(),
                 {}};
+            last_ = name;
+            lastHandler_ = Api::SignatureFn<typename EventMember<T, E>::Handler>();
             Api::AddMember(*api_, std::move(member));
         }
         return *this;
@@ -183,7 +186,24 @@ class ClassBuilder {
     // Names the parameters of the member registered last, for the generated reference:
     // .Function<&LuaHttpUtil::Get>("Get").Params("url, func, self").
     ClassBuilder& Params(std::string_view names) {
-        if (api_ && !last_.empty()) Api::NameParams(*api_, last_, names);
+        if (!api_ || last_.empty()) return *this;
+        // An event's names are those of its handlers' parameters.
+        if (lastHandler_) {
+            Api::NameCallback(lastHandler_, names);
+        } else {
+            Api::NameParams(*api_, last_, names);
+        }
+        return *this;
+    }
+    // The LuaLS type of the result of the member registered last, where it is more than the C++ type
+    // says: .Method<&GetChild>("GetChild").Returns("UIPkg.UIObject|UIPkg.UIComponent").
+    ClassBuilder& Returns(std::string_view type) {
+        if (api_ && !last_.empty()) Api::NameResult(*api_, last_, type);
+        return *this;
+    }
+    // One line for the reference about the member registered last, or the class before any member.
+    ClassBuilder& Doc(std::string_view text) {
+        if (api_) Api::Describe(*api_, last_, text);
         return *this;
     }
 
@@ -199,6 +219,7 @@ class ClassBuilder {
 
     void Record(const char* name, Api::Kind kind, bool isStatic, std::vector<Api::Form> forms) {
         last_ = name;
+        lastHandler_ = nullptr;
         Api::AddMember(*api_, Api::Member{name, kind, isStatic, false, nullptr, std::move(forms)});
     }
     template <auto G>
@@ -212,6 +233,8 @@ class ClassBuilder {
             type = Api::NameFn<typename FunctionTraits<P>::Return>();
             isStatic = !std::is_member_function_pointer_v<P> && !kFreeMember<G>;
         }
+        last_ = name;
+        lastHandler_ = nullptr;
         Api::AddMember(*api_, Api::Member{name, Api::Kind::Property, isStatic, writable, type, {}});
     }
 
@@ -277,8 +300,9 @@ class ClassBuilder {
     lua_State* L_;
     ClassRecord own_;
     ClassRecord* record_ = nullptr;
-    Api::Class* api_ = nullptr;  // set while the API is recorded
-    std::string last_;           // the member recorded last
+    Api::Class* api_ = nullptr;            // set while the API is recorded
+    std::string last_;                     // the member recorded last
+    Api::TypeName lastHandler_ = nullptr;  // its handler shape, when it is an event
 };
 
 // A static library: a class table of static functions, with no instances.

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "luabind/api_record.hpp"
 #include "luabind/object_box.hpp"
 #include "luabind/state.hpp"
 
@@ -96,6 +97,17 @@ void InstallClassTables(lua_State* L, StateData& data) {
     }
     lua_call(L, 0, 1);
     data.codegen = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void SetEnum(lua_State* L, std::string_view module, std::string_view name,
+             const std::vector<std::pair<std::string, long long>>& members, std::string_view doc) {
+    PushModule(L, std::string(module) + "." + std::string(name));
+    for (const auto& [key, value] : members) {
+        lua_pushinteger(L, static_cast<lua_Integer>(value));
+        lua_setfield(L, -2, key.c_str());
+    }
+    lua_pop(L, 1);
+    if (Api::Recording()) Api::AddEnum({std::string(module), std::string(name), members, std::string(doc)});
 }
 
 void PushModule(lua_State* L, std::string_view path) {

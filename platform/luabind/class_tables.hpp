@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "luabind/state_data.hpp"
 #include "luabind/type_info.hpp"
@@ -24,6 +26,10 @@ void InstallClassTables(lua_State* L, StateData& data);
 // Pushes the module table for a dotted path ("Core.Net"), creating the tables on the way from the
 // globals; the empty path is the globals table.
 void PushModule(lua_State* L, std::string_view path);
+// A table of named integer constants at `module`.`name` (Engine.KeyCode.Space), recorded for the
+// reference with its members and `doc` while the API is recorded.
+void SetEnum(lua_State* L, std::string_view module, std::string_view name,
+             const std::vector<std::pair<std::string, long long>>& members, std::string_view doc = {});
 
 // The tables of class `name` in `module`; with a type, the instance tables too (recorded in the state).
 ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view name, TypeInfo* type,

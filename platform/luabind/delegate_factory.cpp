@@ -116,12 +116,12 @@ std::any DelegateFactory::Create(std::type_index type, const LuaRef& function, c
 
 void DelegateFactory::Init() {
     Register<Engine::Delegate<void()>>();
-    Register<Engine::Delegate<void(int)>>();
-    Register<Engine::Delegate<void(const std::string&)>>();
-    Register<Engine::Delegate<void(bool)>>();
-    Register<Engine::Delegate<bool(int)>>();
-    Register<Engine::Delegate<int(int, int)>>();
-    Register<Engine::Delegate<int(int)>>();
+    Register<Engine::Delegate<void(int)>>("value");
+    Register<Engine::Delegate<void(const std::string&)>>("text");
+    Register<Engine::Delegate<void(bool)>>("value");
+    Register<Engine::Delegate<bool(int)>>("value");
+    Register<Engine::Delegate<int(int, int)>>("a, b");
+    Register<Engine::Delegate<int(int)>>("value");
     Register<Engine::Delegate<bool()>>();
 }
 

@@ -119,6 +119,12 @@ class DelegateFactory {
         Add(typeid(T), [](const LuaRef& f, const LuaRef& s) -> std::any { return MakeCallback<T>(f, s); });
         if (Api::Recording()) Api::AddDelegate(Engine::DemangledName(typeid(T)), Api::NameFn<T>());
     }
+    // As Register, naming the callback's parameters for the reference ("ok, text, url").
+    template <typename T>
+    static void Register(std::string_view params) {
+        Register<T>();
+        if (Api::Recording()) Api::NameCallback(Api::SignatureFn<T>(), params);
+    }
     // Registers the general shapes: actions of nothing, int, string and bool; predicate of int;
     // comparison of two ints; function from int to int; function returning bool.
     static void Init();

@@ -55,21 +55,30 @@ void RegisterEngineTypes(LuaState& state) {
         .Property<static_cast<const std::string& (Engine::Object::*)() const noexcept>(&Engine::Object::Name),
                   static_cast<Setter<Engine::Object, std::string>>(&Engine::Object::Name)>("name")
         .FastMethod<&Engine::Object::GetInstanceID>("GetInstanceID")
-        .Function<&Engine::Object::Destroy>("Destroy");
+        .Function<&Engine::Object::Destroy>("Destroy")
+        .Params("obj")
+        .Doc("Destroys the object; every handle to it then tests empty.");
 
     ClassBuilder<Node>(state, "Engine", "Node")
         .Base<Engine::Object>()
         .Function<&CreateNode>("Create")
+        .Params("name, parent")
         .Function<&Node::Find>("Find")
+        .Params("name")
+        .Doc("The active node of that name anywhere in the scene, or nil.")
         .Property<&Node::Parent>("parent")
         .FastProperty<&Node::ChildCount>("childCount")
         .Method<&Node::GetChild>("GetChild")
+        .Params("index")
         .Method<&Node::FindChild>("FindChild")
+        .Params("path")
         .FastMethod<&Node::SiblingIndex>("GetSiblingIndex")
         .Method<&Node::SetSiblingIndex>("SetSiblingIndex")
+        .Params("index")
         .FastProperty<&Node::ActiveSelf>("activeSelf")
         .FastProperty<&Node::ActiveInHierarchy>("activeInHierarchy")
         .Method<&Node::SetActive>("SetActive")
+        .Params("value")
         .Method<&Node::DontDestroyOnLoad>("DontDestroyOnLoad")
         .FastProperty<static_cast<int (Node::*)() const noexcept>(&Node::Layer),
                       static_cast<Setter<Node, int>>(&Node::Layer)>("layer")
@@ -114,7 +123,8 @@ void RegisterEngineTypes(LuaState& state) {
         .Property<&TemporaryCachePath>("temporaryCachePath")
         .Property<static_cast<int (*)()>(&Engine::Application::TargetFrameRate),
                   static_cast<void (*)(int)>(&Engine::Application::TargetFrameRate)>("targetFrameRate")
-        .Function<&Quit>("Quit");
+        .Function<&Quit>("Quit")
+        .Params("exitCode");
 }
 
 }  // namespace LuaBind

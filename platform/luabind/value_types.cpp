@@ -176,7 +176,7 @@ int NewValue(lua_State* L) {
         bool ok = true;
         std::apply(
             [&](const auto&... field) {
-                ((++arg, ok = ok && (lua_isnoneornil(L, arg) || ReadField(L, arg, value.*(field.member)))),
+                ((ok && (++arg, ok = lua_isnoneornil(L, arg) || ReadField(L, arg, value.*(field.member)))),
                  ...);
             },
             Shape<C>::fields);
@@ -184,7 +184,12 @@ int NewValue(lua_State* L) {
             PushValue(L, value);
             return 1;
         }
-        std::string message = "bad argument to 'Engine." + NameOf<C>().substr(7) + ".New' (numbers expected)";
+        // Where the script called from, as every other argument error says.
+        luaL_where(L, 1);
+        std::string message = std::string(lua_tostring(L, -1)) + "bad argument #" + std::to_string(arg) +
+                              " to 'Engine." + NameOf<C>().substr(7) + ".New' (number expected, got " +
+                              luaL_typename(L, arg) + ")";
+        lua_pop(L, 1);
         lua_pushlstring(L, message.data(), message.size());
     }
     return lua_error(L);
@@ -232,6 +237,7 @@ void RecordValueType(const std::string& name) {
                                         {}}),
              ...);
             (form.params.push_back(Api::NameFn<std::remove_cvref_t<decltype(C{}.*(field.member))>>()), ...);
+            (form.names.push_back(field.name), ...);
         },
         Shape<C>::fields);
     Api::AddMember(cls, Api::Member{"New", Api::Kind::Constructor, true, false, nullptr, {form}});

@@ -40,7 +40,7 @@ void LuaManager::BindApi(LuaBind::LuaState& state) {
     LuaBind::RegisterEngineTypes(state);
     BindScriptApi(state);
     LuaBind::DelegateFactory::Init();
-    LuaBind::DelegateFactory::Register<HttpCompletedAction>();
+    LuaBind::DelegateFactory::Register<HttpCompletedAction>("ok, text, url");
 }
 
 void LuaManager::StartLua() {

@@ -118,22 +118,39 @@ KESTRUNE_NATIVE_ONLY(RemoveStaticCommands)
 
 void BindConsoleApi(LuaBind::LuaState& state) {
     using LuaBind::ClassBuilder;
-    ClassBuilder<Log::InfoMap>(state, "Core.Log", "InfoMap").Method<&Log::InfoMap::Set>("Set");
+    ClassBuilder<Log::InfoMap>(state, "Core.Log", "InfoMap")
+        .Doc("The key:value lines of a console section; a user-information function fills it.")
+        .Method<&Log::InfoMap::Set>("Set")
+        .Params("key, value")
+        .Doc("Sets the line `key`:`value` (a later Set of the same key replaces the value).");
     ClassBuilder<Log::ConsoleItemInfo>(state, "Core.Log", "ConsoleItemInfo")
+        .Doc("A titled section of key:value lines on the console's user page.")
         .Function<&NewItemInfo>("New")
+        .Params("title, func: fun(map: Core.Log.InfoMap), self, expanded, refreshInterval")
         .Property<&Log::ConsoleItemInfo::Title>("Title");
     ClassBuilder<Log::Commander>(state, "Core.Log", "Commander")
-        .Method<&Log::Commander::ExecuteCommand>("ExecuteCommand");
+        .Method<&Log::Commander::ExecuteCommand>("ExecuteCommand")
+        .Params("text")
+        .Doc("Runs a command line as if typed into the console; false when it did not run.");
     ClassBuilder<Console>(state, "Core", "Console")
         .Constructor<>()
         .Function<&GetCommand>("GetCommand")
+        .Doc("The developer console: commands, user information and custom sections.")
         .Overloads<&StartupDefault, &StartupText, &StartupTrigger>("Startup")
+        .Params("jsonText, trigger")
         .Function<&Console::Shutdown>("Shutdown")
         .Function<&AddCommand>("AddCommand")
+        .Params("command, annotate, func, self")
+        .Doc("Adds the console command `command` (described by `annotate`) that calls func(self, ...).")
         .Function<&RemoveCommand>("RemoveCommand")
+        .Params("command, func, self")
         .Function<&AddUserInfo>("AddUserInfo")
+        .Params("func: fun(map: Core.Log.InfoMap), self")
+        .Doc("Adds a function that fills the user page's \"User Information\" section.")
         .Function<&RemoveUserInfo>("RemoveUserInfo")
+        .Params("func, self")
         .Function<&AddCustomItem>("AddCustomItem")
+        .Params("info")
         .RawFunction("AddInstanceCommand", &AddInstanceCommandFromLua)
         .RawFunction("AddInstanceCommands", &AddInstanceCommandsFromLua)
         .RawFunction("AddStaticCommand", &AddStaticCommandFromLua)
@@ -144,12 +161,19 @@ void BindConsoleApi(LuaBind::LuaState& state) {
         .RawFunction("RemoveStaticCommands", &RemoveStaticCommandsFromLua)
         .Property<&Console::IsEnable>("IsEnable")
         .Property<&Console::Visible>("Visible")
-        .Event<&Console::SwitchEvent>("SwitchEvent");
+        .Event<&Console::SwitchEvent>("SwitchEvent")
+        .Params("visible")
+        .Doc("raised with the new visibility whenever the console opens or closes");
     ClassBuilder<LuaConsole>(state, "Core", "LuaConsole")
         .Base<Console>()
         .Constructor<>()
         .Function<&AddLuaCommand>("AddCommand")
-        .Function<&RemoveCommand>("RemoveCommand");
+        .Params("command, annotate, func, self, jsonParameters")
+        .Doc(
+            "Adds a console command whose typed parameters `jsonParameters` gives as "
+            "'[{\"name\":\"count\",\"type\":\"Int32\"}]'.")
+        .Function<&RemoveCommand>("RemoveCommand")
+        .Params("command, func, self");
     // The device page's script heap figures come from this state.
     lua_pushvalue(state.L(), LUA_GLOBALSINDEX);
     LuaBind::LuaRef globals(state.L(), -1);

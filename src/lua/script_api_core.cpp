@@ -186,10 +186,17 @@ void BindEngineUtil(LuaBind::LuaState& state) {
 void BindHttp(LuaBind::LuaState& state) {
     ClassBuilder<LuaHttpUtil>(state, "Core", "LuaHttpUtil")
         .Constructor<>()
+        .Doc(
+            "HTTP requests with a completion callback; a failed request is sent once more before it is "
+            "reported.")
         .Function<&LuaHttpUtil::Get>("Get")
-        .Params("url, func, self")
+        .Params("url, func: fun(ok: boolean, text: string, url: string), self")
+        .Doc(
+            "GET `url`; the callback gets ok = true and the body, or ok = false and the error "
+            "(\"HTTP/1.1 404 Not Found\", a network error), then the url.")
         .Function<&LuaHttpUtil::Post>("Post")
-        .Params("url, text, func, self");
+        .Params("url, text, func: fun(ok: boolean, text: string, url: string), self")
+        .Doc("POST `text` to `url`; the callback as for Get.");
     // Core.HttpCompletedAction(func [, self]) is a function that makes the completion callback, which
     // scripts hand back to the host: the class gives the callback values their metatable, then the
     // function takes the class table's place in the module.
@@ -205,7 +212,8 @@ void BindHttp(LuaBind::LuaState& state) {
                                         {{LuaBind::Api::NameFn<LuaBind::LuaFunction>(),
                                           LuaBind::Api::NameFn<std::optional<LuaBind::LuaTable>>()},
                                          LuaBind::Api::NameFn<HttpCompletedAction>(),
-                                         1});
+                                         1,
+                                         {"func", "self"}});
     }
 }
 

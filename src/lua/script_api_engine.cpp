@@ -147,29 +147,24 @@ const KeyName kKeyCodes[] = {{"None", KeyCode::None},
 
 // Engine.KeyCode.Space and the like: the numbers Input.GetKey takes.
 void PushEnumTables(lua_State* L) {
-    LuaBind::PushModule(L, "Engine.KeyCode");
-    for (const auto& key : kKeyCodes) {
-        lua_pushinteger(L, static_cast<int>(key.code));
-        lua_setfield(L, -2, key.name);
-    }
-    lua_pop(L, 1);
-    LuaBind::PushModule(L, "Engine.TouchPhase");
+    std::vector<std::pair<std::string, long long>> keys, phases, orientations;
+    for (const auto& key : kKeyCodes)
+        keys.emplace_back(key.name, static_cast<int>(key.code));
+    LuaBind::SetEnum(
+        L, "Engine", "KeyCode", keys,
+        "The keys Engine.Input.GetKey, GetKeyDown and GetKeyUp take; a name not listed here is nil.");
     for (auto phase : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
-                       TouchPhase::Canceled}) {
-        lua_pushinteger(L, static_cast<int>(phase));
-        lua_setfield(L, -2, TouchPhaseName(phase));
-    }
-    lua_pop(L, 1);
-    LuaBind::PushModule(L, "Engine.ScreenOrientation");
+                       TouchPhase::Canceled})
+        phases.emplace_back(TouchPhaseName(phase), static_cast<int>(phase));
+    LuaBind::SetEnum(L, "Engine", "TouchPhase", phases, "The phase of an Engine.Touch.");
     for (auto [name, value] : {std::pair{"Portrait", ScreenOrientation::Portrait},
                                std::pair{"PortraitUpsideDown", ScreenOrientation::PortraitUpsideDown},
                                std::pair{"LandscapeLeft", ScreenOrientation::LandscapeLeft},
                                std::pair{"LandscapeRight", ScreenOrientation::LandscapeRight},
-                               std::pair{"AutoRotation", ScreenOrientation::AutoRotation}}) {
-        lua_pushinteger(L, static_cast<int>(value));
-        lua_setfield(L, -2, name);
-    }
-    lua_pop(L, 1);
+                               std::pair{"AutoRotation", ScreenOrientation::AutoRotation}})
+        orientations.emplace_back(name, static_cast<int>(value));
+    LuaBind::SetEnum(L, "Engine", "ScreenOrientation", orientations,
+                     "The values of Engine.Screen.orientation.");
 }
 
 // Key codes arrive as numbers; one outside the engine's range is simply never held. While a text field
@@ -305,18 +300,33 @@ void BindEngineApi(LuaBind::LuaState& state) {
         .Property<&Touch::deltaPosition>("deltaPosition")
         .Property<&Touch::pressure>("pressure")
         .Property<&Phase>("phase")
+        .Doc("an Engine.TouchPhase value")
         .Property<&Touch::tapCount>("tapCount");
     Library(state, "Engine", "Input")
+        .Doc(
+            "The keyboard, mouse and touches of this frame. While a text field has the keyboard focus (the "
+            "console's command line) the game sees no key and no typed text.")
         .Function<&GetKey>("GetKey")
+        .Params("key: Engine.KeyCode")
+        .Doc("Whether the key is held.")
         .Function<&GetKeyDown>("GetKeyDown")
+        .Params("key: Engine.KeyCode")
+        .Doc("Whether the key went down in this frame.")
         .Function<&GetKeyUp>("GetKeyUp")
+        .Params("key: Engine.KeyCode")
+        .Doc("Whether the key went up in this frame.")
         .Property<&AnyKey>("anyKey")
         .Property<&AnyKeyDown>("anyKeyDown")
         .Property<&InputString>("inputString")
+        .Doc("the text typed in this frame (UTF-8)")
         .Property<&Modifiers>("modifiers")
         .Function<&Input::GetMouseButton>("GetMouseButton")
+        .Params("button")
+        .Doc("Whether the mouse button (0 left, 1 right, 2 middle) is held.")
         .Function<&Input::GetMouseButtonDown>("GetMouseButtonDown")
+        .Params("button")
         .Function<&Input::GetMouseButtonUp>("GetMouseButtonUp")
+        .Params("button")
         .Property<&Input::MousePosition>("mousePosition")
         .Property<&Input::MouseScrollDelta>("mouseScrollDelta")
         .Property<&Input::MousePresent>("mousePresent")
@@ -324,6 +334,7 @@ void BindEngineApi(LuaBind::LuaState& state) {
         .Property<&Input::MultiTouchEnabled>("multiTouchEnabled")
         .Property<&Input::TouchCount>("touchCount")
         .Function<&Input::GetTouch>("GetTouch")
+        .Params("index")
         .Property<&Touches>("touches");
 
     Library(state, "Engine", "Screen")
@@ -332,6 +343,7 @@ void BindEngineApi(LuaBind::LuaState& state) {
         .Property<&Screen::Dpi>("dpi")
         .Property<&Screen::SafeArea>("safeArea")
         .Property<&Orientation, &SetOrientation>("orientation")
+        .Doc("an Engine.ScreenOrientation value")
         .Property<static_cast<bool (*)()>(&Screen::FullScreen),
                   static_cast<void (*)(bool)>(&Screen::FullScreen)>("fullScreen")
         .Property<static_cast<float (*)()>(&Screen::Brightness),
@@ -342,9 +354,14 @@ void BindEngineApi(LuaBind::LuaState& state) {
     // More of the node and its transform (the basic members come with the binding layer).
     ClassBuilder<Node>(state, "Engine", "Node")
         .Function<&CreateNode>("New")
+        .Params("name, parent")
         .Function<&Instantiate>("Instantiate")
+        .Params("original, parent")
+        .Doc("A deep copy of the node with its components, under `parent` (or at the root).")
         .Method<&SetParent>("SetParent")
+        .Params("parent, worldPositionStays")
         .Method<&Node::IsChildOf>("IsChildOf")
+        .Params("parent")
         .Method<&Node::SetAsFirstSibling>("SetAsFirstSibling")
         .Method<&Node::SetAsLastSibling>("SetAsLastSibling")
         .Property<static_cast<Node* (Node::*)()>(&Node::Root)>("root")
@@ -356,7 +373,9 @@ void BindEngineApi(LuaBind::LuaState& state) {
         .Property<&EulerAngles, &SetEulerAngles>("eulerAngles")
         .Property<&Node::LossyScale>("lossyScale")
         .Method<&Node::TransformPoint>("TransformPoint")
-        .Method<&Node::InverseTransformPoint>("InverseTransformPoint");
+        .Params("position")
+        .Method<&Node::InverseTransformPoint>("InverseTransformPoint")
+        .Params("position");
 
     // The sky material that Core.EngineUtil.SkyBoxMaterial reads and sets.
     ClassBuilder<Material>(state, "Engine", "Material")
@@ -371,16 +390,24 @@ void BindEngineApi(LuaBind::LuaState& state) {
         .FastProperty<&Texture2D::Height>("height");
     ClassBuilder<AudioData>(state, "Engine", "AudioData").Base<Asset>();
     ClassBuilder<Font>(state, "Engine", "Font").Base<Asset>();
-    ClassBuilder<Prefab>(state, "Engine", "Prefab").Base<Asset>().Method<&Prefab::Instantiate>("Instantiate");
+    ClassBuilder<Prefab>(state, "Engine", "Prefab")
+        .Base<Asset>()
+        .Method<&Prefab::Instantiate>("Instantiate")
+        .Params("parent");
 
     ClassBuilder<AssetBundle>(state, "Engine", "AssetBundle")
         .Function<&LoadBundle>("LoadFromFile")
+        .Params("path")
+        .Doc("The bundle at that file path, or nil with a warning saying why.")
         .Property<&AssetBundle::Name>("name")
         .Method<&AssetBundle::Contains>("Contains")
+        .Params("name")
         .Method<&AssetBundle::GetAllAssetNames>("GetAllAssetNames")
         .Method<&AssetBundle::GetAllSceneNames>("GetAllSceneNames")
         .Method<&LoadAsset>("LoadAsset")
+        .Params("name")
         .Method<&Unload>("Unload")
+        .Params("unloadAllLoadedObjects")
         .Property<&AssetBundle::IsUnloaded>("isUnloaded");
 
     // The built-in resources folder (texts by path without extension, folder listings).
@@ -396,15 +423,22 @@ void BindEngineApi(LuaBind::LuaState& state) {
         .Property<&OperationSceneName>("sceneName");
     Library(state, "Engine", "SceneManager")
         .Function<&LoadScene>("LoadScene")
+        .Params("name, additive")
+        .Doc(
+            "Loads the scene of that name (known once its bundle is open), replacing the others unless "
+            "`additive`.")
         .Function<&LoadSceneAsync>("LoadSceneAsync")
+        .Params("name, additive")
         .Function<&SceneManager::SetActiveScene>("SetActiveScene")
+        .Params("name")
         .Function<&SceneManager::IsSceneKnown>("IsSceneKnown")
+        .Params("name")
         .Property<&ActiveSceneName>("activeSceneName");
 
     // The general callback shapes that take engine objects.
-    LuaBind::DelegateFactory::Register<Delegate<void(std::shared_ptr<AsyncOperation>)>>();
-    LuaBind::DelegateFactory::Register<Delegate<void(Texture2D*)>>();
-    LuaBind::DelegateFactory::Register<LogCallback>();
+    LuaBind::DelegateFactory::Register<Delegate<void(std::shared_ptr<AsyncOperation>)>>("operation");
+    LuaBind::DelegateFactory::Register<Delegate<void(Texture2D*)>>("texture");
+    LuaBind::DelegateFactory::Register<LogCallback>("condition, stackTrace, type");
 }
 
 }  // namespace Core::Lua

@@ -65,9 +65,16 @@ void BindSoundApi(LuaBind::LuaState& state) {
                        &SoundManager::PlaySound),
                    static_cast<AudioSource* (SoundManager::*)(const std::string&)>(&SoundManager::PlaySound)>(
             "PlaySound")
+        .Params("soundPath, volume, pitch")
+        .Doc(
+            "Plays the sound at its full asset path in the \"Sound\" group "
+            "(\"Assets/MainGame/Sounds/merge.wav\"); nil, with a warning, when there is none.")
         .Method<&SoundManager::LoadSound>("LoadSound")
+        .Params("soundPath")
         .Method<&SoundManager::SetSoundVolume>("SetSoundVolume")
+        .Params("volume")
         .Method<&SoundManager::SetMute>("SetMute")
+        .Params("muted")
         .Method<&SoundManager::StopAllSounds>("StopAllSounds")
         .Method<&SoundManager::ClearUnusedSounds>("ClearUnusedSounds");
 }

@@ -36,8 +36,14 @@ void BindUIPackageApi(LuaBind::LuaState& state) {
     ClassBuilder<UIPackageManager>(state, "Core.UIPackage", "UIPackageManager")
         .Base<Base>()
         .Method<&UIPackageManager::LoadPackage>("LoadPackage")
+        .Params("pkgName")
+        .Doc("Adds the package \"<pkgName>_fui.bytes\" of the \"UI\" group (once).")
         .Method<&UIPackageManager::RegisterFont>("RegisterFont")
-        .Method<&UIPackageManager::CreateObject>("CreateObject");
+        .Params("fontPath")
+        .Method<&UIPackageManager::CreateObject>("CreateObject")
+        .Params("pkgName, compName")
+        .Returns(kAnyUIObject)
+        .Doc("Loads the package, then makes its component `compName`; nil when it has none.");
     ClassBuilder<UIPackageLoader>(state, "Core.UIPackage", "UIPackageLoader")
         .Base<UIPkg::UILoader>()
         .RawFunction("New", LuaStack::Checked<NewLoader>);

@@ -55,6 +55,7 @@ UIObject* CreateObjectFromURL(const std::string& url) {
 
 void BindObjects(LuaBind::LuaState& state) {
     ClassBuilder<EventContext>(state, "UIPkg", "EventContext")
+        .Doc("What an event handler receives: the object that raised it and the pointer position.")
         .Property<&EventContext::Sender>("sender")
         .Property<&EventContext::Type>("type")
         .Property<&EventContext::InputX>("inputX")
@@ -86,19 +87,34 @@ void BindObjects(LuaBind::LuaState& state) {
         .Property<&UIObject::Parent>("parent")
         .Property<&UIObject::IsDisposed>("isDisposed")
         .Method<&UIObject::SetPosition>("SetPosition")
+        .Params("x, y")
+        .Doc("Moves the object's top-left corner to (x, y) in its parent.")
         .Method<&UIObject::SetSize>("SetSize")
+        .Params("width, height")
         .Method<&UIObject::SetXYWH>("SetXYWH")
+        .Params("x, y, width, height")
         .Method<&UIObject::SetScale>("SetScale")
+        .Params("x, y")
         .Method<&UIObject::SetPivot>("SetPivot")
+        .Params("x, y")
+        .Doc(
+            "The point (0..1 of the size) that scale and rotation turn around; x, y stay the top-left "
+            "corner.")
         .Method<&UIObject::MakeFullScreen>("MakeFullScreen")
         .Method<&UIObject::SetRelations>("SetRelations")
+        .Params("horizontal: UIPkg.Relation, vertical: UIPkg.Relation")
         .Method<&UIObject::Dispose>("Dispose")
         .Method<&UIObject::RemoveFromParent>("RemoveFromParent")
         .Method<&UIObject::TweenMove>("TweenMove")
+        .Params("endValue, duration")
         .Method<&UIObject::TweenResize>("TweenResize")
+        .Params("endValue, duration")
         .Method<&UIObject::TweenFade>("TweenFade")
+        .Params("endValue, duration")
         .Method<&UIObject::TweenScale>("TweenScale")
+        .Params("endValue, duration")
         .Event<&UIObject::onClick>("onClick")
+        .Params("context")
         .Event<&UIObject::onTouchBegin>("onTouchBegin")
         .Event<&UIObject::onTouchEnd>("onTouchEnd")
         .Event<&UIObject::onChanged>("onChanged");
@@ -112,22 +128,35 @@ void BindObjects(LuaBind::LuaState& state) {
             "selectedPage")
         .Property<&Controller::PageCount>("pageCount")
         .Method<&Controller::GetPageName>("GetPageName")
+        .Params("index")
         .Event<&Controller::onChanged>("onChanged");
 
     ClassBuilder<UIComponent>(state, "UIPkg", "UIComponent")
         .Base<UIObject>()
         .Method<&UIComponent::AddChild>("AddChild")
+        .Params("child")
         .Method<&UIComponent::AddChildAt>("AddChildAt")
+        .Params("child, index")
         .Overloads<static_cast<UIObject* (UIComponent::*)(UIObject*)>(&UIComponent::RemoveChild),
                    static_cast<UIObject* (UIComponent::*)(UIObject*, bool)>(&UIComponent::RemoveChild)>(
             "RemoveChild")
+        .Params("child, dispose")
         .Overloads<static_cast<void (UIComponent::*)()>(&UIComponent::RemoveChildren),
                    static_cast<void (UIComponent::*)(bool)>(&UIComponent::RemoveChildren)>("RemoveChildren")
+        .Params("dispose")
         .Method<&UIComponent::GetChild>("GetChild")
+        .Params("name")
+        .Returns(kAnyUIObject)
+        .Doc("The child of that name (or path \"group.child\"), as its own class; nil when there is none.")
         .Method<&UIComponent::GetChildAt>("GetChildAt")
+        .Params("index")
+        .Returns(kAnyUIObject)
         .Method<&UIComponent::GetChildIndex>("GetChildIndex")
+        .Params("child")
         .Method<&UIComponent::GetController>("GetController")
+        .Params("name")
         .Method<&UIComponent::GetControllerAt>("GetControllerAt")
+        .Params("index")
         .Property<&UIComponent::NumChildren>("numChildren")
         .Property<&UIComponent::NumControllers>("numControllers");
 
@@ -149,7 +178,8 @@ void BindObjects(LuaBind::LuaState& state) {
                   static_cast<Set<UIText, int>>(&UIText::FontSize)>("fontSize")
         .Property<static_cast<Get<UIText, Engine::Color>>(&UIText::Color),
                   static_cast<Set<UIText, Engine::Color>>(&UIText::Color)>("color")
-        .Method<&UIText::Font>("SetFont");
+        .Method<&UIText::Font>("SetFont")
+        .Params("name");
     ClassBuilder<UIRichText>(state, "UIPkg", "UIRichText").Base<UIText>();
     ClassBuilder<UIButton>(state, "UIPkg", "UIButton")
         .Base<UIObject>()
@@ -171,7 +201,9 @@ void BindObjects(LuaBind::LuaState& state) {
         .Property<static_cast<Get<UIGraph, Engine::Color>>(&UIGraph::Color),
                   static_cast<Set<UIGraph, Engine::Color>>(&UIGraph::Color)>("color")
         .Method<&UIGraph::DrawRect>("DrawRect")
-        .Method<&UIGraph::DrawEllipse>("DrawEllipse");
+        .Params("fill")
+        .Method<&UIGraph::DrawEllipse>("DrawEllipse")
+        .Params("fill");
     ClassBuilder<UIProgressBar>(state, "UIPkg", "UIProgressBar")
         .Base<UIObject>()
         .Property<static_cast<float (UIProgressBar::*)() const noexcept>(&UIProgressBar::Value),
@@ -197,20 +229,28 @@ void BindObjects(LuaBind::LuaState& state) {
         .Property<static_cast<Get<UIList, float>>(&UIList::ScrollPosition),
                   static_cast<Set<UIList, float>>(&UIList::ScrollPosition)>("scrollPosition")
         .Method<&UIList::ScrollToView>("ScrollToView")
+        .Params("index")
         .Method<&UIList::RefreshVirtualList>("RefreshVirtualList")
         .Method<&UIList::ItemIndexOf>("ItemIndexOf")
+        .Params("item")
         .Method<&UIList::ChildIndexToItemIndex>("ChildIndexToItemIndex")
+        .Params("childIndex")
         .Event<&UIList::onClickItem>("onClickItem");
 }
 
 void BindTweens(LuaBind::LuaState& state) {
     ClassBuilder<Tweener>(state, "UIPkg", "Tweener")
         .Method<&Tweener::SetEase>("SetEase")
+        .Params("ease: UIPkg.EaseType")
         .Method<&Tweener::SetDelay>("SetDelay")
+        .Params("seconds")
         .Method<&Tweener::OnComplete>("OnComplete")
+        .Params("callback")
         .Method<&Tweener::OnUpdate>("OnUpdate")
+        .Params("callback")
         .Overloads<static_cast<void (Tweener::*)()>(&Tweener::Kill),
                    static_cast<void (Tweener::*)(bool)>(&Tweener::Kill)>("Kill")
+        .Params("complete")
         .Property<&Tweener::Completed>("completed")
         .Property<&Tweener::Progress>("progress")
         .Property<&Tweener::Target>("target");
@@ -234,13 +274,18 @@ void BindTweens(LuaBind::LuaState& state) {
 void BindPackageFunctions(LuaBind::LuaState& state) {
     LuaBind::Library(state, "UIPkg", "UIPackage")
         .Function<&CreateObject>("CreateObject")
+        .Params("pkgName, resName")
+        .Returns(kAnyUIObject)
         .Function<&CreateObjectFromURL>("CreateObjectFromURL")
+        .Params("url")
+        .Returns(kAnyUIObject)
         .Function<&UIPackage::PackageNames>("GetPackageNames");
     LuaBind::Library(state, "UIPkg", "UIConfig")
         .Property<&GetErrorSign, &SetErrorSign>("loaderErrorSign")
         .Property<&GetDesignWidth>("designWidth")
         .Property<&GetDesignHeight>("designHeight")
-        .Function<&SetDesignSize>("SetDesignSize");
+        .Function<&SetDesignSize>("SetDesignSize")
+        .Params("width, height");
 }
 
 // The UI package system's callback types: Lua functions (with or without a self table) become them,
@@ -248,14 +293,14 @@ void BindPackageFunctions(LuaBind::LuaState& state) {
 void BindCallbacks(LuaBind::LuaState& state) {
     using LuaBind::DelegateFactory;
     DelegateFactory::Register<EventCallback0>();
-    DelegateFactory::Register<EventCallback1>();
-    DelegateFactory::Register<ListItemRenderer>();
-    DelegateFactory::Register<ListItemProvider>();
-    DelegateFactory::Register<TweenCallback1>();
-    DelegateFactory::Register<CreateObjectCallback>();
-    DelegateFactory::Register<TextureAction>();
-    DelegateFactory::Register<PackageItemAction>();
-    DelegateFactory::Register<LoadResource>();
+    DelegateFactory::Register<EventCallback1>("context");
+    DelegateFactory::Register<ListItemRenderer>("index, item");
+    DelegateFactory::Register<ListItemProvider>("index");
+    DelegateFactory::Register<TweenCallback1>("tweener");
+    DelegateFactory::Register<CreateObjectCallback>("object");
+    DelegateFactory::Register<TextureAction>("texture");
+    DelegateFactory::Register<PackageItemAction>("name");
+    DelegateFactory::Register<LoadResource>("name, extension, type, destroyMethod");
     LuaBind::Library(state, "UIPkg", "Callbacks")
         .CallbackMaker<EventCallback0>("EventCallback0")
         .CallbackMaker<EventCallback1>("EventCallback1")

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -80,12 +81,43 @@ TEST(LuaApiStubs, EveryRegisteredMemberAppears) {
                                                           {"Core.PreferenceKeysUtil.ItemInfo", "key"}}) {
         EXPECT_TRUE(Describes(stubs, full, key)) << full << " " << key;
     }
-    EXPECT_NE(stubs.at("Core.lua").find("function Core.HttpCompletedAction(arg1, arg2) end"),
+    EXPECT_NE(stubs.at("Core.lua").find("function Core.HttpCompletedAction(func, self) end"),
               std::string::npos);
     EXPECT_NE(stubs.at("Core.lua").find("---@overload fun(plainText?: string, password?: string): string"),
               std::string::npos)
         << "both forms of EncryptString";
     EXPECT_NE(stubs.at("LuaBind.lua").find("---@alias LuaBind.Delegate."), std::string::npos);
+}
+
+// A developer reads parameter names, enum members, callback shapes and the class a method really gives.
+TEST(LuaApiStubs, NamesEveryParameterAndListsEnumsCallbacksAndSubclasses) {
+    const auto& stubs = Stubs();
+    const std::regex unnamed(R"(\barg[0-9]+\b)");
+    for (const auto& [file, text] : stubs) {
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(text, found, unnamed))
+            << file << " has a parameter without a name near: "
+            << text.substr(std::max<std::ptrdiff_t>(0, found.position() - 120), 160);
+    }
+    const std::string& engine = stubs.at("Engine.lua");
+    for (const char* part :
+         {"---@enum Engine.KeyCode\nEngine.KeyCode = {\n", "    UpArrow = 273,\n", "    N = 110,\n",
+          "---@enum Engine.TouchPhase\n", "    Canceled = 4,\n", "---@enum Engine.ScreenOrientation\n",
+          "    LandscapeLeft = 3,\n",
+          "---@param key Engine.KeyCode\n---@return boolean\nfunction Engine.Input.GetKeyDown(key) end",
+          "---@param r? number\n---@param g? number\n"}) {
+        EXPECT_NE(engine.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(engine.find("---@class Engine.KeyCode"), std::string::npos) << "an enum is not also a class";
+    EXPECT_NE(stubs.at("Core.lua").find("---@param func? fun(ok: boolean, text: string, url: string)\n"),
+              std::string::npos);
+    EXPECT_NE(stubs.at("LuaBind.lua").find("fun(ok: boolean, text: string, url: string)"), std::string::npos);
+    EXPECT_NE(stubs.at("UIPkg.lua").find("handlers: fun(context: UIPkg.EventContext)"), std::string::npos);
+    EXPECT_NE(
+        stubs.at("UIPkg.lua").find("---@return UIPkg.UIObject|UIPkg.UIComponent|UIPkg.UIButton|UIPkg.UIText"),
+        std::string::npos);
+    EXPECT_NE(stubs.at("Core.Sound.lua").find("Assets/MainGame/Sounds/"), std::string::npos)
+        << "PlaySound says it takes the full asset path";
 }
 
 TEST(LuaApiStubs, FilesLoadInLuaJIT) {
