@@ -75,7 +75,7 @@ int UIPreview(const UIPreviewArguments& args) {
     }
     UIPkg::CompiledPackage compiled;
     try {
-        compiled = UIPkg::CompilePackageSource(*folder);
+        compiled = UIPkg::CompilePackageSource(*folder, args.source);
     } catch (const UIPkg::PackageSourceError& e) {
         return fail(e.what());
     }

@@ -23,16 +23,37 @@
 
 namespace Engine {
 
-std::optional<DecodedImage> DecodeImage(std::string_view bytes, std::string& error) {
+bool ReadImageSize(std::string_view bytes, int& width, int& height, std::string& error) {
     if (bytes.empty()) {
         error = "no bytes";
-        return std::nullopt;
+        return false;
     }
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         error = "too large";
+        return false;
+    }
+    int channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                               &width, &height, &channels)) {
+        error = stbi_failure_reason();
+        return false;
+    }
+    return true;
+}
+
+std::optional<DecodedImage> DecodeImage(std::string_view bytes, std::string& error, int maxSide) {
+    int w = 0, h = 0, channels = 0;
+    if (!ReadImageSize(bytes, w, h, error)) return std::nullopt;
+    if (w > maxSide || h > maxSide) {
+        error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) + ", larger than " +
+                std::to_string(maxSide) + " x " + std::to_string(maxSide);
         return std::nullopt;
     }
-    int w = 0, h = 0, channels = 0;
+    if (static_cast<std::int64_t>(w) * h > MAX_IMAGE_PIXELS) {
+        error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) + ", more than " +
+                std::to_string(MAX_IMAGE_PIXELS) + " pixels";
+        return std::nullopt;
+    }
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                             static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {

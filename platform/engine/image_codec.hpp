@@ -14,9 +14,20 @@ struct DecodedImage {
     std::vector<std::uint8_t> rgba;
 };
 
+// The largest picture a texture may be: wider or higher than MAX_TEXTURE_SIZE, or more than
+// MAX_IMAGE_PIXELS in all (256 MiB of RGBA), is refused from its header, before anything is decoded.
+inline constexpr int MAX_TEXTURE_SIZE = 16384;
+inline constexpr std::int64_t MAX_IMAGE_PIXELS = std::int64_t{64} << 20;
+
+// The width and height a PNG or JPEG header declares; false, with `error` set, when the bytes hold no
+// readable header of those kinds.
+bool ReadImageSize(std::string_view bytes, int& width, int& height, std::string& error);
+
 // PNG or JPEG bytes to RGBA, 4 bytes a pixel, rows top to bottom; nothing, with `error` set to what was
-// wrong, when the bytes are no image of those kinds.
-std::optional<DecodedImage> DecodeImage(std::string_view bytes, std::string& error);
+// wrong, when the bytes are no image of those kinds or declare a picture wider or higher than `maxSide`
+// or larger than MAX_IMAGE_PIXELS (checked before decoding).
+std::optional<DecodedImage> DecodeImage(std::string_view bytes, std::string& error,
+                                        int maxSide = MAX_TEXTURE_SIZE);
 // The same for a file; `error` also says when the file cannot be read.
 std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& file, std::string& error);
 

@@ -415,7 +415,12 @@ void CheckReferences(Reader& r, const PackageDesc& p) {
         if (!byName.emplace(c.name, &c).second) r.Fail(fmt::format("component \"{}\" twice", c.name));
     }
     std::map<std::string_view, int> state;  // 1 visiting, 2 done
-    std::function<void(const ComponentDesc&)> visit = [&](const ComponentDesc& c) {
+    // `depth` components nest this one: each a level deeper, so a longer chain is too deep (and the
+    // recursion stays short).
+    std::function<void(const ComponentDesc&, int)> visit = [&](const ComponentDesc& c, int depth) {
+        if (depth > MAX_OBJECT_DEPTH)
+            r.Fail(fmt::format("objects nested deeper than {} (through component \"{}\")", MAX_OBJECT_DEPTH,
+                               c.name));
         state[c.name] = 1;
         std::function<void(const ObjectDesc&)> walk = [&](const ObjectDesc& o) {
             if (!o.itemComponent.empty() && !byName.count(o.itemComponent)) {
@@ -431,7 +436,7 @@ void CheckReferences(Reader& r, const PackageDesc& p) {
                 int& s = state[it->first];
                 if (s == 1)
                     r.Fail(fmt::format("component \"{}\" contains itself through \"{}\"", o.src, c.name));
-                if (s == 0) visit(*it->second);
+                if (s == 0) visit(*it->second, depth + 1);
             }
             for (const auto& child : o.children)
                 walk(child);
@@ -441,7 +446,7 @@ void CheckReferences(Reader& r, const PackageDesc& p) {
         state[c.name] = 2;
     };
     for (const auto& c : p.components) {
-        if (state[c.name] == 0) visit(c);
+        if (state[c.name] == 0) visit(c, 0);
     }
     // How many objects each component expands to (no cycles remain, so the recursion ends).
     std::map<std::string_view, double> expanded;

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "engine/asset_loaders.hpp"
+#include "engine/bundle_format.hpp"
+#include "engine/file_util.hpp"
 #include "uipkg/json_locator.hpp"
 
 #define STBRP_STATIC
@@ -27,6 +29,39 @@ using nlohmann::json;
 namespace {
 
 constexpr int kPadding = 2;
+// A package.json is a few kilobytes; far larger ones are refused before they are parsed.
+constexpr std::uint64_t kMaxSourceBytes = 16u << 20;
+// JSON objects a package.json may hold, counted while it is read: room for components that expand to
+// the reader's limit, with a few objects (such as "visibleOn") inside their objects.
+constexpr double kMaxSourceObjects = 2 * MAX_EXPANDED_OBJECTS;
+// Input echoed in a message is cut to this many bytes.
+constexpr std::size_t kMaxEcho = 80;
+
+std::string Cut(std::string_view text) {
+    if (text.size() <= kMaxEcho) return std::string(text);
+    return std::string(text.substr(0, kMaxEcho)) + "...";
+}
+
+// The library's DOM builder, counting objects as they are read so that a huge document stops early.
+class CountingSax : public nlohmann::detail::json_sax_dom_parser<json> {
+  public:
+    explicit CountingSax(json& root) : json_sax_dom_parser(root, false) {}
+
+    bool start_object(std::size_t elements) {
+        if (++objects > kMaxSourceObjects) return false;
+        return json_sax_dom_parser::start_object(elements);
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
+        errorByte = position;
+        description = e.what();
+        return false;
+    }
+
+    double objects = 0;
+    std::size_t errorByte = 0;
+    std::string description;  // empty unless the text is malformed
+};
 
 struct Picture {
     std::string name;  // as named in package.json, relative to the folder
@@ -38,7 +73,8 @@ struct Picture {
 
 class Compiler {
   public:
-    explicit Compiler(const fs::path& folder) : folder_(folder), file_(folder / PACKAGE_SOURCE_FILE) {}
+    Compiler(const fs::path& folder, const fs::path& root)
+        : folder_(folder), file_(folder / PACKAGE_SOURCE_FILE), root_(root.empty() ? folder : root) {}
 
     CompiledPackage Run() {
         CompiledPackage out;
@@ -46,20 +82,19 @@ class Compiler {
         if (out.name.empty()) out.name = fs::weakly_canonical(folder_).filename().string();
         ReadText();
         out.inputs.push_back(file_);
-        try {
-            doc_ = json::parse(text_);
-        } catch (const json::parse_error& e) {
+        CountingSax sax(doc_);
+        const bool parsed = json::sax_parse(text_, &sax);
+        if (!sax.description.empty()) {
             // The parser's byte offset as line and column.
-            Fail(ByteAt(e.byte ? e.byte - 1 : 0), fmt::format("malformed JSON: {}", Short(e.what())));
-        } catch (const json::exception& e) {
-            // A number out of range (2e520) and the like: the document as a whole.
-            Fail(JsonPath{}, fmt::format("malformed JSON: {}", Short(e.what())));
+            Fail(ByteAt(sax.errorByte ? sax.errorByte - 1 : 0),
+                 fmt::format("malformed JSON: {}", Short(sax.description)));
         }
+        if (!parsed) Fail(JsonPath{}, fmt::format("the file holds more than {} objects", kMaxSourceObjects));
         JsonPath root;
         if (!doc_.is_object()) Fail(root, "the top level must be an object with \"components\"");
         Keys(doc_, root, {"name", "images", "components"});
         if (doc_.contains("name") && (!doc_["name"].is_string() || doc_["name"] != out.name)) {
-            Fail({"name"}, fmt::format("\"name\" must be the folder's name \"{}\"", out.name));
+            Fail({"name"}, fmt::format("\"name\" must be the folder's name \"{}\"", Cut(out.name)));
         }
         desc_.name = out.name;
         ReadImages();
@@ -81,7 +116,7 @@ class Compiler {
   private:
     [[noreturn]] void Fail(const JsonPath& path, const std::string& what) const {
         const JsonPosition p = LocateJson(text_, path);
-        const std::string where = path.empty() ? "" : " (" + JsonPathText(path) + ")";
+        const std::string where = path.empty() ? "" : " (" + Cut(JsonPathText(path)) + ")";
         throw PackageSourceError(
             fmt::format("{}:{}:{}: {}{}", file_.string(), p.line, p.column, what, where));
     }
@@ -89,18 +124,30 @@ class Compiler {
         throw PackageSourceError(fmt::format("{}:{}:{}: {}", file_.string(), p.line, p.column, what));
     }
     JsonPosition ByteAt(std::size_t byte) const { return PositionAt(text_, byte); }
-    static std::string Short(const std::string& what) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." -> the cause.
-        const auto colon = what.find(": ");
-        return colon == std::string::npos ? what : what.substr(colon + 2);
+    static std::string Short(std::string what) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ...; last read:
+        // '<input>'" -> the cause, with the input it quotes cut short.
+        if (what.starts_with("[json.exception.")) {
+            if (auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+        }
+        if (what.starts_with("parse error")) {
+            if (auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+        }
+        for (std::size_t from = what.find('\''); from != std::string::npos; from = what.find('\'', from)) {
+            const auto to = what.find('\'', from + 1);
+            const auto length = (to == std::string::npos ? what.size() : to) - from - 1;
+            const std::string quoted = Cut(std::string_view(what).substr(from + 1, length));
+            what.replace(from + 1, length, quoted);
+            from += quoted.size() + 2;
+        }
+        return what;
     }
 
     void ReadText() {
-        std::ifstream in(file_, std::ios::binary);
-        if (!in) throw PackageSourceError(file_.string() + ": cannot read the file");
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        text_ = std::move(ss).str();
+        std::string error;
+        auto text = Engine::ReadRegularFile(file_, kMaxSourceBytes, error);
+        if (!text) throw PackageSourceError(file_.string() + ": cannot read the file: " + error);
+        text_ = std::move(*text);
     }
 
     static JsonPath Join(const JsonPath& path, JsonStep step) {
@@ -113,7 +160,7 @@ class Compiler {
         for (const auto& [key, value] : object.items()) {
             if (std::none_of(allowed.begin(), allowed.end(),
                              [&name = key](const char* a) { return name == a; }))
-                Fail(Join(path, key), fmt::format("unknown key \"{}\"", key));
+                Fail(Join(path, key), fmt::format("unknown key \"{}\"", Cut(key)));
         }
     }
 
@@ -174,18 +221,27 @@ class Compiler {
         bool safe = !rel.is_absolute() && file.find('\\') == std::string::npos;
         for (const auto& part : rel)
             safe = safe && part != "..";
-        if (!safe) Fail(at, fmt::format("image \"{}\" must be a path inside the package folder", file));
+        if (!safe) Fail(at, fmt::format("image \"{}\" must be a path inside the package folder", Cut(file)));
         const fs::path path = folder_ / rel;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) Fail(at, fmt::format("missing image \"{}\" (no file {})", file, path.string()));
-        std::ostringstream ss;
-        ss << in.rdbuf();
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(path, ec)))
+            Fail(at, fmt::format("missing image \"{}\" (no file {})", Cut(file), path.string()));
+        // Like every content file: no link out of the source, a regular file, of a bounded size.
+        const auto real = fs::weakly_canonical(path, ec).lexically_relative(fs::weakly_canonical(root_, ec));
+        if (ec || real.empty() || *real.begin() == "..")
+            Fail(at, fmt::format("image \"{}\" is a link that leads outside {}", Cut(file), root_.string()));
         std::string error;
-        auto decoded = Engine::DecodeImage(ss.str(), error);
-        if (!decoded) Fail(at, fmt::format("image \"{}\" cannot be read: {}", file, error));
-        if (decoded->width > MAX_ATLAS_SIZE - 2 * kPadding || decoded->height > MAX_ATLAS_SIZE - 2 * kPadding)
-            Fail(at, fmt::format("image \"{}\" is {} x {}, larger than an atlas", file, decoded->width,
-                                 decoded->height));
+        const auto bytes = Engine::ReadRegularFile(path, Engine::BundleFormat::kMaxEntrySize, error);
+        if (!bytes) Fail(at, fmt::format("image \"{}\" cannot be read: {}", Cut(file), error));
+        // The header first: a picture larger than an atlas is refused before it is decoded.
+        int width = 0, height = 0;
+        constexpr int kMaxSide = MAX_ATLAS_SIZE - 2 * kPadding;
+        if (!Engine::ReadImageSize(*bytes, width, height, error))
+            Fail(at, fmt::format("image \"{}\" cannot be read: {}", Cut(file), error));
+        if (width > kMaxSide || height > kMaxSide)
+            Fail(at, fmt::format("image \"{}\" is {} x {}, larger than an atlas", Cut(file), width, height));
+        auto decoded = Engine::DecodeImage(*bytes, error, kMaxSide);
+        if (!decoded) Fail(at, fmt::format("image \"{}\" cannot be read: {}", Cut(file), error));
         Picture p;
         p.name = file;
         p.width = decoded->width;
@@ -212,7 +268,8 @@ class Compiler {
             Keys(e, at, {"file", "border"});
             const std::string file = String(e, at, "file");
             if (file.empty()) Fail(at, "an image entry needs \"file\"");
-            if (borders_.count(file)) Fail(Join(at, "file"), fmt::format("duplicate image \"{}\"", file));
+            if (borders_.count(file))
+                Fail(Join(at, "file"), fmt::format("duplicate image \"{}\"", Cut(file)));
             std::array<float, 4> border{0, 0, 0, 0};
             if (auto b = e.find("border"); b != e.end()) {
                 if (!b->is_array() || b->size() != 4 || !std::all_of(b->begin(), b->end(), [](const json& v) {
@@ -229,7 +286,7 @@ class Compiler {
             const std::int32_t s = SpriteOf(file, at);
             const auto& p = pictures_[s];
             if (p.border[0] + p.border[2] > p.width || p.border[1] + p.border[3] > p.height)
-                Fail(at, fmt::format("the borders of \"{}\" are larger than the image", file));
+                Fail(at, fmt::format("the borders of \"{}\" are larger than the image", Cut(file)));
         }
     }
 
@@ -248,7 +305,7 @@ class Compiler {
             d.name = String(c, at, "name");
             if (d.name.empty()) Fail(at, "a component needs a \"name\"");
             if (!names.emplace(d.name, Join(at, "name")).second)
-                Fail(Join(at, "name"), fmt::format("duplicate component name \"{}\"", d.name));
+                Fail(Join(at, "name"), fmt::format("duplicate component name \"{}\"", Cut(d.name)));
             d.width = Number(c, at, "width", 100, 0);
             d.height = Number(c, at, "height", 100, 0);
             if (auto ctl = c.find("controllers"); ctl != c.end()) {
@@ -264,7 +321,7 @@ class Compiler {
                     cd.name = String(e, ep, "name");
                     if (cd.name.empty()) Fail(ep, "a controller needs a \"name\"");
                     if (!seen.insert(cd.name).second)
-                        Fail(Join(ep, "name"), fmt::format("duplicate controller name \"{}\"", cd.name));
+                        Fail(Join(ep, "name"), fmt::format("duplicate controller name \"{}\"", Cut(cd.name)));
                     auto pages = e.find("pages");
                     if (pages == e.end() || !pages->is_array() || pages->empty() ||
                         !std::all_of(pages->begin(), pages->end(),
@@ -273,7 +330,7 @@ class Compiler {
                     for (const auto& page : *pages) {
                         const std::string name = page.get<std::string>();
                         if (std::find(cd.pages.begin(), cd.pages.end(), name) != cd.pages.end())
-                            Fail(Join(ep, "pages"), fmt::format("duplicate page \"{}\"", name));
+                            Fail(Join(ep, "pages"), fmt::format("duplicate page \"{}\"", Cut(name)));
                         cd.pages.push_back(name);
                     }
                     cd.selected = static_cast<std::int32_t>(
@@ -285,40 +342,70 @@ class Compiler {
             desc_.components.push_back(std::move(d));
         }
         componentNames_ = names;
+        for (std::size_t i = 0; i < desc_.components.size(); ++i)
+            componentIndex_.emplace(desc_.components[i].name, i);
         // Children after every component is known, so that "src" and "item" may name later ones.
         for (std::size_t i = 0; i < desc_.components.size(); ++i) {
             const auto& [c, at] = componentsJson_[i];
             ComponentDesc& d = desc_.components[i];
-            d.children = Children(*c, at, d);
+            d.children = Children(*c, at, d, 1);
         }
-        // Cycles through "src".
+        // Cycles through "src", and the depth of the tree each component expands to.
+        depths_.assign(desc_.components.size(), kUnvisited);
         for (std::size_t i = 0; i < desc_.components.size(); ++i) {
-            std::vector<std::string> stack;
-            CheckCycle(desc_.components[i], stack);
+            std::vector<std::size_t> stack;
+            ExpandedDepth(i, stack);
         }
     }
 
-    void CheckCycle(const ComponentDesc& c, std::vector<std::string>& stack) {
-        if (std::find(stack.begin(), stack.end(), c.name) != stack.end()) {
+    static constexpr int kUnvisited = -1, kVisiting = -2;
+
+    // How deep the tree of component `index` is with the components its objects name expanded, each
+    // component computed once. `stack` holds the components being expanded; it never grows past
+    // MAX_OBJECT_DEPTH, since each one nests the next at least a level deeper.
+    int ExpandedDepth(std::size_t index, std::vector<std::size_t>& stack) {
+        const ComponentDesc& c = desc_.components[index];
+        if (depths_[index] == kVisiting) {
             std::string chain;
-            for (const auto& s : stack)
-                chain += s + " -> ";
+            auto from = std::find(stack.begin(), stack.end(), index);
+            for (auto it = from; it != stack.end(); ++it)
+                chain += Cut(desc_.components[*it].name) + " -> ";
             Fail(componentNames_.at(c.name),
-                 fmt::format("component \"{}\" contains itself ({}{})", c.name, chain, c.name));
+                 fmt::format("component \"{}\" contains itself ({}{})", Cut(c.name), chain, Cut(c.name)));
         }
-        stack.push_back(c.name);
-        std::function<void(const std::vector<ObjectDesc>&)> walk =
-            [&](const std::vector<ObjectDesc>& objects) {
+        if (depths_[index] != kUnvisited) return depths_[index];
+        // Every component on the stack nests the next at least one level deeper.
+        if (stack.size() >= MAX_OBJECT_DEPTH) {
+            Fail(componentNames_.at(desc_.components[stack.front()].name),
+                 fmt::format("objects nested deeper than {} (component \"{}\" through \"{}\")",
+                             MAX_OBJECT_DEPTH, Cut(desc_.components[stack.front()].name), Cut(c.name)));
+        }
+        depths_[index] = kVisiting;
+        stack.push_back(index);
+        int deepest = 0;
+        std::function<void(const std::vector<ObjectDesc>&, int)> walk =
+            [&](const std::vector<ObjectDesc>& objects, int depth) {
                 for (const auto& o : objects) {
-                    if (!o.src.empty()) CheckCycle(*desc_.FindComponent(o.src), stack);
-                    walk(o.children);
+                    int d = depth;
+                    if (!o.src.empty()) d += ExpandedDepth(componentIndex_.at(o.src), stack);
+                    if (d > MAX_OBJECT_DEPTH) {
+                        Fail(componentNames_.at(c.name),
+                             fmt::format("objects nested deeper than {} (component \"{}\" through \"{}\")",
+                                         MAX_OBJECT_DEPTH, Cut(c.name), Cut(o.src)));
+                    }
+                    deepest = std::max(deepest, d);
+                    walk(o.children, depth + 1);
                 }
             };
-        walk(c.children);
+        walk(c.children, 1);
         stack.pop_back();
+        depths_[index] = deepest;
+        return deepest;
     }
 
-    std::vector<ObjectDesc> Children(const json& owner, const JsonPath& at, const ComponentDesc& component) {
+    // The objects of owner's "children", which lie `depth` levels deep in their component.
+    std::vector<ObjectDesc> Children(const json& owner, const JsonPath& at, const ComponentDesc& component,
+                                     int depth) {
         std::vector<ObjectDesc> out;
         auto it = owner.find("children");
         if (it == owner.end()) return out;
@@ -327,16 +414,19 @@ class Compiler {
         std::map<std::string, JsonPath> names;
         for (std::size_t i = 0; i < it->size(); ++i) {
             const JsonPath op = Join(path, i);
-            ObjectDesc o = Object((*it)[i], op, component);
+            ObjectDesc o = Object((*it)[i], op, component, depth);
             if (!o.name.empty() && !names.emplace(o.name, op).second)
-                Fail(Join(op, "name"), fmt::format("duplicate name \"{}\" among the children", o.name));
+                Fail(Join(op, "name"), fmt::format("duplicate name \"{}\" among the children", Cut(o.name)));
             out.push_back(std::move(o));
         }
         return out;
     }
 
-    ObjectDesc Object(const json& j, const JsonPath& at, const ComponentDesc& component) {
+    ObjectDesc Object(const json& j, const JsonPath& at, const ComponentDesc& component, int depth) {
         if (!j.is_object()) Fail(at, "an object must be a JSON object with a \"type\"");
+        // The reader's limit, checked here too: deeper input must not exhaust the compiler's stack.
+        if (depth > MAX_OBJECT_DEPTH)
+            Fail(at, fmt::format("objects nested deeper than {}", MAX_OBJECT_DEPTH));
         ObjectDesc o;
         const std::string typeName = String(j, at, "type");
         auto type = ObjectTypeFromName(typeName);
@@ -344,7 +434,7 @@ class Compiler {
             Fail(Join(at, "type"),
                  fmt::format("unknown widget type \"{}\" (one of component, image, text, richtext, button, "
                              "input, loader, list, graph, progressbar, slider, group)",
-                             typeName));
+                             Cut(typeName)));
         }
         o.type = *type;
         static const std::initializer_list<const char*> common = {
@@ -391,7 +481,7 @@ class Compiler {
         for (const auto& [key, value] : j.items()) {
             if (std::none_of(allowed.begin(), allowed.end(),
                              [&name = key](const char* a) { return name == a; }))
-                Fail(Join(at, key), fmt::format("unknown key \"{}\" for a {}", key, typeName));
+                Fail(Join(at, key), fmt::format("unknown key \"{}\" for a {}", Cut(key), typeName));
         }
         o.name = String(j, at, "name");
         o.x = Number(j, at, "x", 0);
@@ -432,7 +522,8 @@ class Compiler {
         if (o.type == ObjectType::List) {
             if (o.itemComponent.empty()) Fail(at, "a list needs \"item\", the component of its rows");
             if (!componentNames_.count(o.itemComponent))
-                Fail(Join(at, "item"), fmt::format("no component \"{}\" in this package", o.itemComponent));
+                Fail(Join(at, "item"),
+                     fmt::format("no component \"{}\" in this package", Cut(o.itemComponent)));
         }
         o.itemSize = Number(j, at, "itemSize", 40, 1);
         o.spacing = Number(j, at, "spacing", 0, 0);
@@ -443,8 +534,8 @@ class Compiler {
         o.value = Number(j, at, "value", 0, 0, o.max);
         o.src = String(j, at, "src");
         if (!o.src.empty() && !componentNames_.count(o.src))
-            Fail(Join(at, "src"), fmt::format("no component \"{}\" in this package", o.src));
-        if (o.type == ObjectType::Group) o.children = Children(j, at, component);
+            Fail(Join(at, "src"), fmt::format("no component \"{}\" in this package", Cut(o.src)));
+        if (o.type == ObjectType::Group) o.children = Children(j, at, component, depth + 1);
         return o;
     }
 
@@ -500,7 +591,7 @@ class Compiler {
                                 [&](const ControllerDesc& c) { return c.name == name; });
         if (ctl == component.controllers.end())
             Fail(Join(gp, "controller"),
-                 fmt::format("no controller \"{}\" in component \"{}\"", name, component.name));
+                 fmt::format("no controller \"{}\" in component \"{}\"", Cut(name), Cut(component.name)));
         o.gearController = static_cast<std::int32_t>(ctl - component.controllers.begin());
         auto pages = it->find("pages");
         if (pages == it->end() || !pages->is_array())
@@ -510,7 +601,7 @@ class Compiler {
             auto p = std::find(ctl->pages.begin(), ctl->pages.end(), page);
             if (p == ctl->pages.end())
                 Fail(Join(Join(gp, "pages"), i),
-                     fmt::format("no page \"{}\" in controller \"{}\"", page, name));
+                     fmt::format("no page \"{}\" in controller \"{}\"", Cut(page), Cut(name)));
             o.gearPages.push_back(static_cast<std::uint16_t>(p - ctl->pages.begin()));
         }
     }
@@ -599,6 +690,9 @@ class Compiler {
     std::map<std::string, std::array<float, 4>> borders_;
     std::vector<std::pair<const json*, JsonPath>> componentsJson_;
     std::map<std::string, JsonPath> componentNames_;
+    std::map<std::string, std::size_t> componentIndex_;
+    std::vector<int> depths_;  // per component: ExpandedDepth, or kUnvisited / kVisiting
+    fs::path root_;            // images must lie within it
 };
 
 }  // namespace
@@ -608,8 +702,8 @@ bool IsPackageSource(const fs::path& folder) {
     return fs::is_regular_file(folder / PACKAGE_SOURCE_FILE, ec);
 }
 
-CompiledPackage CompilePackageSource(const fs::path& folder) {
-    return Compiler(folder).Run();
+CompiledPackage CompilePackageSource(const fs::path& folder, const fs::path& root) {
+    return Compiler(folder, root).Run();
 }
 
 }  // namespace UIPkg

@@ -38,7 +38,9 @@ bool IsPackageSource(const std::filesystem::path& folder);
 
 // Builds the package source in `folder` (its name is the package's): reads package.json, checks it,
 // packs the images it names into atlases of at most MAX_ATLAS_SIZE pixels square and writes the
-// description. Throws PackageSourceError naming the file and position at fault.
-CompiledPackage CompilePackageSource(const std::filesystem::path& folder);
+// description. Images are read as regular files that, links followed, lie within `root` (the content
+// source; the folder itself when empty). Throws PackageSourceError naming the file and position at fault.
+CompiledPackage CompilePackageSource(const std::filesystem::path& folder,
+                                     const std::filesystem::path& root = {});
 
 }  // namespace UIPkg

@@ -13,7 +13,7 @@ std::vector<BuiltUIAsset> BuildUIPackageSource(const std::filesystem::path& fold
                                                const std::filesystem::path& source) {
     UIPkg::CompiledPackage compiled;
     try {
-        compiled = UIPkg::CompilePackageSource(folder);
+        compiled = UIPkg::CompilePackageSource(folder, source);
     } catch (const UIPkg::PackageSourceError& e) {
         throw PackException(e.what());
     }

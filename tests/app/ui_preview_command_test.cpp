@@ -41,6 +41,17 @@ TEST(UIPreviewCommandTest, BadSourcesSayWhatIsWrong) {
         std::fputs("{\"components\": [{\"name\": \"A\", \"children\": [\n  {\"type\": \"knob\"}]}]}", f);
         std::fclose(f);
     }
+    // Nesting deep enough to exhaust a recursive compiler's stack.
+    const auto deep = dir.Path() / "Deep";
+    std::filesystem::create_directories(deep);
+    {
+        std::string object = R"({"type": "text"})";
+        for (int i = 0; i < 3300; ++i)
+            object = R"({"type": "group", "children": [)" + object + "]}";
+        std::FILE* f = std::fopen((deep / "package.json").c_str(), "w");
+        std::fputs((R"({"components": [{"name": "A", "children": [)" + object + "]}]}").c_str(), f);
+        std::fclose(f);
+    }
     struct Case {
         std::vector<std::string> args;
         const char* expected;
@@ -49,6 +60,8 @@ TEST(UIPreviewCommandTest, BadSourcesSayWhatIsWrong) {
         {{"ui-preview", dir.Path().string(), "Nope", "A", "--headless"}, "no UI package source \"Nope\""},
         {{"ui-preview", dir.Path().string(), "Broken", "A", "--headless"},
          "Broken/package.json:2:4: unknown widget type \"knob\""},
+        {{"ui-preview", dir.Path().string(), "Deep", "A", "--headless"},
+         "Deep/package.json:1:1036: objects nested deeper than 32"},
         {{"ui-preview", DEMO_SOURCE, "Demo", "Missing", "--headless"},
          "package \"Demo\" has no component \"Missing\" (it has Row, Main)"},
     };

@@ -10,6 +10,7 @@
 #include "engine/component.hpp"
 #include "engine/image_codec.hpp"
 #include "engine/node.hpp"
+#include "support/png_header.hpp"
 #include "support/runtime_fixture.hpp"
 
 namespace {
@@ -253,6 +254,34 @@ TEST(ImageCodecTest, DecodesPngAndJpegAndRefusesTheRest) {
     }
     EXPECT_FALSE(Engine::DecodeImageFile("/nonexistent/picture.png", error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+// A small file may declare a huge picture: the header is read first, and one over the texture size or
+// the pixel budget is refused before any pixel is decoded (which would take gigabytes).
+TEST(ImageCodecTest, PicturesTooLargeAreRefusedFromTheirHeader) {
+    const struct {
+        std::uint32_t width, height;
+        const char* reason;
+    } cases[] = {
+        {23000, 23000, "the picture is 23000 x 23000, larger than 16384 x 16384"},
+        {16385, 1, "larger than 16384 x 16384"},
+        {9000, 9000, "the picture is 9000 x 9000, more than 67108864 pixels"},
+    };
+    for (const auto& c : cases) {
+        const std::string png = TestSupport::PngHeaderOnly(c.width, c.height);
+        int width = 0, height = 0;
+        std::string error;
+        ASSERT_TRUE(Engine::ReadImageSize(png, width, height, error)) << error;
+        EXPECT_EQ(width, static_cast<int>(c.width));
+        EXPECT_FALSE(Engine::DecodeImage(png, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    // Within the limits the same header reaches the decoder, which finds no pixels.
+    std::string error;
+    EXPECT_FALSE(Engine::DecodeImage(TestSupport::PngHeaderOnly(64, 64), error));
+    EXPECT_EQ(error.find("larger than"), std::string::npos) << error;
+    EXPECT_FALSE(Engine::DecodeImage(TestSupport::PngHeaderOnly(64, 64), error, 32));
+    EXPECT_NE(error.find("larger than 32 x 32"), std::string::npos) << error;
 }
 
 }  // namespace

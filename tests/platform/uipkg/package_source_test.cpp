@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "support/png_header.hpp"
 #include "support/temp_dir.hpp"
 #include "uipkg/package_source.hpp"
 #include "uipkg_test_util.hpp"
@@ -91,6 +95,151 @@ TEST(PackageSource, ErrorsNameTheFileLineAndColumn) {
             CompilePackageSource(folder);
             ADD_FAILURE() << c.name << ": compiled";
         } catch (const PackageSourceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
+}
+
+namespace {
+
+// `levels` groups, one inside the next, around a text.
+std::string NestedGroups(int levels) {
+    std::string object = R"({"type": "text"})";
+    for (int i = 0; i < levels; ++i)
+        object = R"({"type": "group", "children": [)" + object + "]}";
+    return R"({"components": [{"name": "Main", "children": [)" + object + "]}]}";
+}
+
+// Components C0 .. C<n-1>, each holding C<i+1> `times` times.
+std::string ComponentChain(int n, int times) {
+    std::string json = R"({"components": [)";
+    for (int i = 0; i < n; ++i) {
+        json += i ? "," : "";
+        json += R"({"name": "C)" + std::to_string(i) + R"(", "children": [)";
+        for (int k = 0; i + 1 < n && k < times; ++k) {
+            json += k ? "," : "";
+            json += R"({"type": "component", "name": "o)" + std::to_string(k) + R"(", "src": "C)" +
+                    std::to_string(i + 1) + "\"}";
+        }
+        json += "]}";
+    }
+    return json + "]}";
+}
+
+std::string ManyObjects(int n) {
+    std::string json = R"({"components": [{"name": "Main", "children": [)";
+    for (int i = 0; i < n; ++i)
+        json += std::string(i ? "," : "") + R"({"type": "graph"})";
+    return json + "]}]}";
+}
+
+}  // namespace
+
+// Input that would exhaust the stack, the time or the memory of a naive compiler is refused early, with
+// the reader's own rules, in a message that quotes little of it.
+TEST(PackageSource, HostileSourcesAreRefusedEarlyAndBriefly) {
+    const struct {
+        const char* name;
+        std::string json;
+        const char* expected;  // nullptr: compiles
+    } cases[] = {
+        {"32 levels", NestedGroups(31), nullptr},
+        {"33 levels", NestedGroups(32), "objects nested deeper than 32"},
+        {"3,300 levels", NestedGroups(3300), "package.json:1:"},
+        {"a chain of 32 components", ComponentChain(32, 1), nullptr},
+        {"a chain of 40 components", ComponentChain(40, 1),
+         "objects nested deeper than 32 (component \"C0\""},
+        {"30 levels each holding the next twice", ComponentChain(30, 2),
+         "expands to more than 100000 objects"},
+        {"100,000 objects", ManyObjects(99999), nullptr},
+        {"200,001 objects", ManyObjects(200001), "the file holds more than 200000 objects"},
+        {"a million-digit number",
+         R"({"components": [{"name": "A", "width": )" + std::string(1000000, '7') + "}]}",
+         "number overflow parsing '7777"},
+        {"a long unknown key", R"({"components": [{"name": "A", ")" + std::string(5000, 'k') + R"(": 1}]})",
+         "unknown key \"kkkk"},
+        {"a long widget type",
+         R"({"components": [{"name": "A", "children": [{"type": ")" + std::string(5000, 't') + R"("}]}]})",
+         "unknown widget type \"tttt"},
+    };
+    for (const auto& c : cases) {
+        TestSupport::TempDir dir;
+        const auto folder = UIPkgTest::WriteKit(dir.Path(), c.json);
+        try {
+            const auto compiled = CompilePackageSource(folder);
+            EXPECT_EQ(c.expected, nullptr) << c.name << ": compiled";
+            EXPECT_NO_THROW(ReadPackage(compiled.description, "Kit")) << c.name;
+        } catch (const PackageSourceError& e) {
+            const std::string what = e.what();
+            ASSERT_NE(c.expected, nullptr) << c.name << ": " << what;
+            EXPECT_NE(what.find(c.expected), std::string::npos) << c.name << ": " << what;
+            EXPECT_LT(what.size(), folder.string().size() + 400) << c.name << ": " << what;
+        }
+    }
+    TestSupport::TempDir dir;
+    const auto folder = UIPkgTest::WriteKit(dir.Path(), std::string(16u << 20, ' ') + "{}");
+    EXPECT_THROW(
+        {
+            try {
+                CompilePackageSource(folder);
+            } catch (const PackageSourceError& e) {
+                EXPECT_NE(std::string(e.what()).find("larger than the limit of 16777216 bytes"),
+                          std::string::npos)
+                    << e.what();
+                throw;
+            }
+        },
+        PackageSourceError);
+}
+
+// Images are content files like any other: regular files, within the source, of a sane size, and a
+// picture larger than an atlas is refused from its header.
+TEST(PackageSource, ImagesAreReadAsCheckedContentFiles) {
+    namespace fs = std::filesystem;
+    const std::string json =
+        R"({"components": [{"name": "Main", "children": [{"type": "image", "image": "a.png"}]}]})";
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& folder, const fs::path& outside)> make;
+        const char* expected;
+    } cases[] = {
+        {"a link to /dev/zero",
+         [](const fs::path& f, const fs::path&) { fs::create_symlink("/dev/zero", f / "a.png"); },
+         "image \"a.png\" is a link that leads outside"},
+        {"a FIFO", [](const fs::path& f, const fs::path&) { ::mkfifo((f / "a.png").c_str(), 0600); },
+         "image \"a.png\" cannot be read: not a regular file (a FIFO)"},
+        {"a link to a picture outside",
+         [](const fs::path& f, const fs::path& outside) {
+             UIPkgTest::WritePng(outside / "b.png", 4, 4, 0xFFFFFFFF);
+             fs::create_symlink(outside / "b.png", f / "a.png");
+         },
+         "is a link that leads outside"},
+        {"a folder", [](const fs::path& f, const fs::path&) { fs::create_directory(f / "a.png"); },
+         "image \"a.png\" cannot be read: is a directory"},
+        {"a picture larger than an atlas",
+         [](const fs::path& f, const fs::path&) {
+             UIPkgTest::WriteText(f / "a.png", TestSupport::PngHeaderOnly(23000, 23000));
+         },
+         "image \"a.png\" is 23000 x 23000, larger than an atlas"},
+        {"a link within the root",
+         [](const fs::path& f, const fs::path&) {
+             UIPkgTest::WritePng(f.parent_path() / "shared.png", 4, 4, 0xFFFFFFFF);
+             fs::create_symlink("../shared.png", f / "a.png");
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        TestSupport::TempDir dir;
+        const auto root = dir.Path() / "source";
+        const auto folder = UIPkgTest::WriteKit(root, json);
+        fs::create_directories(dir.Path() / "elsewhere");
+        c.make(folder, dir.Path() / "elsewhere");
+        try {
+            CompilePackageSource(folder, root);
+            EXPECT_EQ(c.expected, nullptr) << c.name << ": compiled";
+        } catch (const PackageSourceError& e) {
+            ASSERT_NE(c.expected, nullptr) << c.name << ": " << e.what();
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
                 << c.name << ": " << e.what();
         }

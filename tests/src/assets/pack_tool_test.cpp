@@ -16,6 +16,7 @@
 #include "assets/scene_object.hpp"
 #include "content_files.hpp"
 #include "engine/node.hpp"
+#include "support/png_header.hpp"
 #include "support/runtime_fixture.hpp"
 #include "support/sound_files.hpp"
 #include "support/temp_dir.hpp"
@@ -399,6 +400,78 @@ TEST_F(PackToolTest, UIPackageSourcesBecomeTheirDescriptionAndAtlases) {
     ASSERT_TRUE(atlas && atlas->Get<Engine::Texture2D>());
     EXPECT_FALSE(ui.CheckValidAssetPath("Assets/Game/UI/Shop/package.json"));
     EXPECT_FALSE(ui.CheckValidAssetPath("Assets/Game/UI/Shop/a.png"));
+}
+
+// Sources that crashed, hung or filled memory in the pack fail at once, in one line naming the file.
+TEST_F(PackToolTest, HostileUIPackageSourcesFailInOneLine) {
+    std::string deep = R"({"type": "text"})";
+    for (int i = 0; i < 3300; ++i)
+        deep = R"({"type": "group", "children": [)" + deep + "]}";
+    std::string doubling = R"({"components": [)";
+    for (int i = 0; i < 30; ++i) {
+        const std::string next = "\"src\": \"C" + std::to_string(i + 1) + "\"}";
+        doubling += (i ? "," : "") + std::string(R"({"name": "C)") + std::to_string(i) +
+                    "\", \"children\": [" +
+                    (i == 29 ? ""
+                             : R"({"type": "component", "name": "a", )" + next +
+                                   R"(, {"type": "component", "name": "b", )" + next) +
+                    "]}";
+    }
+    doubling += "]}";
+    const std::string image =
+        R"({"components": [{"name": "Main", "children": [{"type": "image", "image": "a.png"}]}]})";
+    const fs::path shop = "Assets/Game/UI/Shop";
+    const struct {
+        const char* what;
+        std::string json;
+        std::function<void(const fs::path& folder)> make;
+        const char* named;
+        const char* message;
+    } cases[] = {
+        {"3,300 nested groups",
+         R"({"components": [{"name": "Main", "children": [)" + deep + "]}]}",
+         {},
+         "Shop/package.json:1:",
+         "objects nested deeper than 32"},
+        {"each level holding the next twice", doubling, {}, "Shop/package.json", "expands to more than"},
+        {"a package.json over 16 MiB",
+         std::string(17u << 20, ' '),
+         {},
+         "Shop/package.json",
+         "larger than the limit of 16777216 bytes"},
+        {"an image linked to /dev/zero", image,
+         [](const fs::path& f) { fs::create_symlink("/dev/zero", f / "a.png"); },
+         "Shop/package.json:1:", "leads outside"},
+        {"an image that is a FIFO", image, [](const fs::path& f) { ::mkfifo((f / "a.png").c_str(), 0600); },
+         "Shop/package.json:1:", "not a regular file (a FIFO)"},
+        {"an image linked outside the source", image,
+         [this](const fs::path& f) {
+             Write(tmp.Path() / "outside.png", kPng);
+             fs::create_symlink(tmp.Path() / "outside.png", f / "a.png");
+         },
+         "Shop/package.json:1:", "leads outside"},
+        {"an image declaring 23000 x 23000", image,
+         [](const fs::path& f) { Write(f / "a.png", TestSupport::PngHeaderOnly(23000, 23000)); },
+         "Shop/package.json:1:", "is 23000 x 23000, larger than an atlas"},
+        {"a loose picture declaring 23000 x 23000", "",
+         [](const fs::path& f) {
+             Write(f.parent_path() / "huge.png", TestSupport::PngHeaderOnly(23000, 23000));
+         },
+         "UI/huge.png", "larger than 16384 x 16384"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        if (!c.json.empty()) Write(src / shop / "package.json", c.json);
+        fs::create_directories(src / shop);
+        if (c.make) c.make(src / shop);
+        auto r = Pack(out);
+        EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.what << ": " << r.output;
+        EXPECT_NE(r.output.find(c.named), std::string::npos) << c.what << ": " << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << ": " << r.output;
+        EXPECT_FALSE(fs::exists(out)) << c.what;
+        fs::remove_all(src);
+    }
 }
 
 TEST_F(PackToolTest, UIPackageSourceErrorsNameTheFileAndPositionAndWriteNothing) {
