@@ -182,6 +182,7 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
            "else null with a warning); default: the \"audio\" setting, else null when headless and "
            "auto in a window")
         ->check(CLI::IsMember({"openal", "null", "auto"}));
+    AddProfileOptions(*run, args.profile);
     return run;
 }
 
@@ -194,11 +195,13 @@ struct RunHost {
     std::unique_ptr<Engine::Runtime> runtime;
     Engine::Renderer* renderer = nullptr;  // set when a screenshot is asked for
     bool audioInstalled = false;
+    std::unique_ptr<RunProfile> profile;  // --profile, --profile-lua: the whole run, every session
 
     RunHost() = default;
     RunHost(const RunHost&) = delete;
     RunHost& operator=(const RunHost&) = delete;
     ~RunHost() {
+        profile.reset();
         runtime.reset();
         if (audioInstalled) Audio::AudioSystem::Install(nullptr);
     }
@@ -291,6 +294,12 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
         host.renderer->RequestScreenshot(args.screenshot,
                                          args.screenshotFrame ? args.screenshotFrame : args.frames);
     }
+    try {
+        host.profile = RunProfile::Start(args.profile, runtime, runtime.Options().settings.productName);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrune: %s\n", e.what());
+        return 1;
+    }
     return std::nullopt;
 }
 
@@ -318,7 +327,9 @@ int Run(const RunArguments& args) {
     Engine::InstallFatalSignalHandler();
     RunHost host;
     if (std::optional<int> failed = SetUpRun(args, host)) return *failed;
-    return RunSession(args, host);
+    int exitCode = RunSession(args, host);
+    if (host.profile && !host.profile->Finish() && exitCode == 0) exitCode = 1;
+    return exitCode;
 }
 
 }  // namespace App

@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "run_profile.hpp"
+
 namespace App {
 
 struct RunArguments {
@@ -20,6 +22,7 @@ struct RunArguments {
     std::filesystem::path screenshot;
     std::optional<std::int64_t> screenshotFrame;
     std::string audio;  // "openal", "null", "auto"; empty: the setting, else null headless and auto windowed
+    ProfileArguments profile;
 };
 
 // The streaming-assets folder for `given` (empty: content/ beside the executable): the folder itself when

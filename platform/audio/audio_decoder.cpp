@@ -1,6 +1,7 @@
 #include "audio/audio_decoder.hpp"
 
 #include "audio/sndfile_library.hpp"
+#include "engine/profiler.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +51,7 @@ sf_count_t Tell(void* user) {
 }  // namespace
 
 std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error) {
+    KESTRUNE_PROFILE_SCOPE("Sound decode");
     const SndfileFunctions* sf = LoadSndfile(&error);
     if (!sf) return std::nullopt;
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};

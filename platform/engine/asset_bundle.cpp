@@ -1,11 +1,13 @@
 #include "engine/asset_bundle.hpp"
 
 #include "engine/asset_loaders.hpp"
+#include "engine/profiler.hpp"
 #include "engine/scene_manager.hpp"
 
 namespace Engine {
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string& error) {
+    KESTRUNE_PROFILE_SCOPE_FOR("Bundle load", path);
     std::string reason;
     auto file = BundleFile::Open(path, reason);
     if (!file) {

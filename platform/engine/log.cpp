@@ -181,7 +181,16 @@ const char* LogTypeName(LogType type) {
     return "Log";
 }
 
+namespace {
+std::atomic<std::uint64_t> lineCount{0};
+}  // namespace
+
+std::uint64_t Log::LineCount() noexcept {
+    return lineCount.load(std::memory_order_relaxed);
+}
+
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+    lineCount.fetch_add(1, std::memory_order_relaxed);
     std::string text(message);
     std::string stack(stackTrace);
     bool isError = type == LogType::Error || type == LogType::Exception || type == LogType::Assert;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -38,6 +39,9 @@ class Log {
     // An error line for a script's error, whose message holds the script's own traceback: its stack
     // text is `where` (the host place that caught it), not the native stack.
     static void ScriptErrorLine(std::string_view message, std::string_view where);
+
+    // Lines written so far, from every thread.
+    static std::uint64_t LineCount() noexcept;
 
     static void AddThreadedHandler(const LogCallback& handler);
     static void RemoveThreadedHandler(const LogCallback& handler);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "engine/component_hooks.hpp"
 #include "engine/runtime.hpp"
@@ -37,9 +38,28 @@ Node* FindActiveByName(Node& node, std::string_view name) {
     return nullptr;
 }
 
+std::atomic<std::size_t> liveNodes{0};
+
 }  // namespace
 
-Node::Node(std::string name) : Object(std::move(name)) {}
+Node::Node(std::string name) : Object(std::move(name)) {
+    liveNodes.fetch_add(1, std::memory_order_relaxed);
+}
+
+Node::~Node() {
+    liveNodes.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::string Node::HierarchyPath() const {
+    std::string path = Name();
+    for (const Node* p = parent_; p; p = p->parent_)
+        path = p->Name() + "/" + path;
+    return path;
+}
+
+std::size_t Node::LiveCount() noexcept {
+    return liveNodes.load(std::memory_order_relaxed);
+}
 
 std::shared_ptr<Node> Node::Make(std::string name) {
     return std::shared_ptr<Node>(new Node(std::move(name)));

@@ -26,6 +26,9 @@ class Node final : public Object {
     static Node* Instantiate(const Node& original, Node* parent = nullptr);
     // The first active node with this name in any loaded scene; a "a/b" path walks down from a root.
     static Node* Find(std::string_view name);
+    // Nodes that exist now (destroyed ones count until the end of the frame reclaims them).
+    static std::size_t LiveCount() noexcept;
+    ~Node() override;
 
     // Hierarchy.
     Node* Parent() const noexcept { return parent_; }
@@ -41,6 +44,8 @@ class Node final : public Object {
     bool IsChildOf(const Node* ancestor) const;
     Node* Root();
     Scene* GetScene() const noexcept { return scene_; }
+    // "Root/Parent/Name", for messages.
+    std::string HierarchyPath() const;
 
     // Activity.
     bool ActiveSelf() const noexcept { return activeSelf_; }

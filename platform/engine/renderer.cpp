@@ -9,6 +9,7 @@
 #include "engine/exceptions.hpp"
 #include "engine/image_codec.hpp"
 #include "engine/log.hpp"
+#include "engine/profiler.hpp"
 #include "engine/runtime.hpp"
 
 namespace Engine {
@@ -130,6 +131,7 @@ void Renderer::FillRect(const Rect& rect, Color color) {
     SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
     SDL_Rect r = ToSdl(rect);
     SDL_RenderFillRect(renderer_, &r);
+    ProfileCounters::CountDrawCall();
 }
 
 void Renderer::SetClipRect(const std::optional<Rect>& rect) {
@@ -143,6 +145,7 @@ void Renderer::SetClipRect(const std::optional<Rect>& rect) {
 }
 
 void Renderer::Frame(const Runtime& runtime) {
+    ProfileCounters::ResetDrawCalls();
     const bool draw = Drawing();
     if (draw) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -166,6 +169,7 @@ void Renderer::Frame(const Runtime& runtime) {
     if (!draw) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (screenshotStatus_ == ScreenshotStatus::Pending) CaptureScreenshot(runtime);
+    KESTRUNE_PROFILE_SCOPE("Present");
     SDL_RenderPresent(renderer_);
 }
 

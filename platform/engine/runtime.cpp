@@ -7,6 +7,7 @@
 #include "engine/component_hooks.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
+#include "engine/profiler.hpp"
 
 namespace Engine {
 
@@ -57,15 +58,54 @@ int Runtime::Run(std::optional<std::int64_t> maxFrames) {
 }
 
 void Runtime::Step() {
+    const std::int64_t frame = time_.frameCount + 1;
+    for (FrameObserver* observer : frameObservers_)
+        observer->FrameBegins(frame);
+    const bool profiled = Profiler::Enabled();
+    const std::int64_t begin = profiled || !frameObservers_.empty() ? Profiler::Now() : 0;
     auto frameStart = std::chrono::steady_clock::now();
     AdvanceTime();
-    backend_->PumpEvents(*this);
-    RunUpdatePass();
-    RunServices();
-    RunLatePass();
-    backend_->Render(*this);
-    EndOfFrame();
-    Pace(frameStart);
+    {
+        KESTRUNE_PROFILE_SCOPE("Input");
+        backend_->PumpEvents(*this);
+    }
+    {
+        KESTRUNE_PROFILE_SCOPE("Update");
+        RunUpdatePass();
+    }
+    {
+        KESTRUNE_PROFILE_SCOPE("Engine services");
+        RunServices();
+    }
+    {
+        KESTRUNE_PROFILE_SCOPE("Late update");
+        RunLatePass();
+    }
+    {
+        KESTRUNE_PROFILE_SCOPE("Render");
+        backend_->Render(*this);
+    }
+    {
+        KESTRUNE_PROFILE_SCOPE("End of frame");
+        EndOfFrame();
+    }
+    {
+        KESTRUNE_PROFILE_SCOPE("Pacing");
+        Pace(frameStart);
+    }
+    if (!profiled && frameObservers_.empty()) return;
+    const std::int64_t end = Profiler::Now();
+    if (profiled) Profiler::Record("Frame", begin, end);
+    for (FrameObserver* observer : frameObservers_)
+        observer->FrameEnded(frame, begin, end);
+}
+
+void Runtime::AddFrameObserver(FrameObserver* observer) {
+    frameObservers_.push_back(observer);
+}
+
+void Runtime::RemoveFrameObserver(FrameObserver* observer) {
+    std::erase(frameObservers_, observer);
 }
 
 void Runtime::AdvanceTime() {

@@ -18,6 +18,15 @@ class Component;
 class Node;
 class Object;
 
+// Told about every frame (the profiler's trace recorder). Times are the profiler's clock
+// (Profiler::Now), frames the engine's frame count.
+class FrameObserver {
+  public:
+    virtual ~FrameObserver() = default;
+    virtual void FrameBegins(std::int64_t frame) = 0;
+    virtual void FrameEnded(std::int64_t frame, std::int64_t begin, std::int64_t end) = 0;
+};
+
 // The engine instance: scenes, the component registry, time and the frame loop. One exists at a time;
 // the static facades (Time, Application, Screen, Resources) read the current one.
 //
@@ -52,6 +61,10 @@ class Runtime {
 
     // Run once at the end of Shutdown, after every quit hook and node destruction, in the order added.
     void AddShutdownCallback(std::function<void()> callback);
+
+    // Observers are told in the order added; one must be removed before it is destroyed.
+    void AddFrameObserver(FrameObserver* observer);
+    void RemoveFrameObserver(FrameObserver* observer);
 
     void SetBackend(std::unique_ptr<PlatformBackend> backend);
     PlatformBackend& Backend() noexcept { return *backend_; }
@@ -104,6 +117,7 @@ class Runtime {
     std::vector<Service> services_;
     ServiceId nextServiceId_ = 1;
     std::vector<std::function<void()>> shutdownCallbacks_;
+    std::vector<FrameObserver*> frameObservers_;
     TimeState time_;
     std::chrono::steady_clock::time_point startedAt_, lastFrameAt_;
     bool quitRequested_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/node.hpp"
+#include "engine/profiler.hpp"
 #include "engine/runtime.hpp"
 #include "engine/screen.hpp"
 #include "gui/canvas_group.hpp"
@@ -187,6 +188,7 @@ void Canvas::Draw(Engine::Renderer& renderer) {
     context.ApplyClip();
     UpdateLayout();
     auto* rt = GetComponent<RectTransform>();
+    KESTRUNE_PROFILE_SCOPE_FOR("Draw", GetNode()->Name());
     DrawTree(node, rt->ParentFrame(), context);
     context.clip.reset();
     context.ApplyClip();
@@ -194,6 +196,7 @@ void Canvas::Draw(Engine::Renderer& renderer) {
 
 void Canvas::UpdateLayout() {
     Engine::Node* node = GetNode();
+    KESTRUNE_PROFILE_SCOPE_FOR("Layout", node->Name());
     LayoutRebuilder::ForceRebuildLayoutImmediate(node);
     if (auto* rt = GetComponent<RectTransform>()) ResolveTree(node, rt->ParentFrame());
 }

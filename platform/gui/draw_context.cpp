@@ -1,5 +1,6 @@
 #include "gui/draw_context.hpp"
 
+#include "engine/profiler.hpp"
 #include "engine/sdl_api.hpp"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ void DrawContext::FillRect(const Engine::Rect& rect, Engine::Color color) const 
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a * alpha));
     SDL_RenderFillRect(sdl, &r);
+    Engine::ProfileCounters::CountDrawCall();
 }
 
 void DrawContext::CopyTexture(SDL_Texture* texture, const Engine::Rect& source, const Engine::Rect& rect,
@@ -49,12 +51,14 @@ void DrawContext::CopyTexture(SDL_Texture* texture, const Engine::Rect& source, 
     SDL_SetTextureAlphaMod(texture, Byte(color.a * alpha));
     if (source.width <= 0 || source.height <= 0) {
         SDL_RenderCopy(sdl, texture, nullptr, &dst);
+        Engine::ProfileCounters::CountDrawCall();
         return;
     }
     SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
                  static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
     if (src.w <= 0 || src.h <= 0) return;
     SDL_RenderCopy(sdl, texture, &src, &dst);
+    Engine::ProfileCounters::CountDrawCall();
 }
 
 void DrawContext::ApplyClip() const {

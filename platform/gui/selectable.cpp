@@ -1,5 +1,6 @@
 #include "gui/selectable.hpp"
 
+#include "engine/callback_label.hpp"
 #include "engine/node.hpp"
 #include "gui/canvas_group.hpp"
 #include "gui/event_system.hpp"
@@ -141,6 +142,9 @@ void Selectable::RemapAfterClone(const Engine::CloneMap& map) {
 
 void Button::OnPointerClick(PointerEventData& data) {
     if (data.button != PointerButton::Left || !IsActiveAndEnabled() || !IsInteractable()) return;
+    if (onClick.Empty()) return;
+    const std::string path = GetNode()->HierarchyPath();
+    Engine::CallbackLabel label("button", path);
     onClick.Invoke();
 }
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/profiler.hpp"
+#include "luabind/callback_name.hpp"
 #include "luabind/fast_call.hpp"
 #include "luabind/state.hpp"
 #include "luabind/state_data.hpp"
@@ -59,6 +61,7 @@ FunctionCall& FunctionCall::PushRef(const LuaRef& value) {
 }
 
 void FunctionCall::Invoke(int nresults) {
+    KESTRUNE_PROFILE_SCOPE_FOR("Lua call", CallbackName(L_, top_ + 1));
     LuaState::From(L_).ReleasePending();
     base_ = top_;
     ProtectedCall(L_, nargs_, nresults);

@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "engine/log.hpp"
+#include "engine/profiler.hpp"
+#include "luabind/callback_name.hpp"
 #include "luabind/fast_call.hpp"
 #include "luabind/state.hpp"
 #include "luabind/state_data.hpp"
@@ -48,6 +50,7 @@ lua_State* LuaCallable::Begin(int& top) const {
 }
 
 bool LuaCallable::Run(lua_State* L, int nargs, int nresults, int top) const {
+    KESTRUNE_PROFILE_SCOPE_FOR("Lua callback", CallbackName(L, top + 2));
     if (lua_pcall(L, nargs, nresults, top + 1) == 0) return true;
     {
         std::size_t len = 0;

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "engine/log.hpp"
+#include "engine/profiler.hpp"
 #include "engine/time.hpp"
 #include "luabind/call.hpp"
 #include "luabind/state.hpp"
@@ -10,10 +11,12 @@
 namespace LuaBind {
 
 void LuaLooper::Update() {
+    KESTRUNE_PROFILE_SCOPE("Lua UpdateBeat");
     Raise("Update", true);
 }
 
 void LuaLooper::LateUpdate() {
+    KESTRUNE_PROFILE_SCOPE("Lua LateUpdateBeat");
     Raise("LateUpdate", false);
 }
 

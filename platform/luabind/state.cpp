@@ -6,10 +6,12 @@
 #include <string>
 
 #include "engine/log.hpp"
+#include "engine/profiler.hpp"
 #include "luabind/c_stack_guard.hpp"
 #include "luabind/call.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/fast_call.hpp"
+#include "luabind/lua_sampler.hpp"
 #include "luabind/object_box.hpp"
 #include "luabind/runtime_script.hpp"
 #include "luabind/script_exception.hpp"
@@ -96,6 +98,7 @@ LuaState::LuaState() : L_(luaL_newstate()), data_(std::make_unique<StateData>())
     lua_pushcfunction(L_, LuaStack::Checked<ReportError>);
     lua_setfield(L_, -2, "ReportError");
     lua_setglobal(L_, "LuaBind");
+    LuaSampler::StateOpened(L_);
 }
 
 LuaState::~LuaState() {
@@ -103,6 +106,7 @@ LuaState::~LuaState() {
         lastL = nullptr;
         lastState = nullptr;
     }
+    LuaSampler::StateClosing(L_);
     data_->link->Close();
     lua_close(L_);
 }
@@ -162,6 +166,7 @@ LuaRef LuaState::DoString(std::string_view chunk, const std::string& chunkName) 
 }
 
 LuaRef LuaState::Require(std::string_view name) {
+    KESTRUNE_PROFILE_SCOPE_FOR("Lua require", name);
     int top = lua_gettop(L_);
     lua_getglobal(L_, "require");
     lua_pushlstring(L_, name.data(), name.size());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/callback_label.hpp"
 #include "engine/screen.hpp"
 #include "gui/canvas.hpp"
 #include "gui/canvas_group.hpp"
@@ -68,6 +69,8 @@ void EventListener::Add(Handler handler) {
 
 void EventListener::Call(Engine::Vector2 input, UIObject* sender) const {
     if (event_.Empty()) return;
+    const std::string path = owner_ && owner_->GetNode() ? owner_->GetNode()->HierarchyPath() : std::string();
+    Engine::CallbackLabel label(type_, path);
     event_.Invoke(std::make_shared<EventContext>(sender ? sender : owner_, type_, input));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/asset_bundle.hpp"
 #include "engine/exceptions.hpp"
 #include "engine/log.hpp"
+#include "engine/profiler.hpp"
 
 namespace Core::FS {
 
@@ -24,6 +25,7 @@ AssetObject::AssetObject(std::string pkgName_, std::string path_, Engine::AssetT
       abName(PathUtil::GetAssetBundleName(pkgName, path)),
       abPath(PathUtil::GetAssetBundlePath(pkgName, abName)),
       fileName(LastSegment(path)) {
+    KESTRUNE_PROFILE_SCOPE_FOR("Asset load", path);
     std::string error;
     if (PathUtil::UseAssetBundle()) {
         bundle_ = Engine::AssetBundle::LoadFromFile(abPath, error);

@@ -7,6 +7,7 @@
 #include "assets/asset_manager.hpp"
 #include "assets/resources_manager.hpp"
 #include "engine/log.hpp"
+#include "engine/profiler.hpp"
 
 namespace Core::UIPackage {
 
@@ -38,6 +39,7 @@ void UIPackageManager::OnDispose() {
 
 void UIPackageManager::LoadPackage(const std::string& pkgName) {
     if (allSet.count(pkgName)) return;
+    KESTRUNE_PROFILE_SCOPE_FOR("UI package load", pkgName);
     const std::string path = uiPath + "/" + pkgName + "_fui.bytes";
     if (!assetManager) {
         try {

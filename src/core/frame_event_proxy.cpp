@@ -1,5 +1,6 @@
 #include "core/frame_event_proxy.hpp"
 
+#include "engine/profiler.hpp"
 #include "engine/time.hpp"
 
 namespace Core {
@@ -17,10 +18,12 @@ void FrameEventProxy::OnDispose() {
 }
 
 void FrameEventProxy::Update() {
+    KESTRUNE_PROFILE_SCOPE("Frame events: update");
     if (updateEvent) updateEvent.Invoke(Engine::Time::DeltaTime());
 }
 
 void FrameEventProxy::LateUpdate() {
+    KESTRUNE_PROFILE_SCOPE("Frame events: late update");
     if (lateUpdateEvent) lateUpdateEvent.Invoke();
 }
 

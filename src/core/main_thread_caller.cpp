@@ -5,6 +5,7 @@
 
 #include "core/frame_event_proxy.hpp"
 #include "engine/log.hpp"
+#include "engine/profiler.hpp"
 
 namespace Core {
 
@@ -15,6 +16,7 @@ void MainThreadCaller::SetupTicker() {
 }
 
 void MainThreadCaller::Drain() {
+    KESTRUNE_PROFILE_SCOPE("Dispatcher tick");
     for (;;) {
         try {
             while (tasks.RunNext()) {

@@ -18,6 +18,7 @@ void LuaManager::OnInitial() {
     luaPaths = {GAME_SCRIPT_ROOT, LuaBind::RuntimeScriptRoot()};
     luaFileLoader = std::make_unique<LuaFileLoader>(luaPaths);
     luaState = std::make_unique<LuaBind::LuaState>();
+    luaCounters = std::make_unique<LuaBind::LuaCounters>(luaState->L());
     OpenLibs();
     Bind();
     loop = Engine::Handle<LuaBind::LuaLooper>(GetNode()->AddComponent<LuaBind::LuaLooper>());

@@ -9,6 +9,7 @@
 #include "lua/lua_file_loader.hpp"
 #include "luabind/call.hpp"
 #include "luabind/looper.hpp"
+#include "luabind/lua_counters.hpp"
 #include "luabind/state.hpp"
 
 namespace Core::Lua {
@@ -42,6 +43,8 @@ class LuaManager : public ComponentSingleton<LuaManager> {
     // The loader outlives the state: the state reads through it until it closes.
     std::unique_ptr<LuaFileLoader> luaFileLoader;
     std::unique_ptr<LuaBind::LuaState> luaState;
+    // Declared after the state, so that it goes first: it reads the state.
+    std::unique_ptr<LuaBind::LuaCounters> luaCounters;
     LuaBind::LuaTable luaMain;
     Engine::Handle<LuaBind::LuaLooper> loop;
 };

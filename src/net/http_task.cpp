@@ -5,8 +5,10 @@
 #include <fmt/format.h>
 
 #include "engine/application.hpp"
+#include "engine/callback_label.hpp"
 #include "engine/exceptions.hpp"
 #include "engine/log.hpp"
+#include "engine/profiler.hpp"
 #include "web/web_request_async_operation.hpp"
 
 namespace Core {
@@ -34,6 +36,7 @@ void HttpTask::Send() {
 }
 
 void HttpTask::OnCompleted(const Engine::WebRequest& request) {
+    KESTRUNE_PROFILE_SCOPE_FOR("HTTP completion", url);
     const bool failed = request.IsHttpError() || request.IsNetworkError();
     // Every time the request went out counts, libcurl's own resend on a closed kept-alive connection
     // included: at most 1 + MAX_RETRY_COUNT requests reach the server.
@@ -57,6 +60,7 @@ void HttpTask::OnCompleted(const Engine::WebRequest& request) {
     } catch (const std::exception&) {
         // The report below matters more than the log line.
     }
+    Engine::CallbackLabel label("HTTP", url);
     if (callbacks) callbacks(!failed, failed ? request.Error() : request.Text(), url);
 }
 

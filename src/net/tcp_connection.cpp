@@ -11,6 +11,7 @@
 #include <deque>
 #include <utility>
 
+#include "engine/profiler.hpp"
 #include "net/completion_threads.hpp"
 #include "net/socket_error.hpp"
 
@@ -127,6 +128,7 @@ void TcpConnection::StartConnect(const asio::ip::address& address, int port) {
 }
 
 bool TcpConnection::OnConnectCompleted(const AttemptPtr& attempt, int code) {
+    KESTRUNE_PROFILE_SCOPE("TCP connect completion");
     // Only an attempt still Connecting takes its result: a late result after a time-out or a tear-down
     // names an attempt that has moved on, and is dropped.
     if (code == SocketError::Success) {
@@ -177,6 +179,7 @@ void TcpConnection::StartReceive(const AttemptPtr& attempt, bool bufferWasFilled
 
 bool TcpConnection::OnReceiveCompleted(const AttemptPtr& attempt, const std::error_code& error,
                                        std::size_t count) {
+    KESTRUNE_PROFILE_SCOPE("TCP receive completion");
     HandlingScope scope(this, attempt);
     if (attempt->closed) {
         // Closed while this receive was outstanding: the socket is gone, so an error and nothing more.

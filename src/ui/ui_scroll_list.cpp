@@ -2,6 +2,7 @@
 
 #include "engine/log.hpp"
 #include "engine/node.hpp"
+#include "engine/profiler.hpp"
 
 namespace Core::UI {
 
@@ -131,6 +132,7 @@ void UIScrollList::ScrollToRate(float rate) {
 
 void UIScrollList::LateUpdate() {
     if (!scrollList) return;
+    KESTRUNE_PROFILE_SCOPE_FOR("Scroll list", GetNode()->Name());
     Vector2 viewport = RectSize(ViewportRect());
     if (!VectorEquals(viewport, scrollList->ViewportSize())) {
         scrollList->SetViewportSize(viewport);

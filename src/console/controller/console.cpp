@@ -7,6 +7,7 @@
 #include "console/switch_trigger_default.hpp"
 #include "core/frame_event_proxy.hpp"
 #include "engine/application.hpp"
+#include "engine/profiler.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 
@@ -79,6 +80,7 @@ const Console::ConsoleInfo& Console::Info() noexcept {
 }
 
 void Console::OnLateUpdate() {
+    KESTRUNE_PROFILE_SCOPE("Console controller");
     if (State().ctrl) State().ctrl->Update();
 }
 
