@@ -96,8 +96,13 @@ void UIObject::SetName(std::string name) {
 }
 
 Engine::Vector2 UIObject::ParentSize() const {
-    if (parent_) return {parent_->Width(), parent_->Height()};
-    return {0, 0};
+    if (!parent_) return {0, 0};
+    // The geometry below multiplies the parent's width by the horizontal anchors and its height by
+    // (1 - vertical anchors): with the top-left anchors objects have unless related otherwise, neither
+    // counts, and the walk up to the root canvas is skipped.
+    const auto aMin = rect_->AnchorMin(), aMax = rect_->AnchorMax();
+    const bool width = aMin.x != 0 || aMax.x != 0, height = aMin.y != 1 || aMax.y != 1;
+    return {width ? parent_->Width() : 0, height ? parent_->Height() : 0};
 }
 
 float UIObject::Width() const {

@@ -64,14 +64,14 @@ void BindObjects(LuaBind::LuaState& state) {
     ClassBuilder<UIObject>(state, "UIPkg", "UIObject")
         .Base<Engine::Component>()
         .Property<&UIObject::GetName, &UIObject::SetName>("name")
-        .Property<static_cast<Get<UIObject, float>>(&UIObject::X),
-                  static_cast<Set<UIObject, float>>(&UIObject::X)>("x")
-        .Property<static_cast<Get<UIObject, float>>(&UIObject::Y),
-                  static_cast<Set<UIObject, float>>(&UIObject::Y)>("y")
-        .Property<static_cast<Get<UIObject, float>>(&UIObject::Width),
-                  static_cast<Set<UIObject, float>>(&UIObject::Width)>("width")
-        .Property<static_cast<Get<UIObject, float>>(&UIObject::Height),
-                  static_cast<Set<UIObject, float>>(&UIObject::Height)>("height")
+        .FastProperty<static_cast<Get<UIObject, float>>(&UIObject::X),
+                      static_cast<Set<UIObject, float>>(&UIObject::X)>("x")
+        .FastProperty<static_cast<Get<UIObject, float>>(&UIObject::Y),
+                      static_cast<Set<UIObject, float>>(&UIObject::Y)>("y")
+        .FastProperty<static_cast<Get<UIObject, float>>(&UIObject::Width),
+                      static_cast<Set<UIObject, float>>(&UIObject::Width)>("width")
+        .FastProperty<static_cast<Get<UIObject, float>>(&UIObject::Height),
+                      static_cast<Set<UIObject, float>>(&UIObject::Height)>("height")
         .Property<static_cast<bool (UIObject::*)() const noexcept>(&UIObject::Visible),
                   static_cast<Set<UIObject, bool>>(&UIObject::Visible)>("visible")
         .Property<static_cast<float (UIObject::*)() const noexcept>(&UIObject::Alpha),
@@ -86,12 +86,12 @@ void BindObjects(LuaBind::LuaState& state) {
         .Property<&UIObject::ScaleY>("scaleY")
         .Property<&UIObject::Parent>("parent")
         .Property<&UIObject::IsDisposed>("isDisposed")
-        .Method<&UIObject::SetPosition>("SetPosition")
+        .FastMethod<&UIObject::SetPosition>("SetPosition")
         .Params("x, y")
         .Doc("Moves the object's top-left corner to (x, y) in its parent.")
-        .Method<&UIObject::SetSize>("SetSize")
+        .FastMethod<&UIObject::SetSize>("SetSize")
         .Params("width, height")
-        .Method<&UIObject::SetXYWH>("SetXYWH")
+        .FastMethod<&UIObject::SetXYWH>("SetXYWH")
         .Params("x, y, width, height")
         .Method<&UIObject::SetScale>("SetScale")
         .Params("x, y")

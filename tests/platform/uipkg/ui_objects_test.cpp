@@ -145,6 +145,11 @@ TEST_F(UIObjectsTest, RelationsFollowTheParentsSize) {
     main->SetSize(300, 200);
     EXPECT_FLOAT_EQ(corner->X(), 280);
     EXPECT_FLOAT_EQ(corner->Y(), 180);
+    // A write keeps the relation: the object still follows the parent's right and bottom edges.
+    corner->SetPosition(250, 150);
+    main->SetSize(400, 300);
+    EXPECT_FLOAT_EQ(corner->X(), 350);
+    EXPECT_FLOAT_EQ(corner->Y(), 250);
     EXPECT_FLOAT_EQ(main->GetChild("red")->X(), 10);
     // Moving an object between parents keeps its design position.
     auto* red = main->GetChild("red");
