@@ -7,10 +7,43 @@
 
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace LuaBind {
 
 namespace {
+
+// The guards are Lua functions that tail-call the original: once the check has passed, no frame of
+// theirs is left, so the original runs exactly as if the game had called it (its name and the
+// caller's position in errors, error and debug.getinfo levels in callbacks, tracebacks, recursion
+// depth, jit.off(true) and yields are those of plain LuaJIT). A C guard would add a C frame instead.
+// table.foreach and table.foreachi are written in Lua inside LuaJIT and use no C stack, so they are
+// left alone. The failure is raised by tail-calling error, so it names the guarded function and the
+// game's line.
+constexpr const char* kGuardCode = R"lua(
+local low, error, type = ...
+
+local function guard(f)
+  return function(...)
+    if low() then return error("C stack overflow", 1) end
+    return f(...)
+  end
+end
+
+string.gsub = guard(string.gsub)
+table.sort = guard(table.sort)
+coroutine.resume = guard(coroutine.resume)
+load = guard(load)
+
+-- The function coroutine.wrap returns resumes the coroutine, so it is guarded too. A bad argument
+-- goes to the original in a tail call, which reports it as its own.
+local wrap = coroutine.wrap
+function coroutine.wrap(...)
+  if type((...)) ~= "function" then return wrap(...) end
+  return guard(wrap(...))
+end
+)lua";
 
 // The lowest usable address of this thread's stack; 0 when it cannot be told.
 std::uintptr_t StackLow() noexcept {
@@ -28,38 +61,10 @@ std::uintptr_t StackLow() noexcept {
     return low;
 }
 
-// Calls the original function (upvalue 1) with every argument, unless the C stack is nearly used up.
-int GuardedCall(lua_State* L) {
-    if (CStackLeft() < kCStackReserve) return luaL_error(L, "C stack overflow");
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
-}
-
-// coroutine.wrap: the function the original returns resumes the coroutine, so it is guarded too.
-int GuardedWrap(lua_State* L) {
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
-    lua_pushcclosure(L, LuaStack::Checked<GuardedCall>, 1);
+// true when a guarded function must not run: less than kCStackReserve bytes of C stack are left.
+int CStackLow(lua_State* L) {
+    lua_pushboolean(L, CStackLeft() < kCStackReserve);
     return 1;
-}
-
-void Guard(lua_State* L, const char* library, const char* name, lua_CFunction guard) {
-    lua_getglobal(L, library);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_getfield(L, -1, name);
-    if (lua_isfunction(L, -1)) {
-        lua_pushcclosure(L, guard, 1);
-        lua_setfield(L, -2, name);
-    } else {
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
 }
 
 }  // namespace
@@ -73,21 +78,13 @@ std::size_t CStackLeft() noexcept {
 }
 
 void InstallCStackGuards(lua_State* L) {
-    Guard(L, "string", "gsub", LuaStack::Checked<GuardedCall>);
-    Guard(L, "table", "sort", LuaStack::Checked<GuardedCall>);
-    Guard(L, "table", "foreach", LuaStack::Checked<GuardedCall>);
-    Guard(L, "table", "foreachi", LuaStack::Checked<GuardedCall>);
-    Guard(L, "coroutine", "resume", LuaStack::Checked<GuardedCall>);
-    Guard(L, "coroutine", "wrap", LuaStack::Checked<GuardedWrap>);
-    lua_getglobal(L, "_G");
-    lua_getfield(L, -1, "load");
-    if (lua_isfunction(L, -1)) {
-        lua_pushcclosure(L, LuaStack::Checked<GuardedCall>, 1);
-        lua_setfield(L, -2, "load");
-    } else {
-        lua_pop(L, 1);
+    if (luaL_loadbuffer(L, kGuardCode, std::char_traits<char>::length(kGuardCode), kCStackGuardChunk) != 0) {
+        throw std::logic_error(lua_tostring(L, -1));
     }
-    lua_pop(L, 1);
+    lua_pushcfunction(L, LuaStack::Checked<CStackLow>);
+    lua_getglobal(L, "error");
+    lua_getglobal(L, "type");
+    lua_call(L, 3, 0);
 }
 
 }  // namespace LuaBind

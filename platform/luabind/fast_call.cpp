@@ -103,18 +103,20 @@ local function use(on)
   end
 end
 
--- jit.off() / jit.on() with no argument switch the whole JIT: the fast functions follow.
+-- jit.off() / jit.on() with no function (nothing or nil first) switch the whole JIT: the fast
+-- functions follow. Otherwise they go to the original in a tail call, so that jit.off(true) acts on
+-- its caller's function as in plain LuaJIT.
 if fastOn then
   local on, off = jit.on, jit.off
   function jit.on(...)
-    local n = select("#", ...)
+    if (...) ~= nil then return on(...) end
     on(...)
-    if n == 0 then use(jit.status() == true) end
+    use(jit.status() == true)
   end
   function jit.off(...)
-    local n = select("#", ...)
+    if (...) ~= nil then return off(...) end
     off(...)
-    if n == 0 then use(false) end
+    use(false)
   end
 end
 
