@@ -5,6 +5,7 @@
 #include "assets/uipackage_manager.hpp"
 #include "console/controller/console.hpp"
 #include "core/main_thread_caller.hpp"
+#include "core/profile_command.hpp"
 #include "engine/application.hpp"
 #include "engine/runtime.hpp"
 #include "lua/lua_manager.hpp"
@@ -31,6 +32,7 @@ void Main::Startup() {
     Engine::Screen::SleepTimeout(Engine::Screen::NeverSleep);
     // 4. The developer console, in a debug build (or when its configuration says "startup").
     Core::Console::Startup();
+    Core::AddProfileCommand();  // development builds: the Lua sampler from the console
     // 5. The content groups' managers, created as the subsystems ask for their groups.
     Core::FS::ResourcesManager::GetInstance();
     // 6. UI packages from the "UI" content group.

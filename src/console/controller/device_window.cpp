@@ -17,9 +17,11 @@
 #include "engine/application.hpp"
 #include "engine/input.hpp"
 #include "engine/platform_backend.hpp"
+#include "engine/profiler.hpp"
 #include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/screen.hpp"
+#include "engine/trace_recorder.hpp"
 
 namespace Core::Log {
 
@@ -175,9 +177,14 @@ void DeviceWindow::ProfilerInformation(InfoMap& map) {
     map.Set("Total Allocated Memory", GetByteSizeText(inUse));
     map.Set("Total Reserved Memory", GetByteSizeText(reserved));
     map.Set("Total Unused Reserved Memory", GetByteSizeText(static_cast<std::int64_t>(info.fordblks)));
-    // The engine has no profiler of its own.
-    map.Set("Supported", Flag(false));
-    map.Set("Enabled", Flag(false));
+    // The engine's profiler: its scopes are always built in; it runs while a trace is recorded.
+    const Engine::TraceRecorder* trace = Engine::TraceRecorder::Current();
+    map.Set("Supported", Flag(true));
+    map.Set("Enabled", Flag(Engine::Profiler::Enabled()));
+    map.Set("Max Used Memory", GetByteSizeText(static_cast<std::int64_t>(Engine::Profiler::RingBytes())));
+    map.Set("Log File",
+            trace ? trace->File().string() : std::string("none (kestrune run --profile FILE.json)"));
+    map.Set("Area Count", std::to_string(trace ? trace->AreaCount() : 0));
 }
 
 void DeviceWindow::ApplicationInformation(InfoMap& map) {

@@ -2,6 +2,8 @@
 
 #include "console/controller/info_windows.hpp"
 #include "engine/clipboard.hpp"
+#include "engine/profiler.hpp"
+#include "engine/trace_recorder.hpp"
 #include "support/runtime_fixture.hpp"
 
 #include <thread>
@@ -48,9 +50,36 @@ TEST_F(InfoWindowsTest, DeviceSectionsHoldRealFactsInOrder) {
     EXPECT_NE(system.find("System Memory Size:"), std::string::npos);
     std::string screen = device.Infos()[4]->ToString();
     EXPECT_NE(screen.find("Current Resolution:1920 x 1080 @ 60Hz"), std::string::npos) << screen;
+    std::string profiler = device.Infos()[0]->ToString();
+    for (const char* line : {"Supported:True", "Enabled:False", "Max Used Memory:",
+                             "Log File:none (kestrune run --profile FILE.json)", "Area Count:0"})
+        EXPECT_NE(profiler.find(line), std::string::npos) << line << "\n" << profiler;
     std::string paths = device.Infos()[2]->ToString();
     EXPECT_NE(paths.find("Temporary Cache Path:" + (dir.Path() / "cache").string()), std::string::npos)
         << paths;
+}
+
+// While a trace is recorded the profiler section says so, with the trace's file and what it holds.
+TEST_F(InfoWindowsTest, ProfilerSectionShowsTheTraceBeingRecorded) {
+    const auto file = dir.Path() / "trace.json";
+    {
+        Engine::TraceRecorder recorder(file, {}, "test");
+        recorder.FrameBegins(1);
+        {
+            KESTRUNE_PROFILE_SCOPE("One");
+            KESTRUNE_PROFILE_SCOPE("Two");
+        }
+        recorder.FrameEnded(1, Engine::Profiler::Now(), Engine::Profiler::Now());
+        DeviceWindow device;
+        device.Start(nullptr);
+        const std::string profiler = device.Infos()[0]->ToString();
+        for (const std::string& line :
+             {std::string("Enabled:True"), "Log File:" + file.string(), std::string("Area Count:2")})
+            EXPECT_NE(profiler.find(line), std::string::npos) << line << "\n" << profiler;
+        EXPECT_EQ(profiler.find("Max Used Memory:0.00 B"), std::string::npos) << profiler;
+        recorder.Finish();
+    }
+    EXPECT_FALSE(Engine::Profiler::Enabled());
 }
 
 TEST_F(InfoWindowsTest, SectionsRefreshOnlyExpandedAndAfterTheirInterval) {
