@@ -52,7 +52,7 @@ void AddProfileOptions(CLI::App& run, ProfileArguments& args) {
                      "samples at the end (in the trace too with --profile; development builds)");
 #if !KESTRUNE_DEVELOPMENT
     lua->each([](const std::string&) {
-        throw CLI::ValidationError("--profile-lua", "the Lua sampler is in development builds only");
+        throw CLI::ValidationError("the Lua sampler is in development builds only");
     });
 #else
     (void)lua;
