@@ -29,8 +29,11 @@ std::unique_ptr<Engine::Runtime> runtime;
 std::shared_ptr<Engine::Texture2D> atlas;
 UIList* longList = nullptr;
 UIList* shortList = nullptr;
+UIComponent* staticScreen = nullptr;
+Engine::HeadlessBackend* backend = nullptr;
 
 constexpr int kChildren = 200;
+constexpr int kStaticObjects = 5000;
 
 // Package "Bench": "Big" (200 children: images, labels and rectangles in turn), "Row" and "Lists" (two
 // lists of Row, 10,000 and 100 rows).
@@ -80,7 +83,14 @@ std::string Description() {
         list.numItems = n;
         lists.children.push_back(list);
     }
-    p.components = {big, row, lists};
+    // "Static": 5,000 objects that nothing changes, as a busy screen the player only looks at.
+    ComponentDesc still{"Static", 1000, 500, {}, {}};
+    for (int i = 0; i < kStaticObjects; ++i) {
+        ObjectDesc o = big.children[i % kChildren];
+        o.name = "s" + std::to_string(i);
+        still.children.push_back(o);
+    }
+    p.components = {big, row, lists, still};
     return WritePackage(p);
 }
 
@@ -170,6 +180,29 @@ void BM_List100_ScrollFrame(benchmark::State& state) {
     Scroll(state, shortList);
 }
 
+// One headless frame with nothing drawn and nothing changed: what a screen costs per object when
+// the pointer is still, against a frame with no UI at all.
+void StaticFrame(benchmark::State& state, bool withScreen) {
+    longList->Visible(false);
+    shortList->Visible(false);
+    staticScreen->Visible(withScreen);
+    backend->SetDrawing(false);
+    runtime->Step();
+    for (auto _ : state)
+        runtime->Step();
+    backend->SetDrawing(true);
+    staticScreen->Visible(false);
+    state.counters["objects"] = withScreen ? kStaticObjects : 0;
+}
+
+void BM_Static5000_Frame(benchmark::State& state) {
+    StaticFrame(state, true);
+}
+
+void BM_Empty_Frame(benchmark::State& state) {
+    StaticFrame(state, false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,7 +211,7 @@ int main(int argc, char** argv) {
     options.headless = true;
     options.fixedDeltaTime = 1.0 / 60;
     runtime = std::make_unique<Engine::Runtime>(options);
-    Engine::HeadlessBackend::Install(*runtime, 1000, 500);
+    backend = &Engine::HeadlessBackend::Install(*runtime, 1000, 500);
 
     atlas = std::make_shared<Engine::Texture2D>("Bench_atlas0.png", 32, 32,
                                                 std::vector<std::uint8_t>(32 * 32 * 4, 200));
@@ -198,6 +231,9 @@ int main(int argc, char** argv) {
             static_cast<UIComponent*>(row)->GetChild("label")->Text("Row " + std::to_string(index));
         });
     }
+    staticScreen = dynamic_cast<UIComponent*>(UIPackage::CreateObject("Bench", "Static"));
+    UIRoot::Inst()->AddChild(staticScreen);
+    staticScreen->Visible(false);
     // One pass over the scroll range first, so that neither list pays for the glyphs drawn first.
     for (UIList* list : {longList, shortList}) {
         for (float at = 0; at < shortList->ContentHeight(); at += 7) {
@@ -212,12 +248,17 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("List100_ScrollFrame", BM_List100_ScrollFrame)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Static5000_Frame", BM_Static5000_Frame)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Empty_Frame", BM_Empty_Frame)->Unit(benchmark::kMicrosecond);
     int rc = BenchSupport::RunWithRatios(
         argc, argv,
         {{"CreateObject of 200 children vs the toolkit directly (direct / ours, goal >= 0.5)",
           "CreateObject200", "DirectGui200"},
          {"scrolling frame, 10,000-row list vs 100-row list (100 rows / 10,000 rows, goal >= 0.67)",
-          "List10000_ScrollFrame", "List100_ScrollFrame"}});
+          "List10000_ScrollFrame", "List100_ScrollFrame"},
+         {"static screen of 5,000 objects, nothing drawn, vs no UI (empty / static; goal: the static "
+          "frame <= 150 us)",
+          "Static5000_Frame", "Empty_Frame"}});
     UIPackage::RemoveAllPackages();
     runtime.reset();
     atlas.reset();

@@ -85,6 +85,7 @@ void Node::AttachTo(Node* parent, Scene* scene, std::shared_ptr<Node> self) {
         scene->AddRoot(std::move(self));
     }
     SetSceneRecursive(parent ? parent->scene_ : scene);
+    RefreshActiveInHierarchy();
     MarkLayoutStale();
 }
 
@@ -228,17 +229,20 @@ Node* Node::Root() {
 }
 
 bool Node::ActiveInHierarchy() const {
-    if (IsDestroyed()) return false;
-    for (const Node* n = this; n; n = n->parent_) {
-        if (!n->activeSelf_) return false;
-    }
-    return true;
+    return activeInHierarchy_ && !IsDestroyed();
+}
+
+void Node::RefreshActiveInHierarchy() {
+    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    for (auto& child : children_)
+        child->RefreshActiveInHierarchy();
 }
 
 void Node::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
     bool before = ActiveInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     MarkLayoutStale();
     if (before != ActiveInHierarchy()) NotifyActivation(!before);
 }

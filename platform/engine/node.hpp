@@ -150,6 +150,9 @@ class Node final : public Object {
     void DetachFromOwner(std::shared_ptr<Node>& out);
     void AttachTo(Node* parent, Scene* scene, std::shared_ptr<Node> self);
     void SetSceneRecursive(Scene* scene);
+    // Works out activeInHierarchy_ again for this node and its subtree, after its own flag or its
+    // parent changed.
+    void RefreshActiveInHierarchy();
     void NotifyActivation(bool becameActive);
     void RemoveComponent(Component* component, std::shared_ptr<Component>& out);
     std::shared_ptr<Node> CloneTree() const;
@@ -161,6 +164,8 @@ class Node final : public Object {
     mutable Component* cachedComponent_ = nullptr;
     mutable bool layoutStale_ = true;
     bool activeSelf_ = true;
+    // Own flag and every ancestor's; kept current so that per-frame checks do not walk to the root.
+    bool activeInHierarchy_ = true;
     int layer_ = 0;
     int hideFlags_ = HideFlagsNone;
     Vector3 localPosition_;

@@ -122,17 +122,24 @@ void StandaloneInputModule::Process(EventSystem& system) {
     data.pointerId = -1;
     Engine::Vector3 mouse = Engine::Input::MousePosition();
     Engine::Vector2 position{mouse.x, mouse.y};
+    const bool moved = !mouseSeen_ || position != data.position;
     data.delta = mouseSeen_ ? position - data.position : Engine::Vector2();
     mouseSeen_ = true;
     data.position = position;
     data.button = PointerButton::Left;
-    auto hits = system.RaycastAll(position);
-    data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-    ProcessPress(system, data, Engine::Input::GetMouseButtonDown(0), Engine::Input::GetMouseButtonUp(0));
+    const bool pressed = Engine::Input::GetMouseButtonDown(0), released = Engine::Input::GetMouseButtonUp(0);
+    const Engine::Vector2 scroll = Engine::Input::MouseScrollDelta();
+    const bool scrolled = scroll.x != 0 || scroll.y != 0;
+    // A still mouse keeps what it was over: the UI is searched again only when the pointer moves, a
+    // button goes down or up, or the wheel turns, so a static screen costs nothing per graphic.
+    if (moved || pressed || released || scrolled) {
+        auto hits = system.RaycastAll(position);
+        data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    }
+    ProcessPress(system, data, pressed, released);
     ProcessMove(data);
     ProcessDrag(system, data);
-    Engine::Vector2 scroll = Engine::Input::MouseScrollDelta();
-    if (scroll.x != 0 || scroll.y != 0) {
+    if (scrolled) {
         data.scrollDelta = scroll;
         Engine::Node* target = data.pointerCurrentRaycast.node.Get();
         ExecuteEvents::ExecuteHierarchy<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(data); });

@@ -76,6 +76,37 @@ TEST_F(NodeTest, HierarchyFindAndSiblingOrder) {
     EXPECT_THROW(root->GetChild(5), ArgumentOutOfRangeException);
 }
 
+// Active in the hierarchy follows every change that can move it: own flag, an ancestor's, a new parent,
+// a copy, a move between scenes.
+TEST_F(NodeTest, ActiveInHierarchyFollowsFlagsParentsAndCopies) {
+    Node* top = Node::Create("top");
+    Node* middle = Node::Create("middle", top);
+    Node* leaf = Node::Create("leaf", middle);
+    Node* elsewhere = Node::Create("elsewhere");
+    top->SetActive(false);
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    leaf->SetParent(elsewhere);
+    EXPECT_TRUE(leaf->ActiveInHierarchy()) << "moved out from under the inactive node";
+    elsewhere->SetActive(false);
+    leaf->SetActive(false);
+    elsewhere->SetActive(true);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "its own flag is off";
+    leaf->SetActive(true);
+    leaf->SetParent(middle);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "under the inactive top again";
+    Node* copy = Node::Instantiate(*top);
+    EXPECT_FALSE(copy->FindChild("middle/leaf")->ActiveInHierarchy());
+    copy->SetActive(true);
+    EXPECT_TRUE(copy->FindChild("middle/leaf")->ActiveInHierarchy());
+    Node* inCopy = Node::Instantiate(*middle, copy);
+    EXPECT_TRUE(inCopy->FindChild("leaf")->ActiveInHierarchy()) << "a copy under an active parent";
+    top->SetActive(true);
+    top->DontDestroyOnLoad();
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    Object::Destroy(top);
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+}
+
 TEST_F(NodeTest, WorldTransformFollowsParentAndSurvivesReparenting) {
     Node* parent = Node::Create("parent");
     parent->LocalPosition({10, 0, 0});
