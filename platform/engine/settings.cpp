@@ -171,6 +171,8 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
             ReadInt(value, key, source, s.configServerPort, 1, 65535);
         else if (key == "httpMaxBodySize")
             ReadInt(value, key, source, s.httpMaxBodySize, 1, std::numeric_limits<std::int32_t>::max());
+        else if (key == "remoteMaxPendingBytes")
+            ReadInt(value, key, source, s.remoteMaxPendingBytes, 4096, std::int64_t{1} << 30);
         else if (key == "adAppId")
             ReadString(value, key, source, s.adAppId);
         else if (key == "adPlacementId")

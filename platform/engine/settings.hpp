@@ -40,18 +40,21 @@ struct Settings {
     std::string configServer;                   // remote configuration server host
     int configServerPort = 9902;                // 1 to 65535
     std::uint64_t httpMaxBodySize = 32u << 20;  // largest HTTP response body kept in memory, bytes
-    std::string adAppId;                        // advertising application id
-    std::string adPlacementId;                  // reward-video placement id
-    std::string adMediationConfig;              // advertising mediation configuration text
-    std::string crashAppId;                     // crash-reporting application id
-    std::string crashChannel;                   // crash-reporting channel
-    std::string crashEndpoint;                  // URL crash reports are also POSTed to; empty: file only
-    std::string sdkStandIn;                     // the desktop SDK stand-ins' behaviour: a JSON object's text
-    std::string qNumber;                        // community group number
-    std::string qLink;                          // community group link
-    Secret aesPassword;                         // AesUtil default password
-    Secret hmacKey;                             // Sha256Util HMAC key
-    std::string audio;  // audio backend: "auto", "openal" or "null"; empty: by run mode
+    // Bytes a remote keeps waiting in each direction: received and not yet handed to the scripts, and
+    // handed to Send and not yet written to the socket.
+    std::uint64_t remoteMaxPendingBytes = 8u << 20;
+    std::string adAppId;            // advertising application id
+    std::string adPlacementId;      // reward-video placement id
+    std::string adMediationConfig;  // advertising mediation configuration text
+    std::string crashAppId;         // crash-reporting application id
+    std::string crashChannel;       // crash-reporting channel
+    std::string crashEndpoint;      // URL crash reports are also POSTed to; empty: file only
+    std::string sdkStandIn;         // the desktop SDK stand-ins' behaviour: a JSON object's text
+    std::string qNumber;            // community group number
+    std::string qLink;              // community group link
+    Secret aesPassword;             // AesUtil default password
+    Secret hmacKey;                 // Sha256Util HMAC key
+    std::string audio;              // audio backend: "auto", "openal" or "null"; empty: by run mode
 
     // Keys present in the file that no setting knows, in file order.
     std::vector<std::string> unknownKeys;

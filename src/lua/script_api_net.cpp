@@ -1,7 +1,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
+#include "lua/lua_helper.hpp"
 #include "lua/script_api.hpp"
 
 #include "luabind/class_builder.hpp"
@@ -26,6 +28,14 @@ namespace {
 // A nil host is an invalid address, which Connect reports with its warning.
 void ConnectRemote(Net::Remote& remote, std::optional<std::string> host, int port) {
     remote.Connect(host.value_or(std::string()), port);
+}
+
+// The callbacks are set as a function and an optional self table, the way the delegate factory makes
+// them; nil clears one.
+template <auto Member>
+void SetCallback(Net::Remote& remote, const LuaBind::LuaFunction& func, const LuaBind::LuaTable& self) {
+    using Callback = std::remove_reference_t<decltype(remote.*Member)>;
+    remote.*Member = LuaHelper::CreateLuaDelegate<Callback>(func, self);
 }
 
 }  // namespace
@@ -60,6 +70,18 @@ void BindNetApi(LuaBind::LuaState& state) {
         .Method<&ConnectRemote>("Connect")
         .Params("host, port")
         .Method<&Net::Remote::Dispose>("Dispose")
+        .Method<&Net::Remote::Send>("Send")
+        .Params("data")
+        .Method<&Net::Remote::SetFraming>("SetFraming")
+        .Params("kind, maxMessage")
+        .Method<&SetCallback<&Net::Remote::OnConnect>>("OnConnect")
+        .Params("func, self")
+        .Method<&SetCallback<&Net::Remote::OnReceive>>("OnReceive")
+        .Params("func, self")
+        .Method<&SetCallback<&Net::Remote::OnError>>("OnError")
+        .Params("func, self")
+        .Method<&SetCallback<&Net::Remote::OnDisconnect>>("OnDisconnect")
+        .Params("func, self")
         .Property<&Net::Remote::Name>("Name")
         .Property<&Net::Remote::State>("State");
 }

@@ -49,6 +49,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     virtual void Disconnect() = 0;
     virtual void Update(float deltaTime) = 0;
+    // Bytes handed to Send on the current attempt and not yet written to the socket. Main thread.
+    virtual std::size_t QueuedSendBytes() const noexcept { return 0; }
 
     SocketState State() const noexcept { return state.Load(); }
 

@@ -2,41 +2,75 @@
 
 #include <fmt/format.h>
 
+#include <exception>
+#include <stdexcept>
+
 #include "core/main_thread_caller.hpp"
 #include "engine/log.hpp"
+#include "engine/runtime.hpp"
+#include "net/remote_inbox.hpp"
+#include "net/socket_error.hpp"
 
 namespace Core::Net {
 
+namespace {
+constexpr std::size_t kDefaultMaxPending = std::size_t{8} << 20;
+}
+
 Remote::Remote(std::string name) : name(std::move(name)), token(std::make_shared<Remote*>(this)) {
+    Subscribe();
+}
+
+Remote::~Remote() {
+    token.reset();  // nothing is queued for a remote that is gone
+    Dispose();
+}
+
+void Remote::Subscribe() {
     FrameEventProxy* proxy = FrameEventProxy::Instance();
     proxy->UpdateEvent().Add(Engine::Delegate<void(float)>::Bind(this, &Remote::Update));
     ticker = Engine::Handle<FrameEventProxy>(proxy);
 }
 
-Remote::~Remote() {
-    Dispose();
+std::size_t Remote::MaxPending() const {
+    if (Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull())
+        return static_cast<std::size_t>(runtime->Options().settings.remoteMaxPendingBytes);
+    return kDefaultMaxPending;
 }
 
 void Remote::Initial(std::shared_ptr<Connection> joinedConnection) {
+    if (inbox) inbox->Detach();  // what the previous connection still reports is dropped
+    inbox.reset();
     connection = std::move(joinedConnection);
-    std::uint32_t epoch = ++joined;
     if (!connection) return;
-    // These run on completion threads: they only queue, and the queued work checks the token first.
-    std::weak_ptr<Remote*> weak = token;
-    connection->OnConnectEvent = [weak, epoch](int code) {
-        MainThreadCaller::Call<int>(Engine::Delegate<void(int)>([weak, epoch](int result) {
-                                        if (auto self = weak.lock()) (*self)->OnConnectResult(epoch, result);
-                                    }),
-                                    code);
+    if (disposed) {
+        disposed = false;
+        OnDisposedConnectionEnded();  // the disposed connection's end, at once
+        Subscribe();
+    }
+    inbox = std::make_shared<RemoteInbox>(name, MaxPending(),
+                                          Engine::Delegate<void(RemoteEvent&)>::Bind(this, &Remote::Deliver));
+    // These run on completion threads (the time-out's connect result on the main thread): they only
+    // queue. The connection is held weakly: it owns these handlers.
+    std::weak_ptr<Connection> weakConnection = connection;
+    connection->OnConnectEvent = [in = inbox](int code) { in->PostConnect(code); };
+    connection->OnReceivedEvent = [in = inbox, weakConnection](std::span<const std::uint8_t> buffer,
+                                                               int offset, int count) {
+        if (auto self = weakConnection.lock())
+            in->Received(buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)),
+                         *self);
     };
-    connection->OnDisconnectEvent = [weak, epoch] {
-        MainThreadCaller::Call(Engine::Delegate<void()>([weak, epoch] {
-            if (auto self = weak.lock()) (*self)->OnDisconnected(epoch);
-        }));
-    };
+    connection->OnErrorEvent = [in = inbox](const std::string& error) { in->PostError(error); };
+    connection->OnDisconnectEvent = [in = inbox] { in->PostDisconnect(); };
 }
 
 void Remote::Connect(const std::string& connectHost, int connectPort) {
+    if (disposed) {
+        Engine::Log::Warning(fmt::format(
+            "Connect on a disposed remote,name:{}: Register it again, or Initial it with a new connection",
+            name));
+        return;
+    }
     if (state == RemoteState::Connecting || state == RemoteState::Connected) return;
     host = connectHost;
     port = connectPort;
@@ -48,17 +82,30 @@ void Remote::Connect(const std::string& connectHost, int connectPort) {
         Engine::Log::Warning(fmt::format("Connect without connection,name:{}", name));
         return;
     }
+    sendFraming = framing;
+    inbox->BeginStream(framing);
     state = RemoteState::Connecting;
-    // A host that does not resolve starts no attempt and so brings no result; the connection has logged
-    // it, and the remote may be connected again.
-    if (!connection->Connect(host, port)) state = RemoteState::Disconnect;
+    // A host that does not resolve starts no attempt and so brings no result: the connection has logged
+    // it, and the remote reports it as a failed connect, so that every Connect gets one OnConnect.
+    if (!connection->Connect(host, port)) inbox->PostConnect(SocketError::HostNotFound);
 }
 
 void Remote::Dispose() {
-    ++joined;  // results of the dropped connection still queued are ignored
+    if (inbox) {
+        inbox->Detach();
+        inbox.reset();
+    }
     if (connection) {
         connection->Disconnect();
         connection.reset();
+        disposed = true;
+        if (token && (state == RemoteState::Connecting || state == RemoteState::Connected)) {
+            // No callback runs any more; the state still follows the connection's end, in the next late
+            // phase as the connection's own events would.
+            MainThreadCaller::Call(Engine::Delegate<void()>([weak = std::weak_ptr<Remote*>(token)] {
+                if (auto self = weak.lock(); self && (*self)->disposed) (*self)->OnDisposedConnectionEnded();
+            }));
+        }
     }
     if (FrameEventProxy* proxy = ticker.Get()) {
         proxy->UpdateEvent().Remove(Engine::Delegate<void(float)>::Bind(this, &Remote::Update));
@@ -66,20 +113,91 @@ void Remote::Dispose() {
     ticker = nullptr;
 }
 
+void Remote::OnDisposedConnectionEnded() {
+    if (state == RemoteState::Connecting || state == RemoteState::Connected) state = RemoteState::Disconnect;
+}
+
+void Remote::SetFraming(std::string_view kind, std::optional<std::int64_t> maxMessage) {
+    std::optional<Framing::Kind> parsed = Framing::ParseKind(kind);
+    if (!parsed) {
+        throw std::invalid_argument(fmt::format(
+            "unknown framing \"{}\" for remote {} (use \"raw\", \"u16be\" or \"u32be\")", kind, name));
+    }
+    const std::size_t bound = inbox ? inbox->MaxPending() : MaxPending();
+    std::int64_t largest = maxMessage.value_or(
+        static_cast<std::int64_t>(std::min(Framing::kDefaultMaxMessage, bound - RemoteInbox::kEventCost)));
+    if (largest < 0 || static_cast<std::uint64_t>(largest) + RemoteInbox::kEventCost > bound) {
+        throw std::invalid_argument(fmt::format(
+            "maxMessage {} for remote {} must be from 0 to {} (setting remoteMaxPendingBytes less {})",
+            largest, name, bound - RemoteInbox::kEventCost, RemoteInbox::kEventCost));
+    }
+    framing = Framing{*parsed, static_cast<std::size_t>(largest)};
+    if (state == RemoteState::Connecting || state == RemoteState::Connected) {
+        Engine::Log::Warning(
+            fmt::format("SetFraming while connected applies from the next Connect,name:{}", name));
+    }
+}
+
+bool Remote::Send(std::string_view data) {
+    if (!connection || state != RemoteState::Connected) return false;
+    if (data.size() > sendFraming.LargestPrefixed()) {
+        Engine::Log::Warning(fmt::format("Send error,name:{}: a message of {} bytes does not fit a {} prefix",
+                                         name, data.size(), Framing::KindName(sendFraming.kind)));
+        return false;
+    }
+    const std::size_t size = sendFraming.PrefixSize() + data.size();
+    if (connection->QueuedSendBytes() + size > inbox->MaxPending()) return false;
+    return connection->Send(sendFraming.Frame(data));
+}
+
 void Remote::Update(float deltaTime) {
-    if (connection) connection->Update(deltaTime);
+    if (!connection) return;
+    inbox->NewFrame();
+    connection->Update(deltaTime);
 }
 
-void Remote::OnConnectResult(std::uint32_t epoch, int code) {
-    if (epoch != joined) return;
-    if (state == RemoteState::Connecting)
-        state = code == 0 ? RemoteState::Connected : RemoteState::Disconnect;
-    connectResultEvent.Invoke(code);
+template <typename Callback, typename... Args>
+void Remote::Run(const Callback& callback, Args&&... args) {
+    if (!callback) return;
+    try {
+        callback(std::forward<Args>(args)...);
+    } catch (const std::exception& e) {
+        Engine::Log::UnhandledException(e, "Remote callback");
+    } catch (...) {
+        Engine::Log::UnhandledUnknown("Remote callback");
+    }
 }
 
-void Remote::OnDisconnected(std::uint32_t epoch) {
-    if (epoch != joined) return;
-    if (state == RemoteState::Connected) state = RemoteState::Disconnect;
+void Remote::Deliver(RemoteEvent& event) {
+    // A callback may dispose or destroy this remote: each one is copied first, and nothing of the remote
+    // is touched after it.
+    switch (event.kind) {
+        case RemoteEvent::Kind::Connect: {
+            if (state == RemoteState::Connecting)
+                state = event.code == 0 ? RemoteState::Connected : RemoteState::None;
+            auto callback = OnConnect;
+            std::weak_ptr<RemoteInbox> alive = inbox;
+            connectResultEvent.Invoke(event.code);
+            if (auto still = alive.lock(); still && still->Attached()) Run(callback, event.code);
+            break;
+        }
+        case RemoteEvent::Kind::Receive: {
+            auto callback = OnReceive;
+            Run(callback, event.text);
+            break;
+        }
+        case RemoteEvent::Kind::Error: {
+            auto callback = OnError;
+            Run(callback, event.text);
+            break;
+        }
+        case RemoteEvent::Kind::Disconnect: {
+            if (state == RemoteState::Connected) state = RemoteState::Disconnect;
+            auto callback = OnDisconnect;
+            Run(callback);
+            break;
+        }
+    }
 }
 
 }  // namespace Core::Net

@@ -17,6 +17,7 @@ inline constexpr int NotConnected = 10057;
 inline constexpr int TimedOut = 10060;
 inline constexpr int ConnectionRefused = 10061;
 inline constexpr int HostUnreachable = 10065;
+inline constexpr int HostNotFound = 11001;
 inline constexpr int Unknown = -1;  // "SocketError": a failure without a counterpart in the numbering
 }  // namespace SocketError
 

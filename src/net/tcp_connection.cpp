@@ -53,6 +53,16 @@ struct TcpConnection::Attempt {
     bool closed = false;
     bool receiveAtOnce = false;  // the socket is non-blocking, so a receive can be tried at once
     std::deque<PendingSend> sends;
+    // Bytes of the sends handed over and not yet written (or dropped): read on the main thread.
+    std::atomic<std::size_t> queuedBytes{0};
+
+    void DropSends() {
+        std::size_t bytes = 0;
+        for (const PendingSend& send : sends)
+            bytes += static_cast<std::size_t>(send.length);
+        sends.clear();
+        queuedBytes.fetch_sub(bytes, std::memory_order_relaxed);
+    }
 };
 
 // Marks the events this thread raises for one attempt of one connection, so that Disconnect and Send
@@ -235,7 +245,7 @@ void TcpConnection::CloseOnStrand(const WeakSelf& weak, const AttemptPtr& attemp
     }
     // Once closed, no operation touches the buffer or the bytes of a queued send any more.
     attempt->doneWithBuffer.store(true, std::memory_order_release);
-    attempt->sends.clear();
+    attempt->DropSends();
 
     auto self = Lock(weak);
     if (!self) return;
@@ -248,10 +258,15 @@ void TcpConnection::OnSend(Bytes bytes, int offset, int length) {
     const AttemptPtr* handled = HandledAttempt();
     AttemptPtr attempt = handled ? *handled : socket;
     if (!attempt) return;
+    attempt->queuedBytes.fetch_add(static_cast<std::size_t>(length), std::memory_order_relaxed);
     asio::dispatch(attempt->strand,
                    [weak = weak_from_this(), attempt,
                     pending = Attempt::PendingSend{std::move(bytes), offset, length}]() mutable {
-                       if (attempt->closed) return;
+                       if (attempt->closed) {
+                           attempt->queuedBytes.fetch_sub(static_cast<std::size_t>(pending.length),
+                                                          std::memory_order_relaxed);
+                           return;
+                       }
                        attempt->sends.push_back(std::move(pending));
                        if (attempt->sends.size() == 1) WriteNext(weak, attempt);
                    });
@@ -264,24 +279,31 @@ void TcpConnection::WriteNext(const WeakSelf& weak, const AttemptPtr& attempt) {
         asio::async_write(attempt->socket, asio::buffer(next.bytes->data() + next.offset, next.length),
                           [weak, attempt](const std::error_code& error, std::size_t) {
                               if (attempt->closed) return;
+                              attempt->queuedBytes.fetch_sub(
+                                  static_cast<std::size_t>(attempt->sends.front().length),
+                                  std::memory_order_relaxed);
                               attempt->sends.pop_front();
                               // The outcome is not reported: a broken connection shows on the receive side.
                               if (error) {
-                                  attempt->sends.clear();
+                                  attempt->DropSends();
                               } else if (!attempt->sends.empty()) {
                                   WriteNext(weak, attempt);
                               }
                           });
     } catch (const std::exception& e) {
-        attempt->sends.clear();
+        attempt->DropSends();
         if (auto self = Lock(weak)) self->ErrorPath(attempt, e.what());
     }
+}
+
+std::size_t TcpConnection::QueuedSendBytes() const noexcept {
+    return socket ? socket->queuedBytes.load(std::memory_order_relaxed) : 0;
 }
 
 void TcpConnection::Update(float deltaTime) {
     if (state.Load() != SocketState::Connecting) return;
     // A network time-out is real time: the frame clock may be simulated (--fixed-dt) or stand still.
-    if (std::chrono::steady_clock::now() - startConnectTime < std::chrono::seconds(TIME_OUT)) return;
+    if (std::chrono::steady_clock::now() - startConnectTime < timeOut) return;
     AttemptPtr attempt = socket;
     if (!attempt || !OnConnectCompleted(attempt, SocketError::TimedOut)) return;
     Disconnect();

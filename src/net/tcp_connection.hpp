@@ -25,6 +25,11 @@ class TcpConnection final : public Connection {
     // Times the current attempt out after TIME_OUT seconds of real time (a monotonic clock, whatever the
     // frame clock does); deltaTime is not used.
     void Update(float deltaTime) override;
+    std::size_t QueuedSendBytes() const noexcept override;
+
+    // The connect time-out, TIME_OUT seconds unless changed (tests shorten it). Main thread.
+    std::chrono::steady_clock::duration ConnectTimeOut() const noexcept { return timeOut; }
+    void ConnectTimeOut(std::chrono::steady_clock::duration value) noexcept { timeOut = value; }
 
   protected:
     void StartConnect(const asio::ip::address& address, int port) override;
@@ -55,6 +60,7 @@ class TcpConnection final : public Connection {
     AttemptPtr socket;
     AttemptPtr lastAttempt;
     std::chrono::steady_clock::time_point startConnectTime;
+    std::chrono::steady_clock::duration timeOut = std::chrono::seconds(TIME_OUT);
     std::shared_ptr<ReceiveBuffer> recvBuff;
 };
 

@@ -34,6 +34,8 @@ TEST(SettingsTest, BadFilesAreReportedWithWhereAndWhat) {
         {"{\"configServerPort\": 0}", "setting \"configServerPort\" must be an integer from 1 to 65535"},
         {"{\"configServerPort\": 1e30}", "setting \"configServerPort\" must be an integer, got number"},
         {"{\"httpMaxBodySize\": 0}", "setting \"httpMaxBodySize\" must be an integer from 1 to"},
+        {"{\"remoteMaxPendingBytes\": 100}",
+         "setting \"remoteMaxPendingBytes\" must be an integer from 4096 to 1073741824"},
         {"{\"audio\": \"OpenAL\"}", "setting \"audio\" must be \"auto\", \"openal\" or \"null\""},
         {"{\"sdkStandIn\": \"login\"}", "setting \"sdkStandIn\" must be an object, got string"},
     };
@@ -115,13 +117,15 @@ TEST(SettingsTest, OnlyBoundedRegularFilesAreRead) {
 TEST(SettingsTest, KnownKeysAreReadAndUnknownOnesListed) {
     auto s = Settings::Parse(
         R"({"productName": "Demo", "gameId": "12345", "configServerPort": 9000, "colour": 1, "aesPassword": "p",
-            "audio": "null", "crashEndpoint": "http://127.0.0.1:1/c", "sdkStandIn": {"ad": {"reward": "skip"}}})",
+            "audio": "null", "crashEndpoint": "http://127.0.0.1:1/c", "sdkStandIn": {"ad": {"reward": "skip"}},
+            "remoteMaxPendingBytes": 65536})",
         "game.json");
     EXPECT_EQ(s.crashEndpoint, "http://127.0.0.1:1/c");
     EXPECT_EQ(s.sdkStandIn, R"({"ad":{"reward":"skip"}})") << "kept as compact text for the stand-ins";
     EXPECT_EQ(s.productName, "Demo");
     EXPECT_EQ(s.gameId, "12345");
     EXPECT_EQ(s.configServerPort, 9000);
+    EXPECT_EQ(s.remoteMaxPendingBytes, 65536u);
     EXPECT_EQ(s.aesPassword.Reveal(), "p");
     EXPECT_EQ(s.audio, "null");
     EXPECT_EQ(s.unknownKeys, (std::vector<std::string>{"colour"}));

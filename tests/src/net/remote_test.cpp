@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/main_thread_caller.hpp"
-#include "engine/log.hpp"
-#include "net/remote_manager.hpp"
+#include "remote_fixture.hpp"
 #include "support/log_capture.hpp"
-#include "support/runtime_fixture.hpp"
-#include "tcp_test_support.hpp"
 
 namespace {
 
@@ -13,52 +9,6 @@ using namespace NetTest;
 using Core::Net::Remote;
 using Core::Net::RemoteManager;
 using Core::Net::RemoteState;
-
-// Remotes against loopback servers, with frames and the main-thread dispatcher driven by the test.
-class RemoteTest : public TestSupport::RuntimeTest {
-  protected:
-    void TearDown() override {
-        for (const std::string& name : registered)
-            RemoteManager::Instance()->UnRegister(name);
-        Core::MainThreadCaller::Tick();
-        RuntimeTest::TearDown();
-    }
-
-    std::shared_ptr<Remote> Register(const std::string& name) {
-        registered.push_back(name);
-        return RemoteManager::Instance()->Register(name);
-    }
-
-    // A frame: the frame tick (and so every remote's Update), then the dispatcher's drain.
-    void Frame() {
-        Frames();
-        Core::MainThreadCaller::Tick();
-    }
-
-    // Runs frames until `done`, for at most a generous wall-clock time.
-    template <typename F>
-    bool FramesUntil(F done, std::chrono::milliseconds timeout = 10s) {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Frame();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    }
-
-    // Records the connect results a remote gets on the main thread.
-    std::shared_ptr<std::vector<int>> ResultsOf(Remote& remote) {
-        auto results = std::make_shared<std::vector<int>>();
-        remote.ConnectResultEvent().Add([results](int code) {
-            EXPECT_TRUE(Engine::Log::IsMainThread());
-            results->push_back(code);
-        });
-        return results;
-    }
-
-    std::vector<std::string> registered;
-};
 
 TEST_F(RemoteTest, RegistryReturnsTheSameRemoteUntilUnRegisterDisconnectsIt) {
     LoopbackServer server;
@@ -76,7 +26,9 @@ TEST_F(RemoteTest, RegistryReturnsTheSameRemoteUntilUnRegisterDisconnectsIt) {
     RemoteManager::Instance()->UnRegister("registry.a");
     EXPECT_EQ(RemoteManager::Instance()->Get("registry.a"), nullptr);
     EXPECT_TRUE(WaitForEnd(*peer));                      // its connection was disconnected
-    EXPECT_EQ(remote->State(), RemoteState::Connected);  // Dispose keeps the state
+    EXPECT_EQ(remote->State(), RemoteState::Connected);  // Dispose keeps the state...
+    Frame();
+    EXPECT_EQ(remote->State(), RemoteState::Disconnect);  // ...and the connection's end moves it
 
     // A name never registered: nothing happens.
     RemoteManager::Instance()->UnRegister("registry.never");
@@ -109,12 +61,12 @@ TEST_F(RemoteTest, ConnectResultsMoveTheStateOnTheMainThread) {
     auto remote = Register("results");
     auto results = ResultsOf(*remote);
 
-    // Refused: Disconnect, and the remote may try again.
+    // Refused: None, as the connection, and the remote may try again.
     remote->Connect("127.0.0.1", ClosedPort());
     EXPECT_EQ(remote->State(), RemoteState::Connecting);
     ASSERT_TRUE(FramesUntil([&] { return !results->empty(); }));
     EXPECT_EQ(*results, std::vector<int>{10061});
-    EXPECT_EQ(remote->State(), RemoteState::Disconnect);
+    EXPECT_EQ(remote->State(), RemoteState::None);
 
     // Accepted: Connected; a second Connect while connecting is ignored, also with another host.
     LoopbackServer server;
@@ -138,9 +90,14 @@ TEST_F(RemoteTest, ConnectResultsMoveTheStateOnTheMainThread) {
 TEST_F(RemoteTest, UnresolvableHostLeavesTheRemoteFreeToConnectAgain) {
     TestSupport::LogCapture logs;
     auto remote = Register("unresolvable");
+    auto results = ResultsOf(*remote);
     remote->Connect("no-such-host.invalid", 80);
     EXPECT_EQ(logs.CountContaining("TryParseHost error,host:no-such-host.invalid"), 1u);
-    EXPECT_EQ(remote->State(), RemoteState::Disconnect);
+    EXPECT_EQ(remote->State(), RemoteState::Connecting);
+    // No attempt was started; the remote reports it as a failed connect all the same.
+    Frame();
+    EXPECT_EQ(*results, std::vector<int>{11001});
+    EXPECT_EQ(remote->State(), RemoteState::None);
 
     LoopbackServer server;
     remote->Connect("127.0.0.1", server.Port());
@@ -160,7 +117,13 @@ TEST_F(RemoteTest, DisposedRemoteIgnoresLateResultsAndHasNoTick) {
     for (int frame = 0; frame < 20; ++frame)
         Frame();
     EXPECT_TRUE(results->empty());
-    EXPECT_EQ(remote->State(), RemoteState::Connecting);
+    EXPECT_EQ(remote->State(), RemoteState::Disconnect);
+    {
+        TestSupport::LogCapture logs;
+        remote->Connect("127.0.0.1", server.Port());
+        EXPECT_EQ(logs.CountContaining("Connect on a disposed remote,name:disposed"), 1u);
+        EXPECT_EQ(remote->State(), RemoteState::Disconnect);
+    }
 
     // A destroyed remote with a result still queued: the queued work finds it gone.
     auto shortLived = std::make_unique<Remote>("short-lived");

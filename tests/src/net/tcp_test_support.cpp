@@ -116,6 +116,42 @@ void Reset(tcp::socket& socket) {
     socket.close();
 }
 
+Peer::Peer(LoopbackServer& server, Serve serve, int connections) {
+    thread_ = std::thread([this, &server, serve = std::move(serve), connections] {
+        for (int i = 0; i < connections && !Stopping(); ++i) {
+            Socket socket;
+            while (!socket && !Stopping())
+                socket = server.Accept(50ms);
+            if (!socket) return;
+            serve(*socket, *this);
+            ++served_;
+        }
+    });
+}
+
+Peer::~Peer() {
+    stopping_ = true;
+    thread_.join();
+}
+
+void EchoUntilEnd(tcp::socket& socket, const Peer& peer, std::size_t writeSize) {
+    std::vector<std::uint8_t> chunk(65536);
+    if (writeSize != 0) socket.set_option(tcp::no_delay(true));  // each write a segment of its own
+    while (!peer.Stopping()) {
+        pollfd entry{socket.native_handle(), POLLIN, 0};
+        if (::poll(&entry, 1, 50) <= 0) continue;
+        ssize_t n = ::recv(socket.native_handle(), chunk.data(), chunk.size(), 0);
+        if (n <= 0) return;
+        std::size_t step = writeSize == 0 ? static_cast<std::size_t>(n) : writeSize;
+        std::error_code error;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(n) && !error; at += step)
+            asio::write(socket,
+                        asio::buffer(chunk.data() + at, std::min(step, static_cast<std::size_t>(n) - at)),
+                        error);
+        if (error) return;
+    }
+}
+
 std::vector<std::uint8_t> Pattern(std::size_t count) {
     std::vector<std::uint8_t> bytes(count);
     for (std::size_t i = 0; i < count; ++i)

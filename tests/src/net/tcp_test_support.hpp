@@ -2,6 +2,7 @@
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -71,6 +72,30 @@ bool WaitForEnd(asio::ip::tcp::socket& socket, std::chrono::milliseconds timeout
 void WriteAll(asio::ip::tcp::socket& socket, const std::vector<std::uint8_t>& bytes);
 // Closes with a reset instead of an orderly close.
 void Reset(asio::ip::tcp::socket& socket);
+
+// Serves the connections a server accepts, each on a thread of its own, with `serve`; the destructor
+// asks them to stop (Stopping() turns true) and joins them.
+class Peer {
+  public:
+    using Serve = std::function<void(asio::ip::tcp::socket& socket, const Peer& peer)>;
+    Peer(LoopbackServer& server, Serve serve, int connections = 1);
+    ~Peer();
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool Stopping() const { return stopping_.load(); }
+    // Connections served to the end.
+    int Served() const { return served_.load(); }
+
+  private:
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> served_{0};
+    std::thread thread_;
+};
+
+// Writes back what arrives until the peer closes or `peer` stops; `writeSize` bytes per write (0: each
+// read as it came, 1: every byte on its own).
+void EchoUntilEnd(asio::ip::tcp::socket& socket, const Peer& peer, std::size_t writeSize = 0);
 
 std::vector<std::uint8_t> Pattern(std::size_t count);
 std::vector<std::uint8_t> Bytes(const std::string& text);

@@ -46,7 +46,7 @@ TEST(TcpConnectionSlowTest, TimeOutFollowsARealClock) {
             std::this_thread::sleep_for(5ms);
         }
         EXPECT_EQ(remoteResults, std::vector<int>{10060});
-        EXPECT_EQ(remote->State(), Core::Net::RemoteState::Disconnect);
+        EXPECT_EQ(remote->State(), Core::Net::RemoteState::None);
         Core::Net::RemoteManager::Instance()->UnRegister("slow-timeout");
         Core::MainThreadCaller::Tick();
         ASSERT_EQ(events->Get().connectCodes, std::vector<int>{10060});
