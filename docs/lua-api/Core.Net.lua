@@ -25,6 +25,30 @@ function Core.Net.Remote:Initial(connection) end
 ---@return Core.Net.Remote
 function Core.Net.Remote.New(name) end
 
+---@param func? function
+---@param owner? table
+function Core.Net.Remote:OnConnect(func, owner) end
+
+---@param func? function
+---@param owner? table
+function Core.Net.Remote:OnDisconnect(func, owner) end
+
+---@param func? function
+---@param owner? table
+function Core.Net.Remote:OnError(func, owner) end
+
+---@param func? function
+---@param owner? table
+function Core.Net.Remote:OnReceive(func, owner) end
+
+---@param data string
+---@return boolean
+function Core.Net.Remote:Send(data) end
+
+---@param kind string
+---@param maxMessage? integer
+function Core.Net.Remote:SetFraming(kind, maxMessage) end
+
 ---@class Core.Net.RemoteManager : Core.Singleton_Core_Net_RemoteManager
 Core.Net.RemoteManager = {}
 

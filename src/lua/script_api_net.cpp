@@ -30,8 +30,8 @@ void ConnectRemote(Net::Remote& remote, std::optional<std::string> host, int por
     remote.Connect(host.value_or(std::string()), port);
 }
 
-// The callbacks are set as a function and an optional self table, the way the delegate factory makes
-// them; nil clears one.
+// The callbacks are set as a function and an optional table passed to it first, the way the delegate
+// factory makes them; nil clears one.
 template <auto Member>
 void SetCallback(Net::Remote& remote, const LuaBind::LuaFunction& func, const LuaBind::LuaTable& self) {
     using Callback = std::remove_reference_t<decltype(remote.*Member)>;
@@ -75,13 +75,13 @@ void BindNetApi(LuaBind::LuaState& state) {
         .Method<&Net::Remote::SetFraming>("SetFraming")
         .Params("kind, maxMessage")
         .Method<&SetCallback<&Net::Remote::OnConnect>>("OnConnect")
-        .Params("func, self")
+        .Params("func, owner")
         .Method<&SetCallback<&Net::Remote::OnReceive>>("OnReceive")
-        .Params("func, self")
+        .Params("func, owner")
         .Method<&SetCallback<&Net::Remote::OnError>>("OnError")
-        .Params("func, self")
+        .Params("func, owner")
         .Method<&SetCallback<&Net::Remote::OnDisconnect>>("OnDisconnect")
-        .Params("func, self")
+        .Params("func, owner")
         .Property<&Net::Remote::Name>("Name")
         .Property<&Net::Remote::State>("State");
 }

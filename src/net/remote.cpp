@@ -66,9 +66,7 @@ void Remote::Initial(std::shared_ptr<Connection> joinedConnection) {
 
 void Remote::Connect(const std::string& connectHost, int connectPort) {
     if (disposed) {
-        Engine::Log::Warning(fmt::format(
-            "Connect on a disposed remote,name:{}: Register it again, or Initial it with a new connection",
-            name));
+        Engine::Log::Warning(fmt::format("Connect on a disposed remote,name:{}", name));
         return;
     }
     if (state == RemoteState::Connecting || state == RemoteState::Connected) return;

@@ -1,8 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "lua_content.hpp"
 #include "platform/web/loopback_server.hpp"
 #include "process.hpp"
+#include "python_peer.hpp"
 #include "support/sound_files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,6 +22,19 @@ namespace {
 
 using TestSupport::ProcessResult;
 using TestSupport::RunKestrune;
+
+// A loopback port with nothing listening.
+int NetClosedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -143,6 +161,40 @@ TEST_F(LuaRunTest, HttpFromLuaWithCompletionFunctions) {
     EXPECT_TRUE(Has(r.err, "beat boom")) << r.err;
     EXPECT_TRUE(Has(r.err, "stack traceback:")) << r.err;
     EXPECT_TRUE(Has(r.out, "DONE")) << r.out;
+}
+
+// The schema as a Lua module, the way a game ships it: a string of the descriptor set's bytes.
+std::string SchemaModule(const std::string& descriptorSet) {
+    std::ifstream in(descriptorSet, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string module = "return \"";
+    for (unsigned char c : bytes)
+        module += "\\" + std::to_string(c);
+    return module + "\"\n";
+}
+
+TEST_F(LuaRunTest, ChatThroughARemoteWithAPythonProtobufPeer) {
+    if (!LuaTest::PythonPeer::CanImport({"google.protobuf"}))
+        GTEST_SKIP() << "Debian's python3-protobuf is not installed (scripts/install-deps.sh)";
+    LuaTest::PythonPeer peer(CHAT_PEER_SCRIPT, {CHAT_DESCRIPTOR_SET});
+    const std::string portLine = peer.ReadLine();
+    ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine << peer.Finish();
+    const int closedPort = NetClosedPort();
+    LuaTest::WriteContentSource(
+        dir.Path() / "src", "remote",
+        {{"Assets/MainGame/Scripts/Lua/Net/ChatSchema.lua", SchemaModule(CHAT_DESCRIPTOR_SET)}});
+    // The script quits once the last answer is in; the frame limit only stops a hang.
+    ProcessResult r = PackAndRun((dir.Path() / "src").string(), 2000000,
+                                 {"KESTRUNE_TEST_CHAT_PORT=" + portLine.substr(5),
+                                  "KESTRUNE_TEST_CLOSED_PORT=" + std::to_string(closedPort)});
+    const std::string peerOut = peer.Finish();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, "FAIL ")) << r.out << r.err;
+    for (const char* pass : {"PASS schema loaded", "PASS no send before connecting",
+                             "PASS unknown framing refused", "PASS refused 10061", "PASS connected 1",
+                             "PASS reply 3", "PASS peer closed", "PASS connected 2", "PASS reply 4", "DONE"})
+        EXPECT_TRUE(Has(r.out, pass)) << pass << "\n" << r.out << r.err;
+    EXPECT_TRUE(Has(peerOut, "PEER decoded 4")) << peerOut;
 }
 
 TEST_F(LuaRunTest, ScriptsBuildAScreenThroughCoreUIPackage) {
