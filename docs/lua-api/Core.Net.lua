@@ -25,27 +25,33 @@ function Core.Net.Remote:Initial(connection) end
 ---@return Core.Net.Remote
 function Core.Net.Remote.New(name) end
 
----@param func? function
+--- Runs func with each connect result: 0, or a socket error code (10061 refused, 10060 timed out). Callbacks run in the late phase, in order; with owner it is passed first; nil clears.
+---@param func? fun(code: integer)
 ---@param owner? table
 function Core.Net.Remote:OnConnect(func, owner) end
 
----@param func? function
+--- Runs func when an established connection has ended; Connect may be called again.
+---@param func? fun()
 ---@param owner? table
 function Core.Net.Remote:OnDisconnect(func, owner) end
 
----@param func? function
+--- Runs func with each error text ("Success" when the peer closed the connection).
+---@param func? fun(text: string)
 ---@param owner? table
 function Core.Net.Remote:OnError(func, owner) end
 
----@param func? function
+--- Runs func with each whole message (raw: each arrival).
+---@param func? fun(data: string)
 ---@param owner? table
 function Core.Net.Remote:OnReceive(func, owner) end
 
+--- Sends a message (a string of bytes, copied) with the framing's prefix; false when not connected, when the prefix cannot announce its size or when remoteMaxPendingBytes wait to be written.
 ---@param data string
 ---@return boolean
 function Core.Net.Remote:Send(data) end
 
----@param kind string
+--- The framing from the next Connect: raw arrivals, or a big-endian length prefix of 2 or 4 bytes; a longer message from the peer (default 1 MiB) ends the connection with an error.
+---@param kind "raw"|"u16be"|"u32be"
 ---@param maxMessage? integer
 function Core.Net.Remote:SetFraming(kind, maxMessage) end
 

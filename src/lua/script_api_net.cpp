@@ -72,16 +72,29 @@ void BindNetApi(LuaBind::LuaState& state) {
         .Method<&Net::Remote::Dispose>("Dispose")
         .Method<&Net::Remote::Send>("Send")
         .Params("data")
+        .Doc(
+            "Sends a message (a string of bytes, copied) with the framing's prefix; false when not "
+            "connected, "
+            "when the prefix cannot announce its size or when remoteMaxPendingBytes wait to be written.")
         .Method<&Net::Remote::SetFraming>("SetFraming")
-        .Params("kind, maxMessage")
+        .Params("kind: \"raw\"|\"u16be\"|\"u32be\", maxMessage")
+        .Doc(
+            "The framing from the next Connect: raw arrivals, or a big-endian length prefix of 2 or 4 bytes; "
+            "a longer message from the peer (default 1 MiB) ends the connection with an error.")
         .Method<&SetCallback<&Net::Remote::OnConnect>>("OnConnect")
-        .Params("func, owner")
+        .Params("func: fun(code: integer), owner")
+        .Doc(
+            "Runs func with each connect result: 0, or a socket error code (10061 refused, 10060 timed out). "
+            "Callbacks run in the late phase, in order; with owner it is passed first; nil clears.")
         .Method<&SetCallback<&Net::Remote::OnReceive>>("OnReceive")
-        .Params("func, owner")
+        .Params("func: fun(data: string), owner")
+        .Doc("Runs func with each whole message (raw: each arrival).")
         .Method<&SetCallback<&Net::Remote::OnError>>("OnError")
-        .Params("func, owner")
+        .Params("func: fun(text: string), owner")
+        .Doc("Runs func with each error text (\"Success\" when the peer closed the connection).")
         .Method<&SetCallback<&Net::Remote::OnDisconnect>>("OnDisconnect")
-        .Params("func, owner")
+        .Params("func: fun(), owner")
+        .Doc("Runs func when an established connection has ended; Connect may be called again.")
         .Property<&Net::Remote::Name>("Name")
         .Property<&Net::Remote::State>("State");
 }
