@@ -14,65 +14,78 @@ namespace {
 
 using Byte = std::uint8_t;
 constexpr int kMaxDepth = 100;
-constexpr std::uint64_t kMaxFieldNumber = (1u << 29) - 1;
 
-const Byte* ReadVarint(const Byte* p, const Byte* end, std::uint64_t& v) {
+// A varint at p, without throwing: false when the bytes end first or it runs past 10 bytes.
+bool TryVarint(const Byte*& p, const Byte* end, std::uint64_t& v) {
     if (p < end && *p < 0x80) {
-        v = *p;
-        return p + 1;
+        v = *p++;
+        return true;
     }
     std::uint64_t result = 0;
+    const Byte* q = p;
     for (int shift = 0; shift < 70; shift += 7) {
-        if (p >= end) throw PbError("", "truncated varint");
-        Byte b = *p++;
+        if (q >= end) return false;
+        Byte b = *q++;
         result |= std::uint64_t{b & 0x7fu} << shift;
         if (b < 0x80) {
             v = result;
-            return p;
+            p = q;
+            return true;
         }
     }
-    throw PbError("", "malformed varint (longer than 10 bytes)");
+    return false;
+}
+
+// Finds the end tag closing the group `number` whose start tag ends at p, nested groups and all;
+// false when the bytes hold no such end (or are unreadable before it).
+bool ScanGroup(std::uint64_t number, const Byte* p, const Byte* end, const Byte*& after, int depth) {
+    if (depth > kMaxDepth) return false;
+    while (p < end) {
+        std::uint64_t tag, v;
+        if (!TryVarint(p, end, tag)) return false;
+        switch (tag & 7) {
+            case Varint:
+                if (!TryVarint(p, end, v)) return false;
+                break;
+            case Fixed64Wire:
+                if (end - p < 8) return false;
+                p += 8;
+                break;
+            case Fixed32Wire:
+                if (end - p < 4) return false;
+                p += 4;
+                break;
+            case Len:
+                if (!TryVarint(p, end, v) || v > static_cast<std::uint64_t>(end - p)) return false;
+                p += v;
+                break;
+            case StartGroup:
+                if (!ScanGroup(tag >> 3, p, end, p, depth + 1)) return false;
+                break;
+            case EndGroup:
+                if ((tag >> 3) != number) return false;
+                after = p;
+                return true;
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
+const char* WireName(unsigned wire) {
+    static const char* const names[] = {"varint", "64bit", "bytes", "gstart", "gend", "32bit"};
+    return wire < 6 ? names[wire] : "<unknown>";
+}
+
+std::string Quoted(const std::string& name) {
+    return "'" + name + "'";
 }
 
 struct Tag {
-    std::uint32_t number;
+    std::uint64_t number;
     unsigned wire;
 };
-
-const Byte* ReadTag(const Byte* p, const Byte* end, Tag& tag) {
-    std::uint64_t v;
-    p = ReadVarint(p, end, v);
-    std::uint64_t number = v >> 3;
-    if (number == 0 || number > kMaxFieldNumber)
-        throw PbError("", "invalid field number " + std::to_string(number));
-    if ((v & 7) > Fixed32Wire) throw PbError("", "invalid wire type " + std::to_string(v & 7));
-    tag = {static_cast<std::uint32_t>(number), static_cast<unsigned>(v & 7)};
-    return p;
-}
-
-// An end-group tag must close the group being read.
-void CheckGroupEnd(const Tag& tag, std::uint32_t group) {
-    if (tag.number != group) throw PbError("", "unexpected end-group tag " + std::to_string(tag.number));
-}
-
-// Reads a length prefix and checks the bytes it announces are all there.
-const Byte* ReadLength(const Byte* p, const Byte* end, const Byte*& contentEnd) {
-    std::uint64_t len;
-    p = ReadVarint(p, end, len);
-    if (len > static_cast<std::uint64_t>(end - p)) throw PbError("", "length runs past the end of the data");
-    contentEnd = p + len;
-    return p;
-}
-
-template <class T>
-const Byte* ReadFixed(const Byte* p, const Byte* end, T& v) {
-    if (end - p < static_cast<std::ptrdiff_t>(sizeof(T))) throw PbError("", "truncated fixed-width value");
-    std::make_unsigned_t<T> bits = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        bits |= static_cast<decltype(bits)>(std::uint64_t{p[i]} << (8 * i));
-    v = static_cast<T>(bits);
-    return p + sizeof(T);
-}
 
 // Which fields of one message the bytes held, for filling in the rest with defaults.
 class SeenSet {
@@ -94,42 +107,60 @@ class SeenSet {
 
 class Decoder {
   public:
-    Decoder(lua_State* L, Registry& r) : L_(L), registry_(r), options_(r.options) {}
+    Decoder(lua_State* L, Registry& r, const Byte* base) : L_(L), registry_(r), options_(r.options), base_(base) {}
 
-    // Decodes fields up to `end` (or up to the end-group tag of `group`) into the table at `table`.
-    // A type that is not (or no longer) loaded has no fields: its bytes are all skipped.
+    // Pushes the metatables decoded arrays and maps get, once per decode.
+    void PushMetatables() {
+        PushLuaData(L_, registry_);
+        int data = lua_gettop(L_);
+        if (registry_.arrayMeta) {
+            lua_getfield(L_, data, "*arr");
+            arrayMeta_ = lua_gettop(L_);
+        }
+        if (registry_.mapMeta) {
+            lua_getfield(L_, data, "*map");
+            mapMeta_ = lua_gettop(L_);
+        }
+    }
+
+    // Decodes fields up to `end` (or up to the end tag of the group `group`) into the table at
+    // `table`; `fill` puts in the defaults the options ask for. A type that is not (or not yet)
+    // loaded has no fields: its bytes are all skipped, as are those of fields whose type pb.clear
+    // removed.
     const Byte* Message(const Type& t, const Byte* p, const Byte* end, int table, bool fresh,
-                        std::uint32_t group) {
+                        std::uint64_t group, bool fill = true) {
         if (++depth_ > kMaxDepth) throw PbError("", "nesting deeper than 100 levels");
         if (!lua_checkstack(L_, 8)) throw PbError("", "Lua stack exhausted");
         DefaultsMode mode = options_.defaults;
         if (mode == DefaultsMode::Auto) mode = t.proto3 ? DefaultsMode::Values : DefaultsMode::None;
+        if (!fill) mode = DefaultsMode::None;
         bool scalars = mode == DefaultsMode::Values && t.anyFillable;
-        bool arrays = t.anyRepeated && (mode != DefaultsMode::None || options_.decodeDefaultArray);
-        bool messages = t.anyMessage && options_.decodeDefaultMessage;
-        bool fill = scalars || arrays || messages;
-        SeenSet seen(fill ? t.fields.size() : 0);
+        bool arrays = fill && t.anyRepeated && (mode != DefaultsMode::None || options_.decodeDefaultArray);
+        bool messages = fill && t.anyMessage && options_.decodeDefaultMessage;
+        bool filling = scalars || arrays || messages;
+        SeenSet seen(filling ? t.fields.size() : 0);
         bool closed = false;
         while (p < end) {
             Tag tag;
-            p = ReadTag(p, end, tag);
-            if (tag.wire == EndGroup) {
-                CheckGroupEnd(tag, group);
+            const Byte* at = p;
+            p = Unreadable([&] { return ReadTag(p, end, tag); });
+            if (tag.wire == EndGroup && group != 0 && tag.number == group) {
                 closed = true;
                 break;
             }
-            const Field* f = t.FindByNumber(tag.number);
-            if (!f) {
-                p = Skip(tag.wire, tag.number, p, end);
+            const Field* f = tag.number <= UINT32_MAX ? t.FindByNumber(static_cast<std::uint32_t>(tag.number)) : nullptr;
+            if (!f || (f->message && f->message->cleared)) {
+                p = Unreadable([&] { return SkipUnknown(tag, at, p, end); });
                 continue;
             }
-            if (fill) seen.Set(static_cast<std::size_t>(f - t.fields.data()));
+            readKnown = true;
+            if (filling) seen.Set(static_cast<std::size_t>(f - t.fields.data()));
             p = FieldValue(t, *f, tag.wire, p, end, table);
         }
-        if (group != 0 && !closed) throw PbError("", "group without its end tag");
-        if (fill) FillDefaults(t, seen, table, fresh, scalars, arrays, messages);
+        if (group != 0 && !closed) throw PbError("", "group without its end tag at offset " + Offset(p));
+        if (filling) FillDefaults(t, seen, table, fresh, scalars, arrays, messages);
         if (mode == DefaultsMode::Metatable) {
-            PushDefaultsTable(L_, registry_, t, true);
+            PushDefaultsTable(L_, registry_, t);
             lua_setmetatable(L_, table);
         }
         --depth_;
@@ -140,12 +171,107 @@ class Decoder {
     // (when it returns something).
     void Hook(const std::string& typeName) { CallHook(L_, registry_, "hooks", typeName); }
 
+    // Pushes the decoded form of an empty message of `t`, defaults and all; types already being
+    // filled in this way are left out, so a recursive type does not fill itself forever.
+    void EmptyMessage(const Type& t) {
+        lua_createtable(L_, 0, static_cast<int>(std::min<std::size_t>(t.fields.size(), 32)));
+        filling_.push_back(&t);
+        Message(t, nullptr, nullptr, lua_gettop(L_), true, 0);
+        filling_.pop_back();
+        if (t.decodeHook && options_.hooks) Hook(t.fullName);
+    }
+
+    bool readKnown = false;  // a field of a loaded type was met: from then on bad bytes raise
+
   private:
+    std::string Offset(const Byte* p) const { return std::to_string(p - base_ + 1); }
+
+    // Runs a read of bytes that belong to no field of the type (a tag, an unknown field); what it
+    // raises is marked as such.
+    template <class Read>
+    const Byte* Unreadable(Read&& read) {
+        try {
+            return read();
+        } catch (PbError& e) {
+            e.unreadable = true;
+            throw;
+        }
+    }
+
+    const Byte* ReadVarint(const Byte* p, const Byte* end, std::uint64_t& v) {
+        const Byte* start = p;
+        if (!TryVarint(p, end, v)) throw FieldError("invalid varint value at offset " + Offset(start));
+        return p;
+    }
+
+    const Byte* ReadTag(const Byte* p, const Byte* end, Tag& tag) {
+        std::uint64_t v;
+        p = ReadVarint(p, end, v);
+        tag = {v >> 3, static_cast<unsigned>(v & 7)};
+        return p;
+    }
+
+    // Reads a length prefix and checks the bytes it announces are all there.
+    const Byte* ReadLength(const Byte* p, const Byte* end, const Byte*& contentEnd) {
+        const Byte* start = p;
+        std::uint64_t len = 0;
+        if (!TryVarint(p, end, len)) throw FieldError("invalid bytes length: 0 (at offset " + Offset(start) + ")");
+        if (len > static_cast<std::uint64_t>(end - p)) {
+            throw FieldError("unfinished bytes (len " + std::to_string(len) + " at offset " + Offset(p) + ")");
+        }
+        contentEnd = p + len;
+        return p;
+    }
+
+    template <class T>
+    const Byte* ReadFixed(const Byte* p, const Byte* end, T& v) {
+        if (end - p < static_cast<std::ptrdiff_t>(sizeof(T))) {
+            throw FieldError(std::string(sizeof(T) == 4 ? "invalid fixed32" : "invalid fixed64") +
+                             " value at offset " + Offset(p));
+        }
+        std::make_unsigned_t<T> bits = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            bits |= static_cast<decltype(bits)>(std::uint64_t{p[i]} << (8 * i));
+        v = static_cast<T>(bits);
+        return p + sizeof(T);
+    }
+
+    // Skips the value of a field the type does not have. A group start tag whose end cannot be
+    // found is skipped alone, as is a stray end tag.
+    const Byte* SkipUnknown(const Tag& tag, const Byte* at, const Byte* p, const Byte* end) {
+        std::uint64_t v;
+        switch (tag.wire) {
+            case Varint:
+                return ReadVarint(p, end, v);
+            case Fixed64Wire: {
+                std::uint64_t x;
+                return ReadFixed(p, end, x);
+            }
+            case Fixed32Wire: {
+                std::uint32_t x;
+                return ReadFixed(p, end, x);
+            }
+            case Len: {
+                const Byte* stop;
+                ReadLength(p, end, stop);
+                return stop;
+            }
+            case StartGroup: {
+                const Byte* after = p;
+                return ScanGroup(tag.number, p, end, after, depth_) ? after : p;
+            }
+            case EndGroup:
+                return p;  // a stray end tag: nothing to skip
+            default:
+                throw FieldError("invalid wire type " + std::to_string(tag.wire) + " at offset " + Offset(at));
+        }
+    }
+
     const Byte* FieldValue(const Type& t, const Field& f, unsigned wire, const Byte* p, const Byte* end,
                            int table) {
         if (f.repeated) {
             bool packed = wire == Len && IsPackable(f.kind);
-            if (!packed && wire != f.wire) WrongWire(f, wire);
+            if (!packed && wire != f.wire) Mismatch(f, wire, p);
             int array = Array(f, table);
             auto n = static_cast<int>(lua_objlen(L_, array));
             try {
@@ -166,15 +292,22 @@ class Decoder {
                     lua_rawseti(L_, array, ++n);
                 }
             } catch (PbError& e) {
-                e.Prepend("." + f.name + (f.map ? "" : "[" + std::to_string(n + 1) + "]"));
+                if (!e.ownValue) e.Prepend("." + f.name + (f.map ? "" : "[" + std::to_string(n + 1) + "]"));
+                e.ownValue = false;
                 throw;
             }
             lua_pop(L_, 1);
             return p;
         }
-        if (wire != f.wire) WrongWire(f, wire);
+        if (wire != f.wire) Mismatch(f, wire, p);
         try {
-            if (f.oneof >= 0) SwitchOneof(t, f, table);
+            // Every member of a oneof the bytes hold is kept; the oneof's name gives the last.
+            if (f.oneof >= 0) {
+                const std::string& oneof = t.oneofs[static_cast<std::size_t>(f.oneof)];
+                lua_pushlstring(L_, oneof.data(), oneof.size());
+                lua_pushlstring(L_, f.name.data(), f.name.size());
+                lua_rawset(L_, table);
+            }
             lua_pushlstring(L_, f.name.data(), f.name.size());
             int existing = 0;
             if (f.message) {
@@ -191,22 +324,17 @@ class Decoder {
             if (existing) lua_remove(L_, existing);
             lua_rawset(L_, table);
         } catch (PbError& e) {
-            e.Prepend("." + f.name);
+            if (!e.ownValue) e.Prepend("." + f.name);
+            e.ownValue = false;
             throw;
         }
         return p;
     }
 
-    [[noreturn]] void WrongWire(const Field& f, unsigned wire) {
-        throw PbError("." + f.name, "wire type " + std::to_string(wire) + " (" + WireName(wire) + ") where " +
-                                        KindName(f.kind) + " expects " + std::to_string(f.wire) + " (" +
-                                        WireName(f.wire) + ")");
-    }
-
-    static const char* WireName(unsigned wire) {
-        static const char* const names[] = {"varint",      "fixed64",   "length-delimited",
-                                            "group start", "group end", "fixed32"};
-        return wire < 6 ? names[wire] : "invalid";
+    [[noreturn]] void Mismatch(const Field& f, unsigned wire, const Byte* p) {
+        throw FieldError(std::string("type mismatch for ") + (f.repeated ? "repeated " : "") + "field " +
+                         Quoted(f.name) + " at offset " + Offset(p) + ", " + WireName(f.wire) +
+                         " expected for type " + KindName(f.kind) + ", got " + WireName(wire));
     }
 
     // Pushes one value of `f`; a message decodes into `into` when given, else into a new table.
@@ -234,16 +362,6 @@ class Decoder {
         }
         if (f.message->decodeHook && options_.hooks) Hook(f.message->fullName);
         return p;
-    }
-
-    // Pushes the decoded form of an empty message of `t`, defaults and all; types already being
-    // filled in this way are left out, so a recursive type does not fill itself forever.
-    void EmptyMessage(const Type& t) {
-        lua_createtable(L_, 0, static_cast<int>(std::min<std::size_t>(t.fields.size(), 32)));
-        filling_.push_back(&t);
-        Message(t, nullptr, nullptr, lua_gettop(L_), true, 0);
-        filling_.pop_back();
-        if (t.decodeHook && options_.hooks) Hook(t.fullName);
     }
 
     const Byte* Scalar(const Field& f, const Byte* p, const Byte* end) {
@@ -281,7 +399,7 @@ class Decoder {
                 return p;
             case Kind::Enum:
                 p = ReadVarint(p, end, v);
-                PushEnum(L_, f.enumType, static_cast<std::int32_t>(v), options_);
+                PushEnum(L_, f.enumType, v, options_);
                 return p;
             case Kind::Fixed32: {
                 std::uint32_t x;
@@ -330,6 +448,8 @@ class Decoder {
                 lua_pushlstring(L_, reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p));
                 return stop;
             }
+            case Kind::Unknown:
+                throw FieldError("unknown type <unknown> (0) for field " + Quoted(f.name) + " at offset " + Offset(p));
             case Kind::Message:
             case Kind::Group:
                 break;
@@ -350,18 +470,18 @@ class Decoder {
         int keySlot = lua_gettop(L_) - 1, valueSlot = keySlot + 1;
         while (p < stop) {
             Tag tag;
-            p = ReadTag(p, stop, tag);
-            if (tag.wire == EndGroup) CheckGroupEnd(tag, 0);
+            const Byte* at = p;
+            p = Unreadable([&] { return ReadTag(p, stop, tag); });
             if (tag.number == kf.number) {
-                if (tag.wire != kf.wire) WrongWire(kf, tag.wire);
+                if (tag.wire != kf.wire) Mismatch(kf, tag.wire, p);
                 p = Scalar(kf, p, stop);
                 lua_replace(L_, keySlot);
             } else if (tag.number == vf.number) {
-                if (tag.wire != vf.wire) WrongWire(vf, tag.wire);
+                if (tag.wire != vf.wire) Mismatch(vf, tag.wire, p);
                 p = Value(vf, p, stop, lua_istable(L_, valueSlot) ? valueSlot : 0);
                 lua_replace(L_, valueSlot);
             } else {
-                p = Skip(tag.wire, tag.number, p, stop);
+                p = Unreadable([&] { return SkipUnknown(tag, at, p, stop); });
             }
         }
         if (lua_isnil(L_, keySlot)) {
@@ -380,44 +500,6 @@ class Decoder {
         return stop;
     }
 
-    const Byte* Skip(unsigned wire, std::uint32_t number, const Byte* p, const Byte* end) {
-        std::uint64_t v;
-        switch (wire) {
-            case Varint:
-                return ReadVarint(p, end, v);
-            case Fixed64Wire:
-                if (end - p < 8) throw PbError("", "truncated fixed-width value");
-                return p + 8;
-            case Fixed32Wire:
-                if (end - p < 4) throw PbError("", "truncated fixed-width value");
-                return p + 4;
-            case Len: {
-                const Byte* stop;
-                ReadLength(p, end, stop);
-                return stop;
-            }
-            case StartGroup:
-                return SkipGroup(number, p, end);
-            default:
-                throw PbError("", "invalid wire type " + std::to_string(wire));
-        }
-    }
-
-    const Byte* SkipGroup(std::uint32_t number, const Byte* p, const Byte* end) {
-        if (++depth_ > kMaxDepth) throw PbError("", "nesting deeper than 100 levels");
-        for (;;) {
-            if (p >= end) throw PbError("", "group without its end tag");
-            Tag tag;
-            p = ReadTag(p, end, tag);
-            if (tag.wire == EndGroup) {
-                CheckGroupEnd(tag, number);
-                --depth_;
-                return p;
-            }
-            p = Skip(tag.wire, tag.number, p, end);
-        }
-    }
-
     // The array of a repeated field (or the table of a map), created on first use.
     int Array(const Field& f, int table) {
         lua_pushlstring(L_, f.name.data(), f.name.size());
@@ -432,33 +514,13 @@ class Decoder {
         return lua_gettop(L_);
     }
 
-    // A new table for a repeated or map field, with the metatable pb.defaults("*array"/"*map") set.
+    // A new table for a repeated or map field, with the metatable pb.defaults("*arr"/"*map") set.
     void NewArray(const Field& f) {
         lua_newtable(L_);
-        const char* meta = f.map ? "*map" : "*array";
-        if (!(f.map ? registry_.mapMeta : registry_.arrayMeta)) return;
-        PushLuaData(L_, registry_);
-        lua_getfield(L_, -1, meta);
-        lua_setmetatable(L_, -3);
-        lua_pop(L_, 1);
-    }
-
-    // Only one member of a oneof is set: a new one clears the previous, and t[oneof] names it.
-    void SwitchOneof(const Type& t, const Field& f, int table) {
-        const std::string& oneof = t.oneofs[static_cast<std::size_t>(f.oneof)];
-        lua_pushlstring(L_, oneof.data(), oneof.size());
-        lua_rawget(L_, table);
-        std::size_t n;
-        const char* previous = lua_type(L_, -1) == LUA_TSTRING ? lua_tolstring(L_, -1, &n) : nullptr;
-        if (previous && std::string_view(previous, n) != f.name) {
-            lua_pushnil(L_);
-            lua_rawset(L_, table);  // the previous member's name is the key
-        } else {
-            lua_pop(L_, 1);
-        }
-        lua_pushlstring(L_, oneof.data(), oneof.size());
-        lua_pushlstring(L_, f.name.data(), f.name.size());
-        lua_rawset(L_, table);
+        int meta = f.map ? mapMeta_ : arrayMeta_;
+        if (meta == 0) return;
+        lua_pushvalue(L_, meta);
+        lua_setmetatable(L_, -2);
     }
 
     void FillDefaults(const Type& t, const SeenSet& seen, int table, bool fresh, bool scalars, bool arrays,
@@ -470,7 +532,7 @@ class Decoder {
             if (f.repeated) {
                 fills = arrays;
             } else if (f.message) {
-                fills = messages && f.oneof < 0 &&
+                fills = messages && f.oneof < 0 && !f.message->cleared &&
                         std::find(filling_.begin(), filling_.end(), f.message) == filling_.end();
             } else {
                 fills = scalars && FillsDefault(f, t);
@@ -501,21 +563,49 @@ class Decoder {
     lua_State* L_;
     Registry& registry_;
     const Options& options_;
+    const Byte* base_;  // start of the bytes: offsets in errors are 1-based from here
     int depth_ = 0;
+    int arrayMeta_ = 0, mapMeta_ = 0;  // stack slots of the metatables, 0 for none
     std::vector<const Type*> filling_;
 };
 
 }  // namespace
 
 void Decode(lua_State* L, Registry& registry, const Type& type, std::string_view bytes, int index,
-            bool fresh) {
+            bool fresh, const DecodeCall& call) {
     const auto* p = reinterpret_cast<const Byte*>(bytes.data());
-    Decoder(L, registry).Message(type, p, p + bytes.size(), index, fresh, 0);
-    if (type.decodeHook && registry.options.hooks) {
+    int top = lua_gettop(L);
+    {
+        Decoder decoder(L, registry, p);
+        decoder.PushMetatables();
+        try {
+            decoder.Message(type, p, p + bytes.size(), index, fresh, 0, call.fill);
+        } catch (PbError& e) {
+            // Bytes in which not one field of the type can be read decode to its empty message, as
+            // the common module's do; once a field was read, bad bytes raise rather than give part
+            // of a message as if it were whole.
+            if (!e.unreadable || decoder.readKnown) throw;
+            lua_settop(L, top);
+            Decoder empty(L, registry, p);
+            empty.PushMetatables();
+            empty.Message(type, nullptr, nullptr, index, fresh, 0, call.fill);
+        }
+        lua_settop(L, top);
+    }
+    if (call.hook && type.decodeHook && registry.options.hooks) {
         lua_pushvalue(L, index);
         CallHook(L, registry, "hooks", type.fullName);
         lua_replace(L, index);
     }
+}
+
+void PushEmptyMessage(lua_State* L, Registry& registry, const Type& type) {
+    Decoder decoder(L, registry, nullptr);
+    int top = lua_gettop(L);
+    decoder.PushMetatables();
+    decoder.EmptyMessage(type);
+    lua_replace(L, top + 1);
+    lua_settop(L, top + 1);
 }
 
 }  // namespace LuaPb

@@ -13,29 +13,32 @@ class Reader {
     std::size_t Offset() const { return pos_; }
 
     std::uint64_t Varint() {
+        std::size_t start = pos_;
         std::uint64_t v = 0;
         for (int shift = 0; shift < 70; shift += 7) {
-            if (pos_ >= end_) Fail("truncated varint");
+            if (pos_ >= end_) FailAt(start, "truncated varint");
             auto b = static_cast<std::uint8_t>(base_[pos_++]);
             v |= std::uint64_t{b & 0x7fu} << shift;
             if (b < 0x80) return v;
         }
-        Fail("malformed varint");
+        FailAt(start, "malformed varint");
     }
 
     // Reads a tag: the field number, and the wire type in `wire`.
     std::uint32_t Tag(unsigned& wire) {
+        std::size_t start = pos_;
         std::uint64_t v = Varint();
         wire = static_cast<unsigned>(v & 7);
-        if ((v >> 3) == 0 || (v >> 3) > 0x1fffffff) Fail("invalid field number");
+        if ((v >> 3) == 0 || (v >> 3) > 0x1fffffff) FailAt(start, "invalid field number");
         return static_cast<std::uint32_t>(v >> 3);
     }
 
     // The bytes of a length-delimited value, as a reader of its own.
     Reader Sub(unsigned wire) {
         Expect(wire, 2);
+        std::size_t start = pos_;
         std::uint64_t len = Varint();
-        if (len > end_ - pos_) Fail("length runs past the end of the data");
+        if (len > end_ - pos_) FailAt(start, "length runs past the end of the data");
         Reader sub(base_, pos_, pos_ + static_cast<std::size_t>(len));
         pos_ += static_cast<std::size_t>(len);
         return sub;
@@ -78,7 +81,12 @@ class Reader {
         }
     }
 
-    [[noreturn]] void Fail(const std::string& message) const { throw ReadError{pos_, message}; }
+    // Offsets in errors are 1-based, of the value that could not be read.
+    [[noreturn]] void Fail(const std::string& message) const { FailAt(pos_, message); }
+    [[noreturn]] void FailAt(std::size_t at, const std::string& message) const {
+        throw ReadError{at + 1, message};
+    }
+    std::size_t Begin() const { return pos_; }
 
   private:
     void Expect(unsigned wire, unsigned expected) const {
@@ -107,6 +115,7 @@ void ReadFieldOptions(Reader r, FieldProto& f) {
 }
 
 FieldProto ReadField(Reader r) {
+    const std::size_t start = r.Begin();
     FieldProto f;
     while (r.More()) {
         unsigned wire;
@@ -146,10 +155,12 @@ FieldProto ReadField(Reader r) {
                 r.Skip(wire);
         }
     }
+    if (f.name.empty()) r.FailAt(start, "field without a name");
     return f;
 }
 
 EnumProto ReadEnum(Reader r) {
+    const std::size_t start = r.Begin();
     EnumProto e;
     while (r.More()) {
         unsigned wire;
@@ -170,16 +181,19 @@ EnumProto ReadEnum(Reader r) {
                     v.Skip(w);
                 }
             }
+            if (value.first.empty()) r.FailAt(start, "enum value without a name");
             e.values.push_back(std::move(value));
         } else {
             r.Skip(wire);
         }
     }
+    if (e.name.empty()) r.FailAt(start, "enum without a name");
     return e;
 }
 
 MessageProto ReadMessage(Reader r, int depth) {
     if (depth > 100) r.Fail("message types nested deeper than 100 levels");
+    const std::size_t start = r.Begin();
     MessageProto m;
     while (r.More()) {
         unsigned wire;
@@ -229,6 +243,7 @@ MessageProto ReadMessage(Reader r, int depth) {
                 r.Skip(wire);
         }
     }
+    if (m.name.empty()) r.FailAt(start, "message without a name");
     return m;
 }
 

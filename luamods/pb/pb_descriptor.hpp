@@ -50,7 +50,7 @@ struct FileProto {
 };
 
 struct ReadError {
-    std::size_t offset;  // where in the set the bytes stopped making sense
+    std::size_t offset;  // 1-based, of the value in the set that could not be read
     std::string message;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pb/pb_error.hpp"
+#include "pb/pb_integers.hpp"
 #include "pb/pb_values.hpp"
 #include "pb/pb_wire.hpp"
 
@@ -31,28 +32,36 @@ std::string IndexSegment(lua_State* L, int index) {
     return std::string("[") + luaL_typename(L, index) + "]";
 }
 
+std::string Quoted(const std::string& name) {
+    return "'" + name + "'";
+}
+
 class Encoder {
   public:
     Encoder(lua_State* L, Registry& r, std::string& out)
         : L_(L), registry_(r), options_(r.options), out_(out) {}
 
-    // Writes the fields of the table at `table` in field-number order. A type that is not (or no
-    // longer) loaded has no fields and writes nothing.
+    // Writes the fields of the table at `table` in field-number order. A type that is not (or not
+    // yet) loaded has no fields and writes nothing; fields of a type pb.clear removed are left out.
+    // Required fields may be absent, as old scripts leave them.
     void Message(const Type& t, int table) {
         if (++depth_ > kMaxDepth) throw PbError("", "nesting deeper than 100 levels (a cyclic table?)");
         if (!lua_checkstack(L_, 8)) throw PbError("", "Lua stack exhausted");
-        for (const Field& f : t.fields) {
+        for (std::size_t i = 0; i < t.fields.size(); ++i) {
+            const Field& f = t.fields[i];
+            if (f.message && f.message->cleared) continue;
             lua_pushlstring(L_, f.name.data(), f.name.size());
             lua_rawget(L_, table);
             if (lua_isnil(L_, -1)) {
                 lua_pop(L_, 1);
-                if (f.required) throw PbError("." + f.name, "required field missing");
                 continue;
             }
             try {
                 Field_(f, lua_gettop(L_));
             } catch (PbError& e) {
-                e.Prepend("." + f.name);
+                if (!e.ownValue) e.Prepend("." + f.name);
+                e.ownValue = false;
+                if (depth_ == 1 && e.topField < 0) e.topField = static_cast<int>(i);
                 throw;
             }
             lua_pop(L_, 1);
@@ -66,8 +75,7 @@ class Encoder {
             Single(f, value, !f.presence && !options_.encodeDefaults);
             return;
         }
-        if (!lua_istable(L_, value))
-            throw PbError("", std::string("table expected, got ") + luaL_typename(L_, value));
+        if (!lua_istable(L_, value)) throw Expected(f, "table expected at field ", value);
         if (f.map) {
             Map(f, value);
             return;
@@ -89,6 +97,7 @@ class Encoder {
                 }
             } catch (PbError& e) {
                 e.Prepend("[" + std::to_string(i) + "]");
+                e.ownValue = false;
                 throw;
             }
             lua_pop(L_, 1);
@@ -96,22 +105,26 @@ class Encoder {
         if (f.packed) EndLength(start);
     }
 
+    // Each entry as a message {1: key, 2: value}; a key or value equal to its type's zero is left
+    // out (it decodes to that zero), unless encode_default_values. Message values are always written.
     void Map(const Field& f, int table) {
         const Type& entry = *f.message;
         if (!entry.defined || entry.fields.size() != 2) throw PbError("", "map entry type is not loaded");
         const Field& key = entry.fields[0];
         const Field& val = entry.fields[1];
+        bool skipZero = !options_.encodeDefaults;
         lua_pushnil(L_);
         while (lua_next(L_, table)) {
             int k = lua_gettop(L_) - 1;
             try {
                 Append(f.lenTag, f.lenTagLen);
                 std::size_t start = BeginLength();
-                Single(key, k, false);
-                Single(val, k + 1, false);
+                Single(key, k, skipZero);
+                Single(val, k + 1, skipZero);
                 EndLength(start);
             } catch (PbError& e) {
                 e.Prepend(IndexSegment(L_, k));
+                e.ownValue = false;
                 throw;
             }
             lua_pop(L_, 1);
@@ -127,9 +140,7 @@ class Encoder {
                 CallHook(L_, registry_, "enchooks", f.message->fullName);
                 value = lua_gettop(L_);
             }
-            if (!lua_istable(L_, value)) {
-                throw PbError("", std::string("table expected, got ") + luaL_typename(L_, value));
-            }
+            if (!lua_istable(L_, value)) throw Expected(f, "table expected at field ", value);
             if (f.kind == Kind::Group) {
                 Append(f.tag, f.tagLen);
                 Message(*f.message, value);
@@ -152,7 +163,7 @@ class Encoder {
     bool Scalar(const Field& f, int value, bool skipZero) {
         switch (f.kind) {
             case Kind::Double: {
-                double d = Number(value);
+                double d = Number(f, value);
                 if (skipZero && IsZeroBits(d)) return false;
                 std::uint64_t bits;
                 std::memcpy(&bits, &d, 8);
@@ -160,7 +171,7 @@ class Encoder {
                 return true;
             }
             case Kind::Float: {
-                float d = static_cast<float>(Number(value));
+                float d = static_cast<float>(Number(f, value));
                 if (skipZero && IsZeroBits(d)) return false;
                 std::uint32_t bits;
                 std::memcpy(&bits, &d, 4);
@@ -173,16 +184,19 @@ class Encoder {
             case Kind::UInt32:
             case Kind::Fixed32: {
                 bool isSigned = f.kind == Kind::Int32 || f.kind == Kind::SInt32 || f.kind == Kind::SFixed32;
-                std::int64_t v = Int32(f, value, isSigned);
-                if (skipZero && v == 0) return false;
+                std::uint64_t bits = Integer(f, value, isSigned);
+                if (!Fits32(bits)) throw OutOfRange(f, bits, isSigned);
+                auto v32 = static_cast<std::uint32_t>(bits);
+                if (skipZero && v32 == 0) return false;
                 if (f.kind == Kind::Int32) {
-                    WireOut::Varint(out_, static_cast<std::uint64_t>(v));  // negatives take 10 bytes
+                    // negatives take 10 bytes, sign-extended
+                    WireOut::Varint(out_, static_cast<std::uint64_t>(static_cast<std::int32_t>(v32)));
                 } else if (f.kind == Kind::SInt32) {
-                    WireOut::Varint(out_, WireOut::ZigZag32(static_cast<std::int32_t>(v)));
+                    WireOut::Varint(out_, WireOut::ZigZag32(static_cast<std::int32_t>(v32)));
                 } else if (f.kind == Kind::UInt32) {
-                    WireOut::Varint(out_, static_cast<std::uint64_t>(v));
+                    WireOut::Varint(out_, v32);
                 } else {
-                    WireOut::Fixed32(out_, static_cast<std::uint32_t>(v));
+                    WireOut::Fixed32(out_, v32);
                 }
                 return true;
             }
@@ -192,7 +206,7 @@ class Encoder {
             case Kind::UInt64:
             case Kind::Fixed64: {
                 bool isSigned = f.kind == Kind::Int64 || f.kind == Kind::SInt64 || f.kind == Kind::SFixed64;
-                std::uint64_t bits = Int64(f, value, isSigned);
+                std::uint64_t bits = Integer(f, value, isSigned);
                 if (skipZero && bits == 0) return false;
                 if (f.kind == Kind::SInt64) {
                     WireOut::Varint(out_, WireOut::ZigZag64(static_cast<std::int64_t>(bits)));
@@ -204,29 +218,21 @@ class Encoder {
                 return true;
             }
             case Kind::Bool: {
-                bool b;
-                if (lua_isboolean(L_, value)) {
-                    b = lua_toboolean(L_, value);
-                } else if (lua_type(L_, value) == LUA_TNUMBER) {
-                    b = lua_tonumber(L_, value) != 0;
-                } else {
-                    throw PbError("", std::string("boolean expected, got ") + luaL_typename(L_, value));
-                }
+                // Numbers count as C does (0 is false); anything else as Lua does.
+                bool b = lua_type(L_, value) == LUA_TNUMBER ? lua_tonumber(L_, value) != 0 : lua_toboolean(L_, value);
                 if (skipZero && !b) return false;
                 out_.push_back(b ? 1 : 0);
                 return true;
             }
             case Kind::Enum: {
-                std::int64_t v = EnumValue(f, value);
-                if (skipZero && v == 0) return false;
-                WireOut::Varint(out_, static_cast<std::uint64_t>(v));
+                std::uint64_t bits = EnumValue(f, value);
+                if (skipZero && bits == 0) return false;
+                WireOut::Varint(out_, bits);
                 return true;
             }
             case Kind::String:
             case Kind::Bytes: {
-                if (lua_type(L_, value) != LUA_TSTRING) {
-                    throw PbError("", std::string("string expected, got ") + luaL_typename(L_, value));
-                }
+                if (lua_type(L_, value) != LUA_TSTRING) throw Expected(f, "string expected for field ", value);
                 std::size_t n;
                 const char* s = lua_tolstring(L_, value, &n);
                 if (skipZero && n == 0) return false;
@@ -234,6 +240,8 @@ class Encoder {
                 out_.append(s, n);
                 return true;
             }
+            case Kind::Unknown:
+                throw FieldError("unknown type <unknown> (0) for field " + Quoted(f.name));
             case Kind::Message:
             case Kind::Group:
                 break;
@@ -247,96 +255,67 @@ class Encoder {
         return std::memcmp(&v, &zero, sizeof v) == 0;  // -0.0 is written, as libprotobuf does
     }
 
-    double Number(int value) {
-        if (lua_type(L_, value) != LUA_TNUMBER) {
-            throw PbError("", std::string("number expected, got ") + luaL_typename(L_, value));
-        }
+    // "<what>'name', got <type>" about the field's value at `value`.
+    PbError Expected(const Field& f, const char* what, int value) {
+        return FieldError(what + Quoted(f.name) + ", got " + luaL_typename(L_, value));
+    }
+
+    PbError OutOfRange(const Field& f, std::uint64_t bits, bool isSigned) {
+        std::string v = isSigned ? std::to_string(static_cast<std::int64_t>(bits)) : std::to_string(bits);
+        return FieldError("value " + v + " out of range for " + KindName(f.kind) + " field " + Quoted(f.name));
+    }
+
+    double Number(const Field& f, int value) {
+        if (!lua_isnumber(L_, value)) throw Expected(f, "number expected for field ", value);
         return lua_tonumber(L_, value);
     }
 
-    std::int64_t Int32(const Field& f, int value, bool isSigned) {
-        if (lua_type(L_, value) == LUA_TSTRING) {
-            // "#123", "0x7f" and the like, as the 64-bit modes write them.
-            std::size_t n;
-            const char* s = lua_tolstring(L_, value, &n);
-            std::uint64_t bits;
-            if (!ParseInteger({s, n}, isSigned, bits)) {
-                throw PbError("", "number expected, got string");
-            }
-            auto v = static_cast<std::int64_t>(bits);
-            if (isSigned ? (v < INT32_MIN || v > INT32_MAX) : bits > UINT32_MAX) {
-                throw PbError("", "value " + std::string(s, n) + " out of range for " + KindName(f.kind));
-            }
-            return v;
+    std::uint64_t Integer(const Field& f, int value, bool isSigned) {
+        std::uint64_t bits = 0;
+        switch (ReadInteger(L_, value, isSigned, bits)) {
+            case IntegerRead::Ok:
+                return bits;
+            case IntegerRead::NoInteger:
+                throw FieldError("number has no integer representation for field " + Quoted(f.name) + ": " +
+                                 NumberText(lua_tonumber(L_, value)));
+            case IntegerRead::NotNumber:
+            case IntegerRead::BadText:
+                break;
         }
-        double d = Number(value);
-        if (d != std::floor(d)) throw PbError("", "integer expected, got " + NumberText(d));
-        double lo = isSigned ? -2147483648.0 : 0.0, hi = isSigned ? 2147483647.0 : 4294967295.0;
-        if (!(d >= lo && d <= hi)) {
-            throw PbError("", "value " + NumberText(d) + " out of range for " + KindName(f.kind));
-        }
-        return static_cast<std::int64_t>(d);
+        throw Expected(f, "number/'#number' expected for field ", value);
     }
 
-    std::uint64_t Int64(const Field& f, int value, bool isSigned) {
-        if (lua_type(L_, value) == LUA_TSTRING) {
-            std::size_t n;
-            const char* s = lua_tolstring(L_, value, &n);
-            std::uint64_t bits;
-            if (!ParseInteger({s, n}, isSigned, bits)) {
-                throw PbError("", "integer text out of range for " + std::string(KindName(f.kind)) + ": '" +
-                                      std::string(s, n) + "'");
-            }
-            return bits;
-        }
-        if (lua_type(L_, value) != LUA_TNUMBER) {
-            throw PbError("",
-                          std::string("number or integer string expected, got ") + luaL_typename(L_, value));
-        }
-        double d = lua_tonumber(L_, value);
-        if (d != std::floor(d)) throw PbError("", "integer expected, got " + NumberText(d));
-        // The largest 64-bit values decode to numbers that round up to 2^63 or 2^64; those encode as
-        // the largest value again, so a decoded table always encodes.
-        if (isSigned && d == 9223372036854775808.0) return static_cast<std::uint64_t>(INT64_MAX);
-        if (!isSigned && d == 18446744073709551616.0) return UINT64_MAX;
-        // Otherwise 2^63 and 2^64 are out of range: the ranges are half-open.
-        if (isSigned ? !(d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-                     : !(d >= 0 && d < 18446744073709551616.0)) {
-            throw PbError("", "value " + NumberText(d) + " out of range for " + KindName(f.kind));
-        }
-        return isSigned ? static_cast<std::uint64_t>(static_cast<std::int64_t>(d))
-                        : static_cast<std::uint64_t>(d);
-    }
-
-    std::int64_t EnumValue(const Field& f, int value) {
+    std::uint64_t EnumValue(const Field& f, int value) {
         if (f.enumType && f.enumType->encodeHook && options_.encodeHooks) {
             lua_pushvalue(L_, value);
             CallHook(L_, registry_, "enchooks", f.enumType->fullName);
-            std::int64_t v = EnumValueOf(f, lua_gettop(L_));
+            std::uint64_t v = EnumValueOf(f, lua_gettop(L_));
             lua_pop(L_, 1);
             return v;
         }
         return EnumValueOf(f, value);
     }
 
-    std::int64_t EnumValueOf(const Field& f, int value) {
-        if (lua_type(L_, value) == LUA_TSTRING) {
+    // A name of the enum, a number, or an integer text ("#18446744073709551615" is -1).
+    std::uint64_t EnumValueOf(const Field& f, int value) {
+        int type = lua_type(L_, value);
+        if (type == LUA_TSTRING) {
             std::size_t n;
             const char* s = lua_tolstring(L_, value, &n);
             std::string_view name(s, n);
-            if (n > 0 && s[0] == '#') return Int32(f, value, true);
             if (f.enumType && f.enumType->defined) {
                 auto it = f.enumType->byName.find(name);
-                if (it != f.enumType->byName.end()) return it->second;
+                if (it != f.enumType->byName.end()) {
+                    return static_cast<std::uint64_t>(static_cast<std::int64_t>(it->second));
+                }
             }
-            throw PbError("", "unknown value '" + std::string(name) + "' of enum " + f.typeName);
+            std::uint64_t bits;
+            if (ReadInteger(L_, value, true, bits) == IntegerRead::Ok) return bits;
+            throw FieldError("can not encode unknown enum '" + std::string(name) + "' at field " + Quoted(f.name));
         }
-        if (lua_type(L_, value) != LUA_TNUMBER) {
-            throw PbError("", std::string("enum name or number expected, got ") + luaL_typename(L_, value));
-        }
-        return Int32(f, value, true);
+        if (type != LUA_TNUMBER) throw Expected(f, "number/string expected at enum field ", value);
+        return Integer(f, value, true);
     }
-
     void Append(const std::uint8_t* bytes, std::uint8_t n) {
         out_.append(reinterpret_cast<const char*>(bytes), n);
     }
@@ -369,8 +348,8 @@ class Encoder {
 
 }  // namespace
 
-void Encode(lua_State* L, Registry& registry, const Type& type, int index, std::string& out) {
-    if (type.encodeHook && registry.options.encodeHooks) {
+void Encode(lua_State* L, Registry& registry, const Type& type, int index, std::string& out, bool topHook) {
+    if (topHook && type.encodeHook && registry.options.encodeHooks) {
         lua_pushvalue(L, index);
         CallHook(L, registry, "enchooks", type.fullName);
         index = lua_gettop(L);

@@ -40,6 +40,8 @@ int StateToString(lua_State* L) {
     return 1;
 }
 
+int SetDefault(lua_State* L);
+
 // Pushes a new, empty pb.State.
 Registry* NewState(lua_State* L) {
     void* memory = lua_newuserdata(L, sizeof(Registry));
@@ -49,6 +51,12 @@ Registry* NewState(lua_State* L) {
         lua_setfield(L, -2, "__gc");
         lua_pushcfunction(L, LuaStack::Checked<StateToString>);
         lua_setfield(L, -2, "__tostring");
+        // Methods need the holder, which every module function has as upvalue 1.
+        lua_createtable(L, 0, 1);
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_pushcclosure(L, LuaStack::Checked<SetDefault>, 1);
+        lua_setfield(L, -2, "setdefault");
+        lua_setfield(L, -2, "__index");
     }
     lua_setmetatable(L, -2);
     return r;
@@ -82,6 +90,11 @@ void CheckTable(lua_State* L, int arg, const char* function) {
     std::terminate();  // not reached: luaL_error does not return
 }
 
+[[noreturn]] void TypeNotFound(lua_State* L, std::string_view name) {
+    luaL_error(L, "type not found: '%s'", std::string(name).c_str());
+    std::terminate();
+}
+
 Type& CheckType(lua_State* L, int arg, const char* function) {
     std::string_view name = CheckName(L, arg, function);
     Type* t = Reg(L).FindType(name);
@@ -94,10 +107,15 @@ void CheckIdle(lua_State* L, const char* function) {
         luaL_error(L, "pb.%s: not allowed inside a hook, while encoding or decoding", function);
 }
 
+std::string PathText(const std::string& typeName, const PbError& e) {
+    return typeName + e.path + ": " + e.message;
+}
+
 // Runs `work` with the state marked busy; a PbError or any other C++ exception becomes a Lua error
-// raised after the handler has finished, so no C++ frame is skipped by the longjmp.
-template <class Work>
-int Guarded(lua_State* L, const std::string& typeName, Work&& work) {
+// raised after the handler has finished, so no C++ frame is skipped by the longjmp. `text` words a
+// PbError.
+template <class Work, class Text>
+int Guarded(lua_State* L, Text&& text, Work&& work) {
     StateHolder& h = Holder(L);
     bool failed = false;
     ++h.busy;
@@ -106,8 +124,8 @@ int Guarded(lua_State* L, const std::string& typeName, Work&& work) {
         --h.busy;
         return n;
     } catch (const PbError& e) {
-        std::string text = typeName + e.path + ": " + e.message;
-        lua_pushlstring(L, text.data(), text.size());
+        std::string message = text(e);
+        lua_pushlstring(L, message.data(), message.size());
         failed = true;
     } catch (const std::bad_alloc&) {
         lua_pushliteral(L, "pb: out of memory");
@@ -120,7 +138,7 @@ int Guarded(lua_State* L, const std::string& typeName, Work&& work) {
     return failed ? lua_error(L) : 0;
 }
 
-// pb.load(bytes) -> true, #bytes | false, offset, message
+// pb.load(bytes) -> true, #bytes + 1 | false, offset of what could not be read (1-based)
 int LoadBytes(lua_State* L, std::string_view bytes) {
     CheckIdle(L, "load");
     std::string error;
@@ -133,9 +151,7 @@ int LoadBytes(lua_State* L, std::string_view bytes) {
     }
     lua_pushboolean(L, ok);
     lua_pushnumber(L, static_cast<lua_Number>(offset));
-    if (ok) return 2;
-    lua_pushlstring(L, error.data(), error.size());
-    return 3;
+    return 2;
 }
 
 int Load(lua_State* L) {
@@ -143,6 +159,14 @@ int Load(lua_State* L) {
     if (!ToBytes(L, 1, bytes)) ArgError(L, 1, "load", "string");
     return LoadBytes(L, bytes);
 }
+
+}  // namespace
+
+int LoadData(lua_State* L, std::string_view bytes) {
+    return LoadBytes(L, bytes);
+}
+
+namespace {
 
 int LoadFile(lua_State* L) {
     std::string path(CheckName(L, 1, "loadfile"));
@@ -162,15 +186,21 @@ int LoadFile(lua_State* L) {
 }
 
 // Encodes the table at `table` as `t`; leaves the bytes in `out`, or appends them to the pb.Buffer
-// at `buffer` (when not 0) and leaves that on the stack top.
-int EncodeTo(lua_State* L, const Type& t, int table, int buffer) {
+// at `buffer` (when not 0) and leaves that on the stack top. `pack` leaves out `t`'s own encode
+// hook and words errors as argument errors of pb.pack, whose arguments start at `firstValue`.
+int EncodeTo(lua_State* L, const Type& t, int table, int buffer, bool pack = false, int firstValue = 0) {
     Registry& r = Reg(L);
-    return Guarded(L, t.fullName, [&] {
+    auto text = [&](const PbError& e) {
+        if (!pack || e.topField < 0) return PathText(t.fullName, e);
+        std::string where = e.path.empty() ? std::string() : e.path.substr(1) + ": ";
+        return "bad argument #" + std::to_string(firstValue + e.topField) + " to 'pack' (" + where + e.message + ")";
+    };
+    return Guarded(L, text, [&] {
         if (buffer) {
             auto* target = static_cast<std::string*>(lua_touserdata(L, buffer));
             std::size_t mark = target->size();
             try {
-                LuaPb::Encode(L, r, t, table, *target);
+                LuaPb::Encode(L, r, t, table, *target, !pack);
             } catch (...) {
                 target->resize(mark);
                 throw;
@@ -182,7 +212,7 @@ int EncodeTo(lua_State* L, const Type& t, int table, int buffer) {
         std::string local;
         std::string& out = Holder(L).busy > 1 ? local : r.buffer;
         out.clear();
-        LuaPb::Encode(L, r, t, table, out);
+        LuaPb::Encode(L, r, t, table, out, !pack);
         lua_pushlstring(L, out.data(), out.size());
         if (out.capacity() > kKeptBufferBytes) std::string().swap(out);
         return 1;
@@ -210,7 +240,7 @@ int DecodeInto(lua_State* L, const Type& t, std::string_view bytes, int into) {
     }
     int table = lua_gettop(L);
     Registry& r = Reg(L);
-    return Guarded(L, t.fullName, [&] {
+    return Guarded(L, [&](const PbError& e) { return PathText(t.fullName, e); }, [&] {
         LuaPb::Decode(L, r, t, bytes, table, fresh);
         lua_settop(L, table);
         return 1;
@@ -228,6 +258,14 @@ bool DataArgument(lua_State* L, int arg, std::string_view& bytes, std::string& c
     return true;
 }
 
+}  // namespace
+
+int DecodeData(lua_State* L, int typeArg, std::string_view bytes) {
+    return DecodeInto(L, CheckType(L, typeArg, "decode"), bytes, 0);
+}
+
+namespace {
+
 int Decode(lua_State* L) {
     const Type& t = CheckType(L, 1, "decode");
     std::string_view bytes;
@@ -241,55 +279,95 @@ int Decode(lua_State* L) {
     return DecodeInto(L, t, bytes, into);
 }
 
-// pb.pack(type, v1, v2, ...): the values of the fields in field-number order, nil to leave one out.
+// pb.pack(type[, buffer], v1, v2, ...): the values of the fields in field-number order, nil to
+// leave one out; into the pb.Buffer when one is given. The type's own encode hook does not run.
 int Pack(lua_State* L) {
     const Type& t = CheckType(L, 1, "pack");
+    int buffer = luaL_testudata(L, 2, "pb.Buffer") ? 2 : 0;
+    int first = buffer ? 3 : 2;
     int top = lua_gettop(L);
     lua_createtable(L, 0, top - 1);
     int table = lua_gettop(L);
-    for (std::size_t i = 0; i < t.fields.size() && static_cast<int>(i) + 2 <= top; ++i) {
-        if (lua_isnil(L, static_cast<int>(i) + 2)) continue;
+    for (std::size_t i = 0; i < t.fields.size() && static_cast<int>(i) + first <= top; ++i) {
+        int arg = static_cast<int>(i) + first;
+        if (lua_isnil(L, arg)) continue;
         lua_pushlstring(L, t.fields[i].name.data(), t.fields[i].name.size());
-        lua_pushvalue(L, static_cast<int>(i) + 2);
+        lua_pushvalue(L, arg);
         lua_rawset(L, table);
     }
-    return EncodeTo(L, t, table, 0);
+    return EncodeTo(L, t, table, buffer, true, first);
 }
 
-// pb.unpack(data, type[, field...]): the decoded values of the named (or numbered) fields, or of
-// every field in field-number order.
+// What pb.unpack gives for a field the bytes do not hold: when the options fill in defaults, its
+// default, and for a message field (repeated and map ones too) the empty message of its type.
+void PushAbsent(lua_State* L, Registry& r, const Type& t, const Field& f) {
+    DefaultsMode mode = r.options.defaults;
+    if (mode == DefaultsMode::Auto) mode = t.proto3 ? DefaultsMode::Values : DefaultsMode::None;
+    if (mode == DefaultsMode::None) {
+        lua_pushnil(L);
+    } else if (f.message) {
+        if (f.message->defined) {
+            PushEmptyMessage(L, r, *f.message);
+        } else {
+            lua_pushnil(L);
+        }
+    } else if (f.repeated || FillsDefault(f, t)) {
+        PushDefault(L, f, r.options);
+    } else {
+        lua_pushnil(L);
+    }
+}
+
+bool NamesType(lua_State* L, int arg) {
+    return lua_type(L, arg) == LUA_TSTRING && Reg(L).FindType(lua_tostring(L, arg));
+}
+
+// pb.unpack(type, data[, field...]) (or pb.unpack(data, type, ...)): the decoded values of the
+// named (or numbered) fields, or of every field in field-number order. The type's own hook does
+// not run.
 int Unpack(lua_State* L) {
+    int typeArg = 1, dataArg = 2;
+    if (!NamesType(L, 1) && NamesType(L, 2)) std::swap(typeArg, dataArg);
+    const Type& t = CheckType(L, typeArg, "unpack");
     std::string_view bytes;
     std::string copy;
-    if (!DataArgument(L, 1, bytes, copy)) ArgError(L, 1, "unpack", "string");
-    const Type& t = CheckType(L, 2, "unpack");
+    if (!DataArgument(L, dataArg, bytes, copy)) ArgError(L, dataArg, "unpack", "string");
     int top = lua_gettop(L);
-    DecodeInto(L, t, bytes, 0);
+    lua_createtable(L, 0, static_cast<int>(std::min<std::size_t>(t.fields.size(), 32)));
     int table = lua_gettop(L);
-    int n = 0;
+    Registry& r = Reg(L);
+    Guarded(L, [&](const PbError& e) { return PathText(t.fullName, e); }, [&] {
+        LuaPb::Decode(L, r, t, bytes, table, true, {.fill = false, .hook = false});
+        return 0;
+    });
+    std::vector<const Field*> wanted;
     if (top > 2) {
         for (int arg = 3; arg <= top; ++arg) {
-            const Field* f = lua_type(L, arg) == LUA_TNUMBER
+            wanted.push_back(lua_type(L, arg) == LUA_TNUMBER
                                  ? t.FindByNumber(static_cast<std::uint32_t>(lua_tointeger(L, arg)))
-                                 : t.FindByName(CheckName(L, arg, "unpack"));
-            luaL_checkstack(L, 1, "too many results");
-            if (f) {
-                lua_pushlstring(L, f->name.data(), f->name.size());
-                lua_gettable(L, table);
-            } else {
-                lua_pushnil(L);
-            }
-            ++n;
+                                 : t.FindByName(CheckName(L, arg, "unpack")));
         }
-        return n;
+    } else {
+        for (const Field& f : t.fields)
+            wanted.push_back(&f);
     }
-    luaL_checkstack(L, static_cast<int>(t.fields.size()) + 1, "too many results");
-    for (const Field& f : t.fields) {
-        lua_pushlstring(L, f.name.data(), f.name.size());
-        lua_gettable(L, table);
-        ++n;
+    luaL_checkstack(L, static_cast<int>(wanted.size()) + 4, "too many results");
+    for (const Field* f : wanted) {
+        if (!f) {
+            lua_pushnil(L);
+            continue;
+        }
+        lua_pushlstring(L, f->name.data(), f->name.size());
+        lua_rawget(L, table);
+        if (lua_isnil(L, -1) && !(f->message && f->message->cleared)) {
+            lua_pop(L, 1);
+            Guarded(L, [&](const PbError& e) { return PathText(t.fullName, e); }, [&] {
+                PushAbsent(L, r, t, *f);
+                return 0;
+            });
+        }
     }
-    return n;
+    return static_cast<int>(wanted.size());
 }
 
 // pb.clear() | pb.clear(type) | pb.clear(type, field)
@@ -343,8 +421,7 @@ int TypeInfo(lua_State* L) {
         lua_pushliteral(L, "enum");
         return 3;
     }
-    lua_pushnil(L);
-    return 1;
+    return 0;
 }
 
 // The iterator of pb.types: (_, previous name) -> the type after it in name order.
@@ -353,9 +430,10 @@ int NextType(lua_State* L) {
     auto it = sorted.begin();
     if (!lua_isnoneornil(L, 2)) {
         std::string previous(CheckName(L, 2, "types"));
-        it = std::upper_bound(
-            sorted.begin(), sorted.end(), previous,
-            [](const std::string& name, const Registry::Entry& e) { return name < e.dotted; });
+        it = std::lower_bound(sorted.begin(), sorted.end(), previous,
+                              [](const Registry::Entry& e, const std::string& name) { return e.dotted < name; });
+        if (it == sorted.end() || it->dotted != previous) return 0;  // not a type: the iteration ends
+        ++it;
     }
     if (it == sorted.end()) return 0;
     if (it->type) {
@@ -380,7 +458,7 @@ const char* Label(const Field& f) {
 }
 
 // (name, number, type, default, label[, oneof name, oneof index]): type is the kind ("int32") or
-// ".pkg.Type"; default is the explicit one or nil.
+// ".pkg.Type"; default is the descriptor's text of it ("12.5") or nil.
 int PushFieldInfo(lua_State* L, const Type& t, const Field& f) {
     lua_pushlstring(L, f.name.data(), f.name.size());
     lua_pushinteger(L, static_cast<lua_Integer>(f.number));
@@ -389,8 +467,8 @@ int PushFieldInfo(lua_State* L, const Type& t, const Field& f) {
     } else {
         PushDotted(L, f.typeName);
     }
-    if (f.hasExplicitDefault) {
-        PushDefault(L, f, Reg(L).options);
+    if (f.hasRawDefault) {
+        lua_pushlstring(L, f.rawDefault.data(), f.rawDefault.size());
     } else {
         lua_pushnil(L);
     }
@@ -402,17 +480,14 @@ int PushFieldInfo(lua_State* L, const Type& t, const Field& f) {
     return 7;
 }
 
-// pb.field(type, nameOrNumber) -> field information, or nil.
+// pb.field(type, nameOrNumber) -> field information, or nothing.
 int FieldInfo(lua_State* L) {
-    const Type& t = CheckType(L, 1, "field");
+    const Type* t = Reg(L).FindType(CheckName(L, 1, "field"));
+    if (!t) return 0;
     const Field* f = lua_type(L, 2) == LUA_TNUMBER
-                         ? t.FindByNumber(static_cast<std::uint32_t>(luaL_checkinteger(L, 2)))
-                         : t.FindByName(CheckName(L, 2, "field"));
-    if (!f) {
-        lua_pushnil(L);
-        return 1;
-    }
-    return PushFieldInfo(L, t, *f);
+                         ? t->FindByNumber(static_cast<std::uint32_t>(luaL_checkinteger(L, 2)))
+                         : t->FindByName(CheckName(L, 2, "field"));
+    return f ? PushFieldInfo(L, *t, *f) : 0;
 }
 
 // The iterator of pb.fields: (type name, previous field or value name) -> the next one.
@@ -446,11 +521,10 @@ int NextField(lua_State* L) {
     return 0;
 }
 
-// pb.fields(type) -> iterator over a message's fields (number order) or an enum's (name, number).
+// pb.fields(type) -> iterator over a message's fields (number order) or an enum's (name, number);
+// nothing to iterate for an unknown type.
 int Fields(lua_State* L) {
-    std::string_view name = CheckName(L, 1, "fields");
-    Registry& r = Reg(L);
-    if (!r.FindType(name) && !r.FindEnum(name)) NoType(L, name);
+    CheckName(L, 1, "fields");
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_pushcclosure(L, LuaStack::Checked<NextField>, 1);
     lua_pushvalue(L, 1);
@@ -458,18 +532,15 @@ int Fields(lua_State* L) {
     return 3;
 }
 
-// pb.enum(enumType, name) -> number; pb.enum(enumType, number) -> name; nil when the value is unknown.
+// pb.enum(enumType, name) -> number; pb.enum(enumType, number) -> name; nothing when the type or
+// the value is unknown.
 int Enum(lua_State* L) {
-    std::string_view name = CheckName(L, 1, "enum");
-    const EnumType* e = Reg(L).FindEnum(name);
-    if (!e) NoType(L, name);
+    const EnumType* e = Reg(L).FindEnum(CheckName(L, 1, "enum"));
+    if (!e) return 0;
     if (lua_type(L, 2) == LUA_TNUMBER) {
         auto it = e->byNumber.find(static_cast<std::int32_t>(lua_tointeger(L, 2)));
-        if (it == e->byNumber.end() || it->first != lua_tonumber(L, 2)) {
-            lua_pushnil(L);
-        } else {
-            lua_pushlstring(L, it->second.data(), it->second.size());
-        }
+        if (it == e->byNumber.end() || it->first != lua_tonumber(L, 2)) return 0;
+        lua_pushlstring(L, it->second.data(), it->second.size());
         return 1;
     }
     std::string_view value = CheckName(L, 2, "enum");
@@ -479,37 +550,40 @@ int Enum(lua_State* L) {
         return 1;
     }
     std::uint64_t bits;
-    if (!value.empty() && value.front() == '#' && ParseInteger(value, true, bits)) {
+    if (!value.empty() && value.front() == '#' && ParseInteger(value, bits) && Fits32(bits)) {
         auto byNumber = e->byNumber.find(static_cast<std::int32_t>(bits));
         if (byNumber != e->byNumber.end()) {
             lua_pushlstring(L, byNumber->second.data(), byNumber->second.size());
             return 1;
         }
     }
-    lua_pushnil(L);
-    return 1;
+    return 0;
 }
 
 // pb.defaults(type) -> the defaults table; pb.defaults(type, table | nil) sets (or drops) the table
-// and returns the previous one. "*array" and "*map" name the metatables of decoded arrays and maps.
+// and returns the previous one. "*arr" ("*array") and "*map" name the metatables of decoded arrays
+// and maps, empty tables at first.
 int Defaults(lua_State* L) {
     std::string_view name = CheckName(L, 1, "defaults");
     Registry& r = Reg(L);
     bool setting = lua_gettop(L) >= 2;
     if (setting && !lua_isnil(L, 2)) CheckTable(L, 2, "defaults");
-    if (name == "*array" || name == "*map") {
+    if (name == "*arr" || name == "*array" || name == "*map") {
+        const char* key = name == "*map" ? "*map" : "*arr";
         PushLuaData(L, r);
         int data = lua_gettop(L);
-        lua_getfield(L, data, std::string(name).c_str());
+        lua_getfield(L, data, key);
         if (setting) {
             lua_pushvalue(L, 2);
-            lua_setfield(L, data, std::string(name).c_str());
+            lua_setfield(L, data, key);
             (name == "*map" ? r.mapMeta : r.arrayMeta) = !lua_isnil(L, 2);
         }
         return 1;
     }
-    const Type& t = CheckType(L, 1, "defaults");
-    PushDefaultsTable(L, r, t, false);
+    const Type* found = r.FindType(name);
+    if (!found) TypeNotFound(L, name);
+    const Type& t = *found;
+    PushDefaultsTable(L, r, t);
     if (setting) {
         PushLuaData(L, r);
         lua_getfield(L, -1, "defaults");
@@ -534,7 +608,7 @@ int HookFunction(lua_State* L, const char* list, const char* function, bool deco
     Registry& r = Reg(L);
     Type* t = r.FindType(name);
     EnumType* e = t ? nullptr : r.FindEnum(name);
-    if (!t && !e) NoType(L, name);
+    if (!t && !e) TypeNotFound(L, name);
     const std::string& full = t ? t->fullName : e->fullName;
     bool setting = lua_gettop(L) >= 2;
     if (setting && !lua_isnil(L, 2) && !lua_isfunction(L, 2)) ArgError(L, 2, function, "function");
@@ -567,42 +641,64 @@ int EncodeHook(lua_State* L) {
     return HookFunction(L, "enchooks", "encode_hook", false);
 }
 
-// pb.typefmt(name): a field type name ("int32", ".pkg.Msg", ...) -> its pack format character, or
-// a format character -> the type name it reads.
+// pb.typefmt(name): a field type name ("int32", as pb.field gives it) -> the format character
+// pb.slice and pb.buffer read and write it with, and its type number; a format character -> the
+// type name. A loaded message type gives "message" (no one character reads a message), a loaded
+// enum "v"; anything else "!".
 int TypeFormat(lua_State* L) {
-    static const char* const table[][2] = {
-        {"double", "F"},   {"float", "f"},   {"int64", "I"},  {"uint64", "U"}, {"int32", "i"},
-        {"fixed64", "X"},  {"fixed32", "x"}, {"bool", "b"},   {"string", "s"}, {"bytes", "s"},
-        {"message", "s"},  {"group", "s"},   {"uint32", "u"}, {"enum", "v"},   {"sfixed32", "y"},
-        {"sfixed64", "Y"}, {"sint32", "j"},  {"sint64", "J"}, {"varint", "v"}, {"fixed32", "d"},
-        {"fixed64", "q"},
+    struct Row {
+        const char* name;
+        const char* format;
+        int type;  // descriptor.proto's FieldDescriptorProto.Type, 0 for wire type names
+    };
+    static const Row rows[] = {
+        {"double", "F", 1},    {"float", "f", 2},     {"int64", "I", 3},    {"uint64", "U", 4},
+        {"int32", "i", 5},     {"fixed64", "X", 6},   {"fixed32", "x", 7},  {"bool", "b", 8},
+        {"string", "t", 9},    {"group", "g", 10},    {"message", "S", 11}, {"bytes", "s", 12},
+        {"uint32", "u", 13},   {"enum", "v", 14},     {"sfixed32", "y", 15}, {"sfixed64", "Y", 16},
+        {"sint32", "j", 17},   {"sint64", "J", 18},   {"varint", "v", 0},   {"64bit", "q", 0},
+        {"32bit", "d", 0},     {"gstart", "!", 0},    {"gend", "!", 0},
     };
     std::string_view name = CheckName(L, 1, "typefmt");
     if (name.size() == 1) {
-        for (const auto& row : table) {
-            if (name == row[1]) {
-                lua_pushstring(L, row[0]);
+        for (const Row& row : rows) {
+            if (name == row.format && row.type != 0) {
+                lua_pushstring(L, row.name);
+                lua_pushinteger(L, row.type);
+                return 2;
+            }
+        }
+        for (const Row& row : rows) {
+            if (name == row.format) {
+                lua_pushstring(L, row.name);
                 return 1;
             }
         }
-        return luaL_error(L, "pb.typefmt: unknown format '%s'", std::string(name).c_str());
+        lua_pushliteral(L, "!");
+        return 1;
     }
-    for (const auto& row : table) {
-        if (name == row[0]) {
-            lua_pushstring(L, row[1]);
-            return 1;
+    // The name "message" is no field type: pb.field gives a message field's type by its name.
+    for (const Row& row : rows) {
+        if (name == row.name && row.type != 11) {
+            lua_pushstring(L, row.format);
+            if (row.type == 0) return 1;
+            lua_pushinteger(L, row.type);
+            return 2;
         }
     }
     Registry& r = Reg(L);
     if (r.FindType(name)) {
-        lua_pushliteral(L, "s");
-        return 1;
+        lua_pushliteral(L, "message");
+        lua_pushinteger(L, 11);
+        return 2;
     }
     if (r.FindEnum(name)) {
         lua_pushliteral(L, "v");
-        return 1;
+        lua_pushinteger(L, 14);
+        return 2;
     }
-    return luaL_error(L, "pb.typefmt: unknown type '%s'", std::string(name).c_str());
+    lua_pushliteral(L, "!");
+    return 1;
 }
 
 struct OptionSetting {
@@ -673,6 +769,13 @@ int State(lua_State* L) {
         MakeCurrent(L, h);
     }
     return 1;
+}
+
+// state:setdefault() -> makes this state the current one and returns the previous one.
+int SetDefault(lua_State* L) {
+    luaL_checkudata(L, 1, kStateMeta);
+    lua_settop(L, 1);
+    return State(L);
 }
 
 const luaL_Reg kFunctions[] = {

@@ -99,10 +99,10 @@ std::string Unescape(std::string_view text) {
 // Reads the default as written in the descriptor. Texts that do not parse for the kind (and the
 // "nil" some schema compilers write for fields with options but no default) mean no default.
 void CompileDefault(const Descriptor::FieldProto& proto, Field& field) {
-    if (!proto.hasDefault || proto.defaultValue == "nil" || field.repeated || field.kind == Kind::Message ||
-        field.kind == Kind::Group) {
-        return;
-    }
+    if (!proto.hasDefault || proto.defaultValue == "nil") return;
+    field.rawDefault = proto.defaultValue;
+    field.hasRawDefault = true;
+    if (field.repeated || field.kind == Kind::Message || field.kind == Kind::Group) return;
     const std::string& text = proto.defaultValue;
     bool ok = true;
     switch (field.kind) {
@@ -113,7 +113,7 @@ void CompileDefault(const Descriptor::FieldProto& proto, Field& field) {
         case Kind::SInt64:
         case Kind::SFixed64: {
             std::uint64_t bits;
-            ok = ParseInteger(text, true, bits);
+            ok = ParseInteger(text, bits);
             field.defInt = static_cast<std::int64_t>(bits);
             break;
         }
@@ -121,7 +121,7 @@ void CompileDefault(const Descriptor::FieldProto& proto, Field& field) {
         case Kind::Fixed32:
         case Kind::UInt64:
         case Kind::Fixed64:
-            ok = ParseInteger(text, false, field.defUInt);
+            ok = ParseInteger(text, field.defUInt);
             break;
         case Kind::Double:
         case Kind::Float: {
@@ -152,6 +152,7 @@ void CompileDefault(const Descriptor::FieldProto& proto, Field& field) {
             break;  // by name, looked up when used: the enum may load later
         case Kind::Message:
         case Kind::Group:
+        case Kind::Unknown:
             ok = false;
             break;
     }
@@ -254,6 +255,7 @@ const std::vector<Registry::Entry>& Registry::Sorted() {
 
 void Registry::MergeExtensions(Type& t) {
     std::erase_if(t.fields, [](const Field& f) { return f.extension; });
+    IndexFields(t);  // FindByNumber below must see the fields as they are now
     if (auto it = extensions_.find(t.fullName); it != extensions_.end()) {
         for (const auto& [number, f] : it->second) {
             if (!t.FindByNumber(number)) t.fields.push_back(f);
@@ -343,6 +345,7 @@ class Compiler {
         for (const auto& f : m.fields)
             t->fields.push_back(CompileField(f, full, *t, t->proto3));
         t->defined = true;
+        t->cleared = false;
         r_.MergeExtensions(*t);
         for (const auto& n : m.nested)
             Fields(full, n);
@@ -421,7 +424,10 @@ class Compiler {
             }
         }
         if (type < static_cast<int>(Kind::Double) || type > static_cast<int>(Kind::SInt64)) type = 0;
-        field.kind = type == 0 ? Kind::Int32 : static_cast<Kind>(type);
+        bool needsName = type == static_cast<int>(Kind::Message) || type == static_cast<int>(Kind::Group) ||
+                         type == static_cast<int>(Kind::Enum);
+        if (needsName && typeName.empty()) type = 0;
+        field.kind = static_cast<Kind>(type);
         field.wire = NaturalWire(field.kind);
         field.repeated = d.label == 3;
         field.required = d.label == 2;
@@ -460,7 +466,7 @@ bool Registry::Load(std::string_view bytes, std::string& error, std::size_t& off
     }
     Compiler(*this).Run(files);
     ++generation;
-    offset = bytes.size();
+    offset = bytes.size() + 1;
     return true;
 }
 
@@ -477,6 +483,7 @@ void Registry::Clear(std::string_view name) {
     // type then carry empty messages.
     if (auto it = types_.find(name); it != types_.end()) {
         Type& t = *it->second;
+        t.cleared = t.cleared || t.defined;
         t.defined = false;
         t.fields.clear();
         t.oneofs.clear();

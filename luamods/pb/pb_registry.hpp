@@ -45,8 +45,8 @@ class Registry {
     std::uint64_t generation = 0;  // changes whenever what pb.defaults returns may change
     int busy = 0;                  // encodes/decodes running (a hook may start another)
     int luaData = -2;              // LUA_NOREF, or a reference to this state's Lua-side table
-    bool arrayMeta = false;        // pb.defaults("*array", mt) / ("*map", mt) set
-    bool mapMeta = false;
+    bool arrayMeta = true;         // decoded arrays and maps get pb.defaults("*arr") / ("*map")
+    bool mapMeta = true;
 
     Type* GetType(const std::string& fullName);
     EnumType* GetEnum(const std::string& fullName);

@@ -28,9 +28,14 @@ std::string_view CheckString(lua_State* L, int arg, const char* function);
 // Bytes of a string, a pb.Slice (its current view) or a pb.Buffer at `arg`; false for anything else.
 bool ToBytes(lua_State* L, int arg, std::string_view& bytes);
 
-// The submodules pb.slice, pb.buffer, pb.conv and pb.io: each is stored as package.loaded["pb.x"]
-// and as field x of the pb table at `pb`. Every function gets the holder at `holder` as upvalue.
+// The submodules pb.slice, pb.buffer, pb.conv, pb.io and pb.unsafe: each is stored as
+// package.loaded["pb.x"] and as field x of the pb table at `pb`. Every function gets the holder at
+// `holder` as upvalue.
 void OpenSubmodules(lua_State* L, int pb, int holder);
+
+// pb.load and pb.decode on bytes the caller has (for pb.unsafe): their results, or a Lua error.
+int LoadData(lua_State* L, std::string_view bytes);
+int DecodeData(lua_State* L, int typeArg, std::string_view bytes);
 // pb.tohex / pb.fromhex, shared with pb.buffer.
 int ToHex(lua_State* L);
 int FromHex(lua_State* L);

@@ -10,8 +10,10 @@
 
 namespace LuaPb {
 
-// Field kinds, numbered as in descriptor.proto's FieldDescriptorProto.Type.
+// Field kinds, numbered as in descriptor.proto's FieldDescriptorProto.Type; Unknown for a field
+// whose descriptor names no type.
 enum class Kind : std::uint8_t {
+    Unknown = 0,
     Double = 1,
     Float,
     Int64,
@@ -38,7 +40,8 @@ enum Wire : std::uint8_t {
     Len = 2,
     StartGroup = 3,
     EndGroup = 4,
-    Fixed32Wire = 5
+    Fixed32Wire = 5,
+    NoWire = 6  // what a field of Unknown kind expects: no wire type a value can have
 };
 
 const char* KindName(Kind kind);
@@ -79,7 +82,9 @@ struct Field {
     std::string defString;  // string/bytes default
     bool hasExplicitDefault = false;
     bool extension = false;   // a proto2 extension merged into its extendee's fields
-    std::string defaultText;  // the default as written in the .proto (for pb.field; enum defaults by name)
+    std::string defaultText;  // the parsed default's text (enum defaults by name)
+    std::string rawDefault;   // the descriptor's default_value as written, for pb.field
+    bool hasRawDefault = false;
     std::string typeName;     // full name of the message or enum type, without a leading dot
     // Pre-encoded tag bytes: with the natural wire type and with the length-delimited wire type.
     std::uint8_t tag[5] = {};
@@ -92,6 +97,7 @@ struct Type {
     std::string fullName;   // "pkg.Outer.Inner"
     std::string shortName;  // "Inner"
     bool defined = false;
+    bool cleared = false;  // removed by pb.clear(name): fields of this type are left out until it loads again
     bool mapEntry = false;
     bool proto3 = false;
     std::vector<Field> fields;                               // ascending field number

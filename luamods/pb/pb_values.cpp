@@ -7,11 +7,9 @@
 
 namespace LuaPb {
 
-namespace {}  // namespace
-
 const char* KindName(Kind kind) {
     static const char* const names[] = {
-        "",      "double",  "float", "int64",  "uint64", "int32",    "fixed64",  "fixed32", "bool",  "string",
+        "<unknown>", "double",  "float", "int64",  "uint64", "int32",    "fixed64",  "fixed32", "bool",  "string",
         "group", "message", "bytes", "uint32", "enum",   "sfixed32", "sfixed64", "sint32",  "sint64"};
     return names[static_cast<int>(kind)];
 }
@@ -32,13 +30,16 @@ Wire NaturalWire(Kind kind) {
             return Len;
         case Kind::Group:
             return StartGroup;
+        case Kind::Unknown:
+            return NoWire;
         default:
             return Varint;
     }
 }
 
 bool IsPackable(Kind kind) {
-    return kind != Kind::String && kind != Kind::Bytes && kind != Kind::Message && kind != Kind::Group;
+    return kind != Kind::String && kind != Kind::Bytes && kind != Kind::Message && kind != Kind::Group &&
+           kind != Kind::Unknown;
 }
 
 bool Is64Bit(Kind kind) {
@@ -46,88 +47,15 @@ bool Is64Bit(Kind kind) {
            kind == Kind::SFixed64;
 }
 
-namespace {
-
-constexpr std::int64_t kInt32Min = -(std::int64_t{1} << 31);
-constexpr std::int64_t kUInt32Max = (std::int64_t{1} << 32) - 1;
-
-void PushText(lua_State* L, Int64Mode mode, bool negative, std::uint64_t magnitude) {
-    char text[32];
-    int n = mode == Int64Mode::HexString ? std::snprintf(text, sizeof text, "#%s0x%llx", negative ? "-" : "",
-                                                         static_cast<unsigned long long>(magnitude))
-                                         : std::snprintf(text, sizeof text, "#%s%llu", negative ? "-" : "",
-                                                         static_cast<unsigned long long>(magnitude));
-    lua_pushlstring(L, text, static_cast<std::size_t>(n));
-}
-
-}  // namespace
-
-void PushInt64(lua_State* L, std::int64_t v, Int64Mode mode) {
-    if (mode == Int64Mode::Number || (v >= kInt32Min && v <= kUInt32Max)) {
-        lua_pushnumber(L, static_cast<lua_Number>(v));
-        return;
-    }
-    std::uint64_t magnitude = v < 0 ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
-    PushText(L, mode, v < 0, magnitude);
-}
-
-void PushUInt64(lua_State* L, std::uint64_t v, Int64Mode mode) {
-    if (mode == Int64Mode::Number || v <= static_cast<std::uint64_t>(kUInt32Max)) {
-        lua_pushnumber(L, static_cast<lua_Number>(v));
-        return;
-    }
-    PushText(L, mode, false, v);
-}
-
-bool ParseInteger(std::string_view text, bool isSigned, std::uint64_t& bits) {
-    bool negative = false;
-    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    unsigned base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty()) return false;
-    std::uint64_t magnitude = 0;
-    for (char c : text) {
-        unsigned digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (base == 16 && c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (base == 16 && c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
-            return false;
-        }
-        if (magnitude > (UINT64_MAX - digit) / base) return false;
-        magnitude = magnitude * base + digit;
-    }
-    if (isSigned) {
-        constexpr std::uint64_t limit = std::uint64_t{1} << 63;
-        if (negative ? magnitude > limit : magnitude >= limit) return false;
-        bits = negative ? ~magnitude + 1 : magnitude;
-    } else {
-        if (negative && magnitude != 0) return false;
-        bits = magnitude;
-    }
-    return true;
-}
-
-void PushEnum(lua_State* L, const EnumType* e, std::int32_t number, const Options& options) {
-    if (options.enumAsName && e) {
-        auto it = e->byNumber.find(number);
+void PushEnum(lua_State* L, const EnumType* e, std::uint64_t bits, const Options& options) {
+    if (options.enumAsName && e && Fits32(bits)) {
+        auto it = e->byNumber.find(static_cast<std::int32_t>(bits));
         if (it != e->byNumber.end()) {
             lua_pushlstring(L, it->second.data(), it->second.size());
             return;
         }
     }
-    lua_pushnumber(L, number);
+    PushBits(L, bits, options.int64);
 }
 
 void PushDefault(lua_State* L, const Field& f, const Options& options) {
@@ -177,6 +105,7 @@ void PushDefault(lua_State* L, const Field& f, const Options& options) {
             break;
         case Kind::Message:
         case Kind::Group:
+        case Kind::Unknown:
             lua_pushnil(L);
             break;
     }
@@ -193,6 +122,10 @@ void PushLuaData(lua_State* L, Registry& r) {
         return;
     }
     lua_newtable(L);
+    lua_newtable(L);
+    lua_setfield(L, -2, "*arr");
+    lua_newtable(L);
+    lua_setfield(L, -2, "*map");
     lua_pushvalue(L, -1);
     r.luaData = luaL_ref(L, LUA_REGISTRYINDEX);
 }
@@ -240,7 +173,7 @@ void CallHook(lua_State* L, Registry& r, const char* list, const std::string& ty
     }
 }
 
-void PushDefaultsTable(lua_State* L, Registry& r, const Type& t, bool metatable) {
+void PushDefaultsTable(lua_State* L, Registry& r, const Type& t) {
     PushLuaData(L, r);
     int data = lua_gettop(L);
     PushSubtable(L, data, "defaults");
@@ -279,14 +212,13 @@ void PushDefaultsTable(lua_State* L, Registry& r, const Type& t, bool metatable)
         }
         lua_remove(L, built);
     }
-    if (metatable) {
-        lua_getfield(L, -1, "__index");
-        bool has = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (!has) {
-            lua_pushvalue(L, -1);
-            lua_setfield(L, -2, "__index");
-        }
+    lua_pushliteral(L, "__index");
+    lua_rawget(L, -2);
+    bool has = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!has) {
+        lua_pushvalue(L, -1);
+        lua_setfield(L, -2, "__index");
     }
     lua_replace(L, data);
     lua_settop(L, data);
