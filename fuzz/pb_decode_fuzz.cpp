@@ -1,5 +1,5 @@
-// pb.decode on arbitrary bytes under every option; whatever decodes must encode (unless a required
-// field is missing) and decode again. The first byte picks the type and the options.
+// pb.decode on arbitrary bytes under every option; whatever decodes must encode and decode again. The first
+// byte picks the type and the options.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,12 +30,7 @@ function run(selector, bytes)
     assert(type(t) == "string" and t:find(name, 1, true) == 1, t)
     return
   end
-  local encoded, again = pcall(pb.encode, name, t)
-  if not encoded then
-    assert(again:find("required field missing", 1, true), again)
-    return
-  end
-  pb.decode(name, again)
+  pb.decode(name, pb.encode(name, t))
 end
 )lua";
 
@@ -57,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lua_pushnumber(L, data[0]);
     lua_pushlstring(L, reinterpret_cast<const char*>(data + 1), size - 1);
     if (lua_pcall(L, 2, 0, 0) != 0) {
-        // Anything but a clean decode error or a missing required field is a fault.
+        // Anything but a clean decode error is a fault.
         std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
         __builtin_trap();
     }

@@ -177,7 +177,8 @@ class Packer {
 
     double Number(char c, int arg) {
         if (!lua_isnumber(L_, arg)) {
-            luaL_error(L_, "pb.buffer.pack: number expected for type '%s', got %s", TypeOf(c), luaL_typename(L_, arg));
+            luaL_error(L_, "pb.buffer.pack: number expected for type '%s', got %s", TypeOf(c),
+                       luaL_typename(L_, arg));
         }
         return lua_tonumber(L_, arg);
     }
@@ -218,7 +219,8 @@ class Packer {
                 WireOut::Fixed64(out_, Typed(c, arg));
                 break;
             case 'b': {
-                bool b = lua_type(L_, arg) == LUA_TNUMBER ? lua_tonumber(L_, arg) != 0 : lua_toboolean(L_, arg);
+                bool b =
+                    lua_type(L_, arg) == LUA_TNUMBER ? lua_tonumber(L_, arg) != 0 : lua_toboolean(L_, arg);
                 out_.push_back(b ? 1 : 0);
                 break;
             }
@@ -242,7 +244,8 @@ class Packer {
             case 'c': {
                 std::string_view bytes;
                 if (!ToBytes(L_, arg, bytes)) {
-                    luaL_error(L_, "pb.buffer.pack: string expected for type 'bytes', got %s", luaL_typename(L_, arg));
+                    luaL_error(L_, "pb.buffer.pack: string expected for type 'bytes', got %s",
+                               luaL_typename(L_, arg));
                 }
                 if (c != 'c') WireOut::Varint(out_, bytes.size());
                 out_.append(bytes);
@@ -283,9 +286,12 @@ int BufferPack(lua_State* L) {
 }
 
 const luaL_Reg kBufferMethods[] = {
-    {"delete", LuaStack::Checked<BufferDelete>}, {"reset", LuaStack::Checked<BufferReset>},
-    {"result", LuaStack::Checked<BufferResult>}, {"tohex", LuaStack::Checked<ToHex>},
-    {"pack", LuaStack::Checked<BufferPack>},     {"len", LuaStack::Checked<BufferLen>},
+    {"delete", LuaStack::Checked<BufferDelete>},
+    {"reset", LuaStack::Checked<BufferReset>},
+    {"result", LuaStack::Checked<BufferResult>},
+    {"tohex", LuaStack::Checked<ToHex>},
+    {"pack", LuaStack::Checked<BufferPack>},
+    {"len", LuaStack::Checked<BufferLen>},
     {nullptr, nullptr},
 };
 const luaL_Reg kBufferFunctions[] = {
@@ -298,8 +304,8 @@ const luaL_Reg kBufferFunctions[] = {
 }  // namespace
 
 void OpenBuffer(lua_State* L, int pb, int holder) {
-    OpenClass(L, holder, kBufferMeta, LuaStack::Checked<BufferGc>, kBufferMethods, LuaStack::Checked<BufferLen>,
-              LuaStack::Checked<BufferToString>);
+    OpenClass(L, holder, kBufferMeta, LuaStack::Checked<BufferGc>, kBufferMethods,
+              LuaStack::Checked<BufferLen>, LuaStack::Checked<BufferToString>);
     Submodule(L, pb, holder, "buffer", kBufferFunctions, LuaStack::Checked<BufferCall>);
 }
 

@@ -107,7 +107,8 @@ class SeenSet {
 
 class Decoder {
   public:
-    Decoder(lua_State* L, Registry& r, const Byte* base) : L_(L), registry_(r), options_(r.options), base_(base) {}
+    Decoder(lua_State* L, Registry& r, const Byte* base)
+        : L_(L), registry_(r), options_(r.options), base_(base) {}
 
     // Pushes the metatables decoded arrays and maps get, once per decode.
     void PushMetatables() {
@@ -148,7 +149,8 @@ class Decoder {
                 closed = true;
                 break;
             }
-            const Field* f = tag.number <= UINT32_MAX ? t.FindByNumber(static_cast<std::uint32_t>(tag.number)) : nullptr;
+            const Field* f =
+                tag.number <= UINT32_MAX ? t.FindByNumber(static_cast<std::uint32_t>(tag.number)) : nullptr;
             if (!f || (f->message && f->message->cleared)) {
                 p = Unreadable([&] { return SkipUnknown(tag, at, p, end); });
                 continue;
@@ -215,9 +217,11 @@ class Decoder {
     const Byte* ReadLength(const Byte* p, const Byte* end, const Byte*& contentEnd) {
         const Byte* start = p;
         std::uint64_t len = 0;
-        if (!TryVarint(p, end, len)) throw FieldError("invalid bytes length: 0 (at offset " + Offset(start) + ")");
+        if (!TryVarint(p, end, len))
+            throw FieldError("invalid bytes length: 0 (at offset " + Offset(start) + ")");
         if (len > static_cast<std::uint64_t>(end - p)) {
-            throw FieldError("unfinished bytes (len " + std::to_string(len) + " at offset " + Offset(p) + ")");
+            throw FieldError("unfinished bytes (len " + std::to_string(len) + " at offset " + Offset(p) +
+                             ")");
         }
         contentEnd = p + len;
         return p;
@@ -263,7 +267,8 @@ class Decoder {
             case EndGroup:
                 return p;  // a stray end tag: nothing to skip
             default:
-                throw FieldError("invalid wire type " + std::to_string(tag.wire) + " at offset " + Offset(at));
+                throw FieldError("invalid wire type " + std::to_string(tag.wire) + " at offset " +
+                                 Offset(at));
         }
     }
 
@@ -292,7 +297,7 @@ class Decoder {
                     lua_rawseti(L_, array, ++n);
                 }
             } catch (PbError& e) {
-                if (!e.ownValue) e.Prepend("." + f.name + (f.map ? "" : "[" + std::to_string(n + 1) + "]"));
+                e.Prepend("." + f.name + (f.map ? "" : "[" + std::to_string(n + 1) + "]"));
                 e.ownValue = false;
                 throw;
             }
@@ -449,7 +454,8 @@ class Decoder {
                 return stop;
             }
             case Kind::Unknown:
-                throw FieldError("unknown type <unknown> (0) for field " + Quoted(f.name) + " at offset " + Offset(p));
+                throw FieldError("unknown type <unknown> (0) for field " + Quoted(f.name) + " at offset " +
+                                 Offset(p));
             case Kind::Message:
             case Kind::Group:
                 break;
@@ -571,8 +577,8 @@ class Decoder {
 
 }  // namespace
 
-void Decode(lua_State* L, Registry& registry, const Type& type, std::string_view bytes, int index,
-            bool fresh, const DecodeCall& call) {
+void Decode(lua_State* L, Registry& registry, const Type& type, std::string_view bytes, int index, bool fresh,
+            const DecodeCall& call) {
     const auto* p = reinterpret_cast<const Byte*>(bytes.data());
     int top = lua_gettop(L);
     {

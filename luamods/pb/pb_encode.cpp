@@ -17,6 +17,7 @@ namespace {
 constexpr int kMaxDepth = 100;
 
 std::string NumberText(double d) {
+    if (std::isnan(d)) return "nan";
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", d);
     return text;
@@ -29,6 +30,7 @@ std::string IndexSegment(lua_State* L, int index) {
         return "[\"" + std::string(s, n) + "\"]";
     }
     if (lua_type(L, index) == LUA_TNUMBER) return "[" + NumberText(lua_tonumber(L, index)) + "]";
+    if (lua_type(L, index) == LUA_TBOOLEAN) return lua_toboolean(L, index) ? "[true]" : "[false]";
     return std::string("[") + luaL_typename(L, index) + "]";
 }
 
@@ -45,7 +47,8 @@ class Encoder {
     // yet) loaded has no fields and writes nothing; fields of a type pb.clear removed are left out.
     // Required fields may be absent, as old scripts leave them.
     void Message(const Type& t, int table) {
-        if (++depth_ > kMaxDepth) throw PbError("", "nesting deeper than 100 levels (a cyclic table?)");
+        int depth = ++depth_;
+        if (depth > kMaxDepth) throw PbError("", "nesting deeper than 100 levels (a cyclic table?)");
         if (!lua_checkstack(L_, 8)) throw PbError("", "Lua stack exhausted");
         for (std::size_t i = 0; i < t.fields.size(); ++i) {
             const Field& f = t.fields[i];
@@ -61,7 +64,7 @@ class Encoder {
             } catch (PbError& e) {
                 if (!e.ownValue) e.Prepend("." + f.name);
                 e.ownValue = false;
-                if (depth_ == 1 && e.topField < 0) e.topField = static_cast<int>(i);
+                if (depth == 1 && e.topField < 0) e.topField = static_cast<int>(i);
                 throw;
             }
             lua_pop(L_, 1);
@@ -219,7 +222,8 @@ class Encoder {
             }
             case Kind::Bool: {
                 // Numbers count as C does (0 is false); anything else as Lua does.
-                bool b = lua_type(L_, value) == LUA_TNUMBER ? lua_tonumber(L_, value) != 0 : lua_toboolean(L_, value);
+                bool b = lua_type(L_, value) == LUA_TNUMBER ? lua_tonumber(L_, value) != 0
+                                                            : lua_toboolean(L_, value);
                 if (skipZero && !b) return false;
                 out_.push_back(b ? 1 : 0);
                 return true;
@@ -232,7 +236,8 @@ class Encoder {
             }
             case Kind::String:
             case Kind::Bytes: {
-                if (lua_type(L_, value) != LUA_TSTRING) throw Expected(f, "string expected for field ", value);
+                if (lua_type(L_, value) != LUA_TSTRING)
+                    throw Expected(f, "string expected for field ", value);
                 std::size_t n;
                 const char* s = lua_tolstring(L_, value, &n);
                 if (skipZero && n == 0) return false;
@@ -262,7 +267,8 @@ class Encoder {
 
     PbError OutOfRange(const Field& f, std::uint64_t bits, bool isSigned) {
         std::string v = isSigned ? std::to_string(static_cast<std::int64_t>(bits)) : std::to_string(bits);
-        return FieldError("value " + v + " out of range for " + KindName(f.kind) + " field " + Quoted(f.name));
+        return FieldError("value " + v + " out of range for " + KindName(f.kind) + " field " +
+                          Quoted(f.name));
     }
 
     double Number(const Field& f, int value) {
@@ -311,7 +317,8 @@ class Encoder {
             }
             std::uint64_t bits;
             if (ReadInteger(L_, value, true, bits) == IntegerRead::Ok) return bits;
-            throw FieldError("can not encode unknown enum '" + std::string(name) + "' at field " + Quoted(f.name));
+            throw FieldError("can not encode unknown enum '" + std::string(name) + "' at field " +
+                             Quoted(f.name));
         }
         if (type != LUA_TNUMBER) throw Expected(f, "number/string expected at enum field ", value);
         return Integer(f, value, true);

@@ -63,8 +63,9 @@ void PushExact(lua_State* L, std::uint64_t bits, bool isSigned) {
     constexpr std::uint64_t limit = std::uint64_t{1} << 53;
     auto v = static_cast<std::int64_t>(bits);
     if (mode == Int64Mode::Number) {
-        bool exact = isSigned ? (v >= -static_cast<std::int64_t>(limit) && v <= static_cast<std::int64_t>(limit))
-                              : bits <= limit;
+        bool exact = isSigned
+                         ? (v >= -static_cast<std::int64_t>(limit) && v <= static_cast<std::int64_t>(limit))
+                         : bits <= limit;
         if (!exact) mode = Int64Mode::String;
     }
     if (isSigned) {

@@ -193,7 +193,8 @@ int EncodeTo(lua_State* L, const Type& t, int table, int buffer, bool pack = fal
     auto text = [&](const PbError& e) {
         if (!pack || e.topField < 0) return PathText(t.fullName, e);
         std::string where = e.path.empty() ? std::string() : e.path.substr(1) + ": ";
-        return "bad argument #" + std::to_string(firstValue + e.topField) + " to 'pack' (" + where + e.message + ")";
+        return "bad argument #" + std::to_string(firstValue + e.topField) + " to 'pack' (" + where +
+               e.message + ")";
     };
     return Guarded(L, text, [&] {
         if (buffer) {
@@ -240,11 +241,13 @@ int DecodeInto(lua_State* L, const Type& t, std::string_view bytes, int into) {
     }
     int table = lua_gettop(L);
     Registry& r = Reg(L);
-    return Guarded(L, [&](const PbError& e) { return PathText(t.fullName, e); }, [&] {
-        LuaPb::Decode(L, r, t, bytes, table, fresh);
-        lua_settop(L, table);
-        return 1;
-    });
+    return Guarded(
+        L, [&](const PbError& e) { return PathText(t.fullName, e); },
+        [&] {
+            LuaPb::Decode(L, r, t, bytes, table, fresh);
+            lua_settop(L, table);
+            return 1;
+        });
 }
 
 // The bytes of a string, slice or buffer argument. Those of a slice or buffer are copied: a hook
@@ -336,10 +339,12 @@ int Unpack(lua_State* L) {
     lua_createtable(L, 0, static_cast<int>(std::min<std::size_t>(t.fields.size(), 32)));
     int table = lua_gettop(L);
     Registry& r = Reg(L);
-    Guarded(L, [&](const PbError& e) { return PathText(t.fullName, e); }, [&] {
-        LuaPb::Decode(L, r, t, bytes, table, true, {.fill = false, .hook = false});
-        return 0;
-    });
+    Guarded(
+        L, [&](const PbError& e) { return PathText(t.fullName, e); },
+        [&] {
+            LuaPb::Decode(L, r, t, bytes, table, true, {.fill = false, .hook = false});
+            return 0;
+        });
     std::vector<const Field*> wanted;
     if (top > 2) {
         for (int arg = 3; arg <= top; ++arg) {
@@ -361,10 +366,12 @@ int Unpack(lua_State* L) {
         lua_rawget(L, table);
         if (lua_isnil(L, -1) && !(f->message && f->message->cleared)) {
             lua_pop(L, 1);
-            Guarded(L, [&](const PbError& e) { return PathText(t.fullName, e); }, [&] {
-                PushAbsent(L, r, t, *f);
-                return 0;
-            });
+            Guarded(
+                L, [&](const PbError& e) { return PathText(t.fullName, e); },
+                [&] {
+                    PushAbsent(L, r, t, *f);
+                    return 0;
+                });
         }
     }
     return static_cast<int>(wanted.size());
@@ -430,8 +437,9 @@ int NextType(lua_State* L) {
     auto it = sorted.begin();
     if (!lua_isnoneornil(L, 2)) {
         std::string previous(CheckName(L, 2, "types"));
-        it = std::lower_bound(sorted.begin(), sorted.end(), previous,
-                              [](const Registry::Entry& e, const std::string& name) { return e.dotted < name; });
+        it = std::lower_bound(
+            sorted.begin(), sorted.end(), previous,
+            [](const Registry::Entry& e, const std::string& name) { return e.dotted < name; });
         if (it == sorted.end() || it->dotted != previous) return 0;  // not a type: the iteration ends
         ++it;
     }
@@ -652,12 +660,12 @@ int TypeFormat(lua_State* L) {
         int type;  // descriptor.proto's FieldDescriptorProto.Type, 0 for wire type names
     };
     static const Row rows[] = {
-        {"double", "F", 1},    {"float", "f", 2},     {"int64", "I", 3},    {"uint64", "U", 4},
-        {"int32", "i", 5},     {"fixed64", "X", 6},   {"fixed32", "x", 7},  {"bool", "b", 8},
-        {"string", "t", 9},    {"group", "g", 10},    {"message", "S", 11}, {"bytes", "s", 12},
-        {"uint32", "u", 13},   {"enum", "v", 14},     {"sfixed32", "y", 15}, {"sfixed64", "Y", 16},
-        {"sint32", "j", 17},   {"sint64", "J", 18},   {"varint", "v", 0},   {"64bit", "q", 0},
-        {"32bit", "d", 0},     {"gstart", "!", 0},    {"gend", "!", 0},
+        {"double", "F", 1},  {"float", "f", 2},   {"int64", "I", 3},     {"uint64", "U", 4},
+        {"int32", "i", 5},   {"fixed64", "X", 6}, {"fixed32", "x", 7},   {"bool", "b", 8},
+        {"string", "t", 9},  {"group", "g", 10},  {"message", "S", 11},  {"bytes", "s", 12},
+        {"uint32", "u", 13}, {"enum", "v", 14},   {"sfixed32", "y", 15}, {"sfixed64", "Y", 16},
+        {"sint32", "j", 17}, {"sint64", "J", 18}, {"varint", "v", 0},    {"64bit", "q", 0},
+        {"32bit", "d", 0},   {"gstart", "!", 0},  {"gend", "!", 0},
     };
     std::string_view name = CheckName(L, 1, "typefmt");
     if (name.size() == 1) {

@@ -221,9 +221,11 @@ int Unpack(lua_State* L, const char* data, View& view, std::string_view fmt, int
             case '*':
             case '+': {
                 lua_Number n = luaL_checknumber(L, arg++);
-                lua_Number base = c == '*' ? static_cast<lua_Number>(view.start) - 1 : static_cast<lua_Number>(view.pos);
+                lua_Number base =
+                    c == '*' ? static_cast<lua_Number>(view.start) - 1 : static_cast<lua_Number>(view.pos);
                 lua_Number target = base + n;
-                if (target < static_cast<lua_Number>(view.start)) target = static_cast<lua_Number>(view.start);
+                if (target < static_cast<lua_Number>(view.start))
+                    target = static_cast<lua_Number>(view.start);
                 if (target > static_cast<lua_Number>(view.end)) target = static_cast<lua_Number>(view.end);
                 view.pos = static_cast<std::size_t>(target);
                 continue;
@@ -386,14 +388,19 @@ const luaL_Reg kSliceMethods[] = {
     {"reset", LuaStack::Checked<SliceReset>},   {"level", LuaStack::Checked<SliceLevel>},
     {"enter", LuaStack::Checked<SliceEnter>},   {"leave", LuaStack::Checked<SliceLeave>},
     {"unpack", LuaStack::Checked<SliceUnpack>}, {"len", LuaStack::Checked<SliceLen>},
-    {"tohex", LuaStack::Checked<ToHex>},   {nullptr, nullptr},
+    {"tohex", LuaStack::Checked<ToHex>},        {nullptr, nullptr},
 };
 const luaL_Reg kSliceFunctions[] = {
-    {"new", LuaStack::Checked<SliceNew>},       {"delete", LuaStack::Checked<SliceDelete>},
-    {"result", LuaStack::Checked<SliceResult>}, {"reset", LuaStack::Checked<SliceReset>},
-    {"level", LuaStack::Checked<SliceLevel>},   {"enter", LuaStack::Checked<SliceEnter>},
-    {"leave", LuaStack::Checked<SliceLeave>},   {"unpack", LuaStack::Checked<SliceUnpack>},
-    {"tohex", LuaStack::Checked<ToHex>},        {"fromhex", LuaStack::Checked<FromHex>},
+    {"new", LuaStack::Checked<SliceNew>},
+    {"delete", LuaStack::Checked<SliceDelete>},
+    {"result", LuaStack::Checked<SliceResult>},
+    {"reset", LuaStack::Checked<SliceReset>},
+    {"level", LuaStack::Checked<SliceLevel>},
+    {"enter", LuaStack::Checked<SliceEnter>},
+    {"leave", LuaStack::Checked<SliceLeave>},
+    {"unpack", LuaStack::Checked<SliceUnpack>},
+    {"tohex", LuaStack::Checked<ToHex>},
+    {"fromhex", LuaStack::Checked<FromHex>},
     {nullptr, nullptr},
 };
 

@@ -85,7 +85,7 @@ struct Field {
     std::string defaultText;  // the parsed default's text (enum defaults by name)
     std::string rawDefault;   // the descriptor's default_value as written, for pb.field
     bool hasRawDefault = false;
-    std::string typeName;     // full name of the message or enum type, without a leading dot
+    std::string typeName;  // full name of the message or enum type, without a leading dot
     // Pre-encoded tag bytes: with the natural wire type and with the length-delimited wire type.
     std::uint8_t tag[5] = {};
     std::uint8_t tagLen = 0;

@@ -46,15 +46,17 @@ int ToUserdata(lua_State* L) {
 std::string_view CheckPointer(lua_State* L, int arg) {
     auto* p = static_cast<Pointer*>(luaL_testudata(L, arg, kPointerMeta));
     if (!p || !p->data) {
-        luaL_error(L, "bad argument #%d to 'pb.unsafe' (userdata expected, got %s%s)", arg, luaL_typename(L, arg),
-                   p ? ", a null pointer" : lua_type(L, arg) == LUA_TUSERDATA || lua_type(L, arg) == LUA_TLIGHTUSERDATA
-                                                ? ", not one made by unsafe.touserdata"
-                                                : "");
+        luaL_error(L, "bad argument #%d to 'pb.unsafe' (userdata expected, got %s%s)", arg,
+                   luaL_typename(L, arg),
+                   p ? ", a null pointer"
+                   : lua_type(L, arg) == LUA_TUSERDATA || lua_type(L, arg) == LUA_TLIGHTUSERDATA
+                       ? ", not one made by unsafe.touserdata"
+                       : "");
     }
     lua_Number len = luaL_checknumber(L, arg + 1);
     if (len < 0 || len > static_cast<lua_Number>(p->size)) {
-        luaL_error(L, "bad argument #%d to 'pb.unsafe' (length %f beyond the %d bytes of the pointer)", arg + 1, len,
-                   static_cast<int>(p->size));
+        luaL_error(L, "bad argument #%d to 'pb.unsafe' (length %f beyond the %d bytes of the pointer)",
+                   arg + 1, len, static_cast<int>(p->size));
     }
     return {p->data, static_cast<std::size_t>(len)};
 }
@@ -80,7 +82,8 @@ int UnsafeSlice(lua_State* L) {
 int UnsafeUse(lua_State* L) {
     std::string_view how = CheckString(L, 1, "unsafe.use");
     if (how != "global" && how != "local") {
-        return luaL_error(L, "pb.unsafe.use: \"global\" or \"local\" expected, got '%s'", std::string(how).c_str());
+        return luaL_error(L, "pb.unsafe.use: \"global\" or \"local\" expected, got '%s'",
+                          std::string(how).c_str());
     }
     lua_pushboolean(L, 1);
     return 1;

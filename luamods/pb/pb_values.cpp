@@ -8,9 +8,10 @@
 namespace LuaPb {
 
 const char* KindName(Kind kind) {
-    static const char* const names[] = {
-        "<unknown>", "double",  "float", "int64",  "uint64", "int32",    "fixed64",  "fixed32", "bool",  "string",
-        "group", "message", "bytes", "uint32", "enum",   "sfixed32", "sfixed64", "sint32",  "sint64"};
+    static const char* const names[] = {"<unknown>", "double",   "float",   "int64",  "uint64",
+                                        "int32",     "fixed64",  "fixed32", "bool",   "string",
+                                        "group",     "message",  "bytes",   "uint32", "enum",
+                                        "sfixed32",  "sfixed64", "sint32",  "sint64"};
     return names[static_cast<int>(kind)];
 }
 

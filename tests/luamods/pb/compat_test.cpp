@@ -82,11 +82,12 @@ local at
 for i, name in ipairs(names) do if name == ".kt.Player" then at = i end end
 check({iterate(nil, ".kt.Player")}, {pb.type(names[at + 1])})
 check({iterate(nil, names[#names])}, {})
+check({iterate(nil, ".kt.Nope")}, {})  -- a name that is no type ends the iteration
 local fields, typeName = pb.fields("kt.Item")
 assert(typeName == "kt.Item")
 assert(fields(typeName, "count") == "color")
 assert(fields("kt.Level", "MID") == "HIGH" and fields("kt.Level", "HIGH") == nil)
-assert(fails(pb.fields, "kt.Nope") == "type 'kt.Nope' does not exists")
+for _ in pb.fields("kt.Nope") do error("a type that is not loaded has no fields") end
 )lua"),
               "");
 }
@@ -128,10 +129,14 @@ check(pb.decode("kt.Node", unhex("0a00")), {v = 0, next = {v = 0, next = {v = 0}
 
 TEST_F(PbCompat, ArrayAndMapMetatables) {
     EXPECT_EQ(Run(R"lua(
+-- at first every decoded array and map gets an empty metatable of the state's
+local firstArray, firstMap = pb.defaults("*arr"), pb.defaults("*map")
+assert(type(firstArray) == "table" and next(firstArray) == nil and type(firstMap) == "table" and firstMap ~= firstArray)
+assert(getmetatable(pb.decode("kt.Player", "").items) == firstArray)
 local arrayMeta, mapMeta = {}, {}
-assert(pb.defaults("*array", arrayMeta) == nil)
+assert(pb.defaults("*array", arrayMeta) == firstArray)  -- "*array" is another name of "*arr"
 pb.defaults("*map", mapMeta)
-assert(pb.defaults("*array") == arrayMeta)
+assert(pb.defaults("*arr") == arrayMeta)
 local t = pb.decode("kt.Player", pb.encode("kt.Player", {items = {{}}, attrs = {a = 1}}))
 assert(getmetatable(t.items) == arrayMeta and getmetatable(t.attrs) == mapMeta)
 assert(getmetatable(t.packed_nums) == arrayMeta)  -- empty, filled in by default
@@ -183,7 +188,7 @@ pb.encode_hook("kt.Item", function() pb.clear() end)
 assert(fails(pb.encode, "kt.Player", {items = {{}}}):find("pb.clear: not allowed inside a hook", 1, true))
 assert(pb.type("kt.Item"))
 pb.option("disable_enchooks")
-assert(fails(pb.hook, "kt.Nope") == "type 'kt.Nope' does not exists")
+assert(fails(pb.hook, "kt.Nope") == "type not found: 'kt.Nope'")
 )lua"),
               "");
 }

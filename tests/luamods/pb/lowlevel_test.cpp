@@ -40,7 +40,10 @@ local cases = {
   {"s", {"abc"}, "03616263"}, {"c", {"abc"}, "616263"},
   {"v(vs)v", {1, 2, "x", 3}, "01 03 02 0178 03"},
   {"(v(v))", {1, 2}, "03 01 01 02"},
-  {"vvv#", {8, 1, 2, 2}, "08 02 01 02"},
+  {"vvv#", {8, 1, 2, 1}, "08 02 01 02"},  -- "#" takes the count of bytes before the length
+  {"i", {4294967295}, "ffffffffffffffffff01"},  -- the 32-bit formats keep the low 32 bits
+  {"j", {4294967295}, "01"},
+  {"t", {"ab"}, "026162"},
 }
 for i, c in ipairs(cases) do
   local b = buffer.new()
@@ -54,9 +57,24 @@ assert(tostring(b):find("^pb.Buffer: "))
 assert(b:reset("x") == b and b:result() == "x")
 b:reset()
 assert(#b == 0)
-assert(fails(b.pack, b, "z", 1) == "pb.buffer.pack: invalid format character 'z'")
-assert(fails(b.pack, b, "(v", 1) == "pb.buffer.pack: unbalanced '(' in format")
-assert(fails(b.pack, b, "v") == "pb.buffer.pack: no value for format 'v'")
+-- the module's own pack returns the bytes; the module is a constructor too
+assert(buffer.pack("v(v)", 1, 2) == "\1\1\2" and buffer("a", "b"):result() == "ab")
+local errors = {
+  {"z", {1}, "pb.buffer.pack: invalid formater: 'z'"},
+  {"(v", {1}, "pb.buffer.pack: unmatch '(' in format"},
+  {"v)", {1}, "pb.buffer.pack: unexpected ')' in format"},
+  {"v", {}, "pb.buffer.pack: number/string expected, got no value"},
+  {"v", {"x1"}, "pb.buffer.pack: integer format error: 'x1'"},
+  {"v", {2^70}, "pb.buffer.pack: number has no integer representation"},
+  {"i", {"x1"}, "pb.buffer.pack: number/'#number' expected for type 'int32', got string"},
+  {"f", {{}}, "pb.buffer.pack: number expected for type 'float', got table"},
+  {"s", {1}, "pb.buffer.pack: string expected for type 'bytes', got number"},
+  {"v#", {1, 2}, "pb.buffer.pack: encode bytes failed"},
+}
+for i, c in ipairs(errors) do
+  local err = fails(b.pack, buffer.new(), c[1], unpack(c[2]))
+  if err ~= c[3] then error("error " .. i .. ": " .. err) end
+end
 )lua"),
               "");
 }
@@ -68,16 +86,22 @@ pb.option("int64_as_string")
 local b = buffer.new():pack("vijuJIUbdxyqXYfFs", 300, -2, -3, 4294967295, "#-5", "#-9223372036854775808",
   "#18446744073709551615", true, 7, 4294967295, -1, -2, "#18446744073709551615", -1, 1.5, -2.25, "str")
 local s = slice.new(b:result())
+-- the raw 64-bit "q" reads the unsigned bits, as "v" does
 check({s:unpack("vijuJIUbdxyqXYfFs")}, {300, -2, -3, 4294967295, -5, "#-9223372036854775808",
-  "#18446744073709551615", true, 7, 4294967295, -1, -2, "#18446744073709551615", -1, 1.5, -2.25, "str"})
+  "#18446744073709551615", true, 7, 4294967295, -1, "#18446744073709551614", "#18446744073709551615", -1, 1.5,
+  -2.25, "str"})
 assert(#s == 0)
 -- cursor formats: @ position, * absolute, + relative; c takes a count
 s = slice.new("\1\2\3\4\5")
 check({s:unpack("@v@*v+c@", 1, 2, 2)}, {1, 1, 2, 1, "\4\5", 6})
--- reading past the end gives nil and leaves the position before the value
-s = slice.new("\172")
-check({s:unpack("v")}, {nil})
-assert(#s == 1)
+-- at the end of the view a value reads as nil; a value cut short is an error
+s = slice.new("\1")
+check({s:unpack("vv")}, {1, nil})
+assert(#s == 0)
+s = slice.new("\1\172")
+assert(fails(s.unpack, s, "vv") == "pb.slice.unpack: invalid varint value at offset 2")
+assert(fails(slice.unpack, "\1\2\3", "c", 4) == "pb.slice.unpack: invalid sub string at offset 1")
+check({slice.unpack("\1\2", "vv")}, {1, 2})  -- the module's unpack takes bytes too
 -- nested views: enter a length-delimited value, read it, leave
 s = slice.new(buffer.new():pack("v(vv)v", 1, 2, 3, 4):result())
 assert(s:unpack("v") == 1)
@@ -92,8 +116,12 @@ s:leave()
 assert(slice.new("abcdef", 2, 4):result() == "bcd")
 assert(s:reset("xy"):result() == "xy" and s:level() == 1)
 assert(tostring(s):find("^pb.Slice: "))
-assert(fails(s.unpack, s, "z") == "pb.slice.unpack: invalid format character 'z'")
-assert(fails(slice.new("\5").enter, slice.new("\5")) == "pb.slice.enter: no length-delimited value at offset 1")
+assert(fails(s.unpack, s, "z") == "pb.slice.unpack: invalid formater: 'z'")
+assert(fails(slice.new("\5").enter, slice.new("\5")) == "pb.slice.enter: bytes wireformat expected at offset 1")
+s = slice("\1\0")  -- the module is a constructor too
+s:enter()
+assert(fails(s.leave, s, 3) == "pb.slice.leave: level (3) exceed max level 2")
+check({s:leave(2)}, {s, 1})
 -- pb.decode and pb.encode take slices and buffers
 local player = pb.encode("kt.Player", {nick = "n"})
 s = slice.new("\1" .. player)
@@ -110,7 +138,9 @@ TEST_F(PbLowLevel, ConvConvertsWireIntegersAndFloats) {
     EXPECT_EQ(Run(R"lua(
 local conv = require "pb.conv"
 local cases = {
-  {conv.encode_int32, -1, 4294967295}, {conv.decode_int32, 4294967295, -1},
+  -- the 32-bit conversions keep the low 32 bits; encode_int32 gives what an int32 puts on the wire
+  {conv.encode_int32, -1, -1}, {conv.encode_int32, 4294967295, -1}, {conv.encode_int32, 0x12300000123, 0x123},
+  {conv.decode_int32, 4294967295, -1}, {conv.encode_sint32, "---1", 1},
   {conv.encode_uint32, 4294967296 + 5, 5}, {conv.decode_uint32, 7, 7},
   {conv.encode_sint32, -1, 1}, {conv.decode_sint32, 3, -2},
   {conv.encode_sint64, "#-9223372036854775808", "#18446744073709551615"},
@@ -123,6 +153,12 @@ for i, c in ipairs(cases) do
   local got = c[1](c[2])
   if got ~= c[3] then error("case " .. i .. ": " .. tostring(got)) end
 end
+pb.option("int64_as_string")
+assert(conv.encode_int32(-1) == "#18446744073709551615")
+pb.option("int64_as_hexstring")
+assert(conv.decode_sint64(conv.encode_sint64("#0x1234567890ABCDEF")) == "#0x1234567890ABCDEF")
+assert(fails(conv.encode_sint64, true) == "pb.conv: number/string expected, got boolean")
+assert(fails(conv.encode_sint64, "@x") == "pb.conv: integer format error: '@x'")
 )lua"),
               "");
 }
@@ -135,10 +171,11 @@ assert(fails(pb.fromhex, "0g") == "pb.fromhex: invalid hex digit 'g'")
 assert(fails(pb.fromhex, "0") == "pb.fromhex: odd number of hex digits")
 local formats = {int32 = "i", uint32 = "u", sint32 = "j", fixed32 = "x", sfixed32 = "y", int64 = "I",
   uint64 = "U", sint64 = "J", fixed64 = "X", sfixed64 = "Y", float = "f", double = "F", bool = "b",
-  string = "s", bytes = "s", [".kt.Item"] = "s", [".kt.Level"] = "v"}
+  string = "t", bytes = "s", [".kt.Item"] = "message", [".kt.Level"] = "v", varint = "v", ["32bit"] = "d",
+  message = "!", [".kt.Nope"] = "!", whatever = "!"}
 for name, f in pairs(formats) do assert(pb.typefmt(name) == f, name) end
-assert(pb.typefmt("i") == "int32" and pb.typefmt("F") == "double")
-assert(fails(pb.typefmt, ".kt.Nope") == "pb.typefmt: unknown type '.kt.Nope'")
+assert(pb.typefmt("i") == "int32" and pb.typefmt("F") == "double" and pb.typefmt("S") == "message")
+check({pb.typefmt("sint32")}, {"j", 17})  -- and the type's number in descriptor.proto
 -- every field's pb.field type maps to a format slice.unpack reads it with
 local slice = require "pb.slice"
 local s = slice.new(pb.encode("kt.Scalars", {f_sint32 = -7}))
@@ -150,6 +187,18 @@ local bytes = pb.pack("kt.Item", 7, "sword", nil, "BLUE", {"a"})
 assert(bytes == pb.encode("kt.Item", {id = 7, name = "sword", color = "BLUE", tags = {"a"}}))
 check({pb.unpack(bytes, "kt.Item")}, {7, "sword", 0, "BLUE", {"a"}})
 check({pb.unpack(bytes, "kt.Item", "color", 1, "nope")}, {"BLUE", 7, nil})
+check({pb.unpack("kt.Item", bytes)}, {7, "sword", 0, "BLUE", {"a"}})  -- the type first, as the suite has it
+-- absent message fields unpack as their type's empty message when defaults are filled in
+local unpacked = {pb.unpack("kt.Player", "")}
+check(unpacked[4], {x = 0, y = 0})
+check(unpacked[5], pb.decode("kt.Item", ""))
+pb.option("no_default_values")
+check({n = 2, pb.unpack("kt.Player", "", "pos", "level")}, {n = 2})
+-- into a buffer, and the type's own hooks do not run
+local b = require("pb.buffer").new("\0")
+pb.option("enable_enchooks")
+pb.encode_hook("kt.Item", function() error("not called") end)
+assert(pb.pack("kt.Item", b, 1) == b and b:result() == "\0\8\1")
 )lua"),
               "");
 }

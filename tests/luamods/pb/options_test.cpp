@@ -52,7 +52,11 @@ for _ in ipairs(p.items) do error("not empty") end
 pb.option("use_default_values")
 local expected = {n = 42, s = "hi", lv = "HIGH", big = "#9007199254740993", b = true, d = 1.5}
 check(pb.decode("kt.Defaults2", ""), expected)
-check(pb.defaults("kt.Defaults2"), expected)
+-- the defaults table is its own __index, to serve as a metatable
+local defaults = pb.defaults("kt.Defaults2")
+assert(defaults.__index == defaults)
+defaults.__index = nil
+check(defaults, expected)
 check(pb.decode("kt.Defaults2", pb.encode("kt.Defaults2", {id = 3, n = 1}), {s = "mine"}),
       {n = 1, s = "mine", lv = "HIGH", big = "#9007199254740993", b = true, d = 1.5, id = 3})
 check(pb.decode("kt.Repeats2", ""), {plain = {}, packed64 = {}, names = {}, points = {}, levels = {},
@@ -80,7 +84,7 @@ local function pack(...) return {n = select("#", ...), ...} end
 check(pack(pb.type("kt.Player")), pack(".kt.Player", "Player", "message"))
 check(pack(pb.type(".kt.common.Color")), pack(".kt.common.Color", "Color", "enum"))
 check(pack(pb.type("kt.Player.AttrsEntry")), pack(".kt.Player.AttrsEntry", "AttrsEntry", "map"))
-assert(pb.type("kt.Nope") == nil)
+check(pack(pb.type("kt.Nope")), pack())  -- what finds nothing returns nothing
 local names = {}
 for name, basename, kind in pb.types() do names[name] = kind end
 assert(names[".kt.Scalars.Legacy"] == "message" and names[".kt.Level"] == "enum" and names[".kt.Node"])
@@ -89,16 +93,18 @@ check(pack(pb.field("kt.Player", "items")), pack("items", 5, ".kt.Item", nil, "r
 check(pack(pb.field("kt.Player", 11)), pack("packed_nums", 11, "int32", nil, "packed"))
 check(pack(pb.field("kt.Player", "phone")), pack("phone", 9, "int64", nil, "optional", "contact", 0))
 check(pack(pb.field("kt.Defaults2", "lv")), pack("lv", 3, ".kt.Level", "HIGH", "optional"))
-check(pack(pb.field("kt.Defaults2", "n")), pack("n", 1, "int32", 42, "optional"))
+-- defaults as the descriptor writes them
+check(pack(pb.field("kt.Defaults2", "n")), pack("n", 1, "int32", "42", "optional"))
+check(pack(pb.field("kt.Defaults2", "d")), pack("d", 6, "double", "1.5", "optional"))
 check(pack(pb.field("kt.Defaults2", "id")), pack("id", 7, "int32", nil, "required"))
-assert(pb.field("kt.Player", "nope") == nil)
+check(pack(pb.field("kt.Player", "nope")), pack())
+check(pack(pb.field("kt.Nope", "x")), pack())
 local order = {}
 for name, number in pb.fields("kt.Item") do order[#order + 1] = name .. "=" .. number end
 assert(table.concat(order, " ") == "id=1 name=2 count=3 color=4 tags=5", table.concat(order, " "))
 
 assert(pb.enum("kt.Level", "MID") == 5 and pb.enum("kt.Level", 10) == "HIGH")
-assert(pb.enum("kt.Level", 3) == nil and pb.enum("kt.Level", "NOPE") == nil)
-assert(fails(pb.enum, "kt.Nope", 1) == "type 'kt.Nope' does not exists")
+check({n = 0, pb.enum("kt.Level", 3), pb.enum("kt.Level", "NOPE"), pb.enum("kt.Nope", 1)}, {n = 0})
 -- an enum's fields are its names and numbers, in declaration order
 local values = {}
 for name, number in pb.fields("kt.Level") do values[#values + 1] = name .. "=" .. number end
@@ -108,6 +114,7 @@ assert(table.concat(values, " ") == "LOW=1 MID=5 HIGH=10", table.concat(values, 
 }
 
 TEST_F(PbQueries, ClearRemovesOneFieldOneTypeOrAll) {
+    SetString("setPath", SetPath("all.pb"));
     EXPECT_EQ(Run(R"lua(
 pb.option("no_default_values")
 pb.clear("kt.Item", "name")
@@ -116,9 +123,12 @@ check(pb.decode("kt.Item", pb.fromhex("0801 1203616263 1802")), {id = 1, count =
 pb.clear("kt.Item")
 assert(pb.type("kt.Item") == nil)
 assert(fails(pb.encode, "kt.Item", {}) == "type 'kt.Item' does not exists")
--- types that refer to a cleared one still work: its messages have no fields left
-assert(hex(pb.encode("kt.Player", {nick = "n", items = {{id = 1}}})) == "12016e2a00")
-check(pb.decode("kt.Player", pb.fromhex("2a020801")), {items = {{}}})
+-- types that refer to a cleared one still work: fields of its type are left out both ways
+assert(hex(pb.encode("kt.Player", {nick = "n", items = {{id = 1}}})) == "12016e")
+check(pb.decode("kt.Player", pb.fromhex("2a020801 12016e")), {nick = "n"})
+-- until it is loaded again
+assert(pb.loadfile(setPath))
+check(pb.decode("kt.Player", pb.fromhex("2a020801")), {items = {{id = 1}}})
 pb.clear()
 assert(pb.type("kt.Player") == nil and pb.types()() == nil)
 )lua"),
@@ -131,26 +141,30 @@ TEST_F(PbQueries, LoadReturnsOffsetsAndTakesFilesInAnyOrder) {
     EXPECT_EQ(Run(R"lua(
 common, game = loadstring(common)(), loadstring(game)()
 pb.clear()
+-- false and the 1-based offset of the value that could not be read, as the common module answers
 local cases = {
-  -- bytes, offset, message
-  {"\10\2\24\255", 4, "malformed FileDescriptorSet at offset 4: truncated varint"},
-  {"\10\5\10\1", 2, "malformed FileDescriptorSet at offset 2: length runs past the end of the data"},
-  {"\15", 1, "malformed FileDescriptorSet at offset 1: unexpected wire type 7"},
+  -- bytes, offset
+  {"\10\2\24\255", 4},  -- a varint cut short
+  {"\10\5\10\1", 2},  -- a length beyond the end
+  {"\15", 2},  -- wire type 7
+  {"\10\7\34\5\18\3\10\1a", 5},  -- a message type without a name: where it starts
+  {"\10\9\34\7\10\1M\18\2\24\1", 10},  -- a field without a name
 }
 for i, c in ipairs(cases) do
-  local ok, offset, err = pb.load(c[1])
-  if ok ~= false or offset ~= c[2] or err ~= c[3] then error("case " .. i .. ": " .. tostring(offset) .. " " .. tostring(err)) end
+  local n = select("#", pb.load(c[1]))
+  local ok, offset = pb.load(c[1])
+  if ok ~= false or offset ~= c[2] or n ~= 2 then error("case " .. i .. ": " .. tostring(offset) .. " " .. n) end
 end
 assert(pb.type("kt.Player") == nil)  -- a failed load changes nothing
 local ok, err = pb.loadfile("/nonexistent/x.pb")
 assert(ok == false and err == "cannot open '/nonexistent/x.pb'", err)
-check({pb.load("")}, {true, 0})
+check({pb.load("")}, {true, 1})
 
 -- game.proto before the common.proto it imports: its types resolve once that is loaded
 local f = io.open(game, "rb")
 local bytes = f:read("*a")
 f:close()
-check({pb.load(bytes)}, {true, #bytes})
+check({pb.load(bytes)}, {true, #bytes + 1})
 assert(pb.encode("kt.Player", {nick = "n"}) == "\18\1n")
 assert(pb.loadfile(common))
 local t = pb.decode("kt.Player", pb.encode("kt.Player", {pos = {x = 4}, items = {{color = "BLUE"}}}))

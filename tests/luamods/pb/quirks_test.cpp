@@ -149,12 +149,12 @@ TEST_F(PbQuirks, LibprotobufRefusesTheQuirkySetThatWeLoad) {
     SetString("set", set.SerializeAsString());
     EXPECT_EQ(Run(R"lua(
 pb.clear()
-check({pb.load(set)}, {true, #set})
+check({pb.load(set)}, {true, #set + 1})  -- the offset after the last byte, 1-based
 local function pack(...) return {n = select("#", ...), ...} end
 check(pack(pb.field("qb.Outer", "nums")), pack("nums", 1, "int32", nil, "packed"))
 check(pack(pb.field("qb.Outer", "s")), pack("s", 4, "string", nil, "optional"))
 check(pack(pb.field("qb.Outer", "inner")), pack("inner", 5, ".qb.Outer.Inner", nil, "optional"))
-check(pack(pb.field("qa.Thing", "v")), pack("v", 1, "int32", 5, "optional"))
+check(pack(pb.field("qa.Thing", "v")), pack("v", 1, "int32", "5", "optional"))  -- the descriptor's text
 check(pack(pb.field("qa.Thing", "name")), pack("name", 2, "string", nil, "optional"))
 check(pack(pb.type("qb.Outer.ThingsEntry")), pack(".qb.Outer.ThingsEntry", "ThingsEntry", "map"))
 )lua"),
@@ -214,7 +214,7 @@ local set = {file = {
    message_type = {{name = "Base", field = {field("x", 1, "OPTIONAL", "INT32", {default_value = "3"})}}}},
 }}
 local bytes = pb.encode("google.protobuf.FileDescriptorSet", set)
-check({pb.load(bytes)}, {true, #bytes})
+check({pb.load(bytes)}, {true, #bytes + 1})
 local t = {id = 1, tags = {"a"}, vals = {1, 2}, base = {}, m = {k = 2}}
 local encoded = pb.encode("rt.Msg", t)
 assert(encoded == unhex("0801 120161 1a020102 2200 2a05 0a016b 1002"), hex(encoded))

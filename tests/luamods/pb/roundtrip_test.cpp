@@ -95,7 +95,8 @@ check(pb.decode("kt.Node", bytes), {v = 7})
               "");
 }
 
-TEST_F(PbRoundTrip, DecodingIntoATableMergesAndOneofKeepsOnlyTheLastMember) {
+// Bytes with two members of one oneof keep both, as the common module does; the oneof names the last.
+TEST_F(PbRoundTrip, DecodingIntoATableMergesAndOneofNamesTheLastMember) {
     EXPECT_EQ(Run(R"lua(
 pb.option("no_default_values")
 local t = {keep = true, items = {{name = "old"}}}
@@ -106,7 +107,7 @@ pb.decode("kt.Player", pb.encode("kt.Player", {pos = {y = 2}}), t)
 check(t, {keep = true, items = {{name = "old"}, {name = "new"}}, pos = {x = 1, y = 2}})
 check(pb.decode("kt.Node", unhex("0a021001 0a00 1003")), {v = 3, next = {v = 1}})
 local both = pb.encode("kt.Player", {email = "a@b"}) .. pb.encode("kt.Player", {phone = 5})
-check(pb.decode("kt.Player", both), {phone = 5, contact = "phone"})
+check(pb.decode("kt.Player", both), {email = "a@b", phone = 5, contact = "phone"})
 )lua"),
               "");
 }
