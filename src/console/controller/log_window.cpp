@@ -211,6 +211,7 @@ std::size_t LogWindow::DrainThreadLogs() {
         info.level = LogLevel::WARN;
         AppendLogInfo(std::move(info));
     }
+    FlushView();
     return taken;
 }
 
@@ -222,9 +223,26 @@ void LogWindow::AppendLogInfo(LogInfo log) {
 
 void LogWindow::OnAppended(const LogInfo& info) {
     ++logCountMap[static_cast<int>(info.level)];
-    RefreshCountLabel(info.level);
+    pendingCounts |= 1u << static_cast<int>(info.level);
     bool wasFull = viewLogs.IsFull();
-    if (TryFilterLog(info)) RefreshLogList(wasFull);
+    if (TryFilterLog(info)) {
+        if (wasFull) {
+            pendingShift = true;
+        } else {
+            ++pendingRows;
+        }
+    }
+}
+
+void LogWindow::FlushView() {
+    for (int k = 0; k < 5; ++k) {
+        if (pendingCounts & (1u << k)) RefreshCountLabel(static_cast<LogLevel>(k));
+    }
+    pendingCounts = 0;
+    for (; pendingRows > 0; --pendingRows)
+        RefreshLogList(false);
+    if (pendingShift) RefreshLogList(true);
+    pendingShift = false;
 }
 
 bool LogWindow::TryFilterLog(const LogInfo& log) {
@@ -262,6 +280,8 @@ void LogWindow::OnFilterLogs() {
     if (collapse.IsOn()) collapseMap.clear();
     for (int k = 0; k < allLogs.Count(); ++k)
         TryFilterLog(allLogs[k]);
+    pendingRows = 0;
+    pendingShift = false;
     RefreshLogList(true, /*full=*/true);
 }
 
@@ -270,6 +290,7 @@ void LogWindow::SystemPrint(const std::string& content) {
     info.dateTime = FormatDateTime(std::chrono::system_clock::now());
     info.text = fmt::format("<color=#1afa29>{}</color>", content);
     info.level = LogLevel::System;
+    FlushView();
     bool wasFull = viewLogs.IsFull();
     viewLogs.Push(std::move(info));
     RefreshLogList(wasFull);
@@ -305,6 +326,9 @@ void LogWindow::OnClickClearLogs() {
     if (collapse.IsOn()) collapseMap.clear();
     for (int k = 0; k < 5; ++k)
         RefreshCountLabel(static_cast<LogLevel>(k));
+    pendingRows = 0;
+    pendingShift = false;
+    pendingCounts = 0;
     RefreshLogList(true, /*full=*/true);
 }
 

@@ -104,10 +104,14 @@ class LogWindow : public BaseWindow {
 
     void ParseThreadLog(ThreadLog& log, LogInfo& info);
     void AppendLogInfo(LogInfo log);
-    // Counts, filters and shows the record just added to allLogs.
+    // Counts and filters the record just added to allLogs; the list and the count labels follow at
+    // the next FlushView.
     void OnAppended(const LogInfo& info);
     // One more row, every row shifted, or (full) a new row count.
     void RefreshLogList(bool wasFull, bool full = false);
+    // Brings the list and the count labels up to date with what was appended since the last flush:
+    // once per drain however many lines came, so a burst re-renders each visible row once a frame.
+    void FlushView();
     void RefreshRow(int index);
     void ScrollToLastLog();
     // True when the log went into viewLogs.
@@ -142,6 +146,11 @@ class LogWindow : public BaseWindow {
     std::int64_t cachedSecond = INT64_MIN;
     std::string cachedTime;
     std::shared_ptr<Binding> binding;
+    // Appended since the last FlushView: rows added while viewLogs had room, whether a push into the
+    // full viewLogs shifted every row, and the levels whose counts changed (a bit each).
+    int pendingRows = 0;
+    bool pendingShift = false;
+    unsigned pendingCounts = 0;
 };
 
 }  // namespace Core::Log

@@ -180,5 +180,33 @@ TEST_F(ConsoleUiTest, ScreenshotOfTheOpenConsoleWithEveryLevel) {
     EXPECT_TRUE(View().LogList()->GetNode()->ActiveSelf());
 }
 
+// Many lines in one frame, past the history's bound: the list ends up with the bound's rows, each row in
+// view shows its own record, and the count labels say how many lines came.
+TEST_F(ConsoleUiTest, ABurstBeyondTheHistoryShowsTheNewestRowsAndEveryCount) {
+    Open();
+    for (int k = 0; k < 150; ++k)
+        Engine::Log::Info("early " + std::to_string(k));
+    Frames(1);
+    for (int k = 0; k < 500; ++k)
+        Engine::Log::Warning("burst " + std::to_string(k));
+    Frames(2);
+    const auto& logs = Ctrl().GetLogWindow().ViewLogs();
+    ASSERT_EQ(logs.Count(), 200);
+    EXPECT_EQ(logs[logs.Count() - 1].text, "burst 499");
+    EXPECT_EQ(View().LogList()->NumItems(), 200);
+    EXPECT_EQ(Log::ConsoleView::LevelCountText(View().DebugButton())->GetText(), "150");
+    EXPECT_EQ(Log::ConsoleView::LevelCountText(View().WarnButton())->GetText(), "500");
+    int rows = 0;
+    for (int index = 0; index < logs.Count(); ++index) {
+        Engine::Node* row = View().LogList()->List()->GetItemNode(index);
+        if (!row) continue;
+        ++rows;
+        auto* label = row->FindChild("Text")->GetComponent<Gui::Text>();
+        EXPECT_NE(label->GetText().find(logs[index].text), std::string::npos)
+            << index << ": " << label->GetText();
+    }
+    EXPECT_GT(rows, 0) << "rows in view";
+}
+
 }  // namespace
 }  // namespace Core
