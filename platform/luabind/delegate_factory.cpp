@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/callback_label.hpp"
 #include "engine/log.hpp"
 #include "engine/profiler.hpp"
 #include "luabind/callback_name.hpp"
@@ -19,8 +20,21 @@ std::unordered_map<std::type_index, DelegateFactory::Maker>& Makers() {
     return makers;
 }
 
-void ReportError(const std::string& message) {
-    Engine::Log::ScriptErrorLine("LuaScriptException: " + message, "Lua callback");
+// What a failed callback was for: the open callback label, and where the function is defined when
+// the state may be read ("button Canvas/Ok (Main.lua:12)", "Lua callback Main.lua:12").
+std::string Where(lua_State* L, const LuaRef& function) {
+    if (!L) {
+        std::string label = Engine::CallbackLabel::Current();
+        return label.empty() ? "Lua callback" : label;
+    }
+    function.Push(L);
+    std::string name = CallbackName(L, -1);
+    lua_pop(L, 1);
+    return Engine::CallbackLabel::Current().empty() ? "Lua callback " + name : name;
+}
+
+void ReportError(const std::string& message, const std::string& where) {
+    Engine::Log::ScriptErrorLine("LuaScriptException: " + message, where);
 }
 
 }  // namespace
@@ -28,15 +42,18 @@ void ReportError(const std::string& message) {
 lua_State* LuaCallable::Begin(int& top) const {
     lua_State* L = function_.State();
     if (!L) {
-        ReportError("the Lua state of this callback is closed; the callback did not run");
+        ReportError("the Lua state of this callback is closed; the callback did not run",
+                    Where(nullptr, function_));
         return nullptr;
     }
     if (InFastCall()) {
-        ReportError("a Lua callback was invoked by a FastMethod (bind it with Method); it did not run");
+        ReportError("a Lua callback was invoked by a FastMethod (bind it with Method); it did not run",
+                    Where(L, function_));
         return nullptr;
     }
     if (!function_.Link()->OnMainThread()) {
-        ReportError("a Lua callback was invoked outside the main thread; it did not run");
+        ReportError("a Lua callback was invoked outside the main thread; it did not run",
+                    Where(nullptr, function_));
         return nullptr;
     }
     StateLink& link = *function_.Link();
@@ -57,13 +74,14 @@ bool LuaCallable::Run(lua_State* L, int nargs, int nresults, int top) const {
         const char* s = lua_tolstring(L, -1, &len);
         std::string message = s ? std::string(s, len) : std::string("(error object is not a string)");
         lua_settop(L, top);
-        ReportError(message);
+        ReportError(message, Where(L, function_));
     }
     return false;
 }
 
 void LuaCallable::ReportBadResult(lua_State* L, const std::string& expected) const {
-    ReportError("a Lua callback returned " + DescribeValue(L, -1) + ", " + expected + " expected");
+    ReportError("a Lua callback returned " + DescribeValue(L, -1) + ", " + expected + " expected",
+                Where(L, function_));
 }
 
 std::shared_ptr<LuaCallable> CallableFromStack(lua_State* L, int funcIndex, int selfIndex) {

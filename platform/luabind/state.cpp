@@ -1,7 +1,6 @@
 #include "luabind/state.hpp"
 #include "luastack/stack_check.hpp"
 
-#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "luabind/script_exception.hpp"
 #include "luabind/script_loader.hpp"
 #include "luabind/state_data.hpp"
+#include "luabind/traceback.hpp"
 #include "luabind/value_types.hpp"
 
 namespace LuaBind {
@@ -31,41 +31,46 @@ constexpr const char* kStateField = "LuaBind.state";
 thread_local lua_State* lastL = nullptr;
 thread_local LuaState* lastState = nullptr;
 
-// Message handler of protected calls: the error as text plus the Lua traceback.
-int Traceback(lua_State* L) {
-    const char* message = lua_tostring(L, 1);
-    if (!message) {
-        if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1)) {
-            message = lua_tostring(L, -1);
-        } else {
-            message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
-        }
-    }
-    luaL_traceback(L, L, message, 1);
-    // LuaJIT names a C function it cannot name by its address, which tells a reader nothing.
+// An error value as text: a string as it is, else its __tostring, else what type it is.
+std::string ErrorText(lua_State* L, int index) {
     std::size_t len = 0;
-    const char* text = lua_tolstring(L, -1, &len);
-    std::string traceback(text, len);
-    const std::string marker = "[C]: at 0x";
-    bool changed = false;
-    for (std::size_t at = traceback.find(marker); at != std::string::npos; at = traceback.find(marker, at)) {
-        std::size_t end = at + marker.size();
-        while (end < traceback.size() && std::isxdigit(static_cast<unsigned char>(traceback[end])))
-            ++end;
-        traceback.replace(at, end - at, "[C]: in a host function");
-        changed = true;
+    if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER) {
+        const char* s = lua_tolstring(L, index, &len);
+        return {s, len};
     }
-    if (changed) lua_pushlstring(L, traceback.data(), traceback.size());
+    if (luaL_callmeta(L, index, "__tostring")) {
+        const char* s = lua_tolstring(L, -1, &len);
+        std::string text = s ? std::string(s, len) : std::string("(error object's __tostring gave no text)");
+        lua_pop(L, 1);
+        return text;
+    }
+    return std::string("(error object is a ") + luaL_typename(L, index) + " value)";
+}
+
+// Message handler of protected calls: the error as text plus the game's part of the traceback.
+int Traceback(lua_State* L) {
+    PushGameTraceback(L, L, ErrorText(L, 1), 1);
     return 1;
 }
 
-// LuaBind.ReportError(message): logs an error caught by the runtime script (per-frame handlers).
+// LuaBind.Traceback([thread,] message [, level]): as debug.traceback, with only the game's frames; as
+// a message handler it turns any error value into text.
+int TracebackFunction(lua_State* L) {
+    lua_State* L1 = lua_type(L, 1) == LUA_TTHREAD ? lua_tothread(L, 1) : L;
+    const int arg = L1 == L ? 1 : 2;
+    const int level = static_cast<int>(luaL_optinteger(L, arg + 1, L1 == L ? 1 : 0));
+    PushGameTraceback(L, L1, ErrorText(L, arg), level);
+    return 1;
+}
+
+// LuaBind.ReportError(message [, where]): logs an error caught by the runtime script (its events'
+// handlers, started coroutines); `where` says what the failed code was for.
 int ReportError(lua_State* L) {
     std::size_t len = 0;
     const char* s = lua_tolstring(L, 1, &len);
+    const char* where = luaL_optstring(L, 2, "Lua event handler");
     Engine::Log::ScriptErrorLine(
-        "LuaScriptException: " + (s ? std::string(s, len) : std::string(luaL_typename(L, 1))),
-        "Lua event handler");
+        "LuaScriptException: " + (s ? std::string(s, len) : std::string(luaL_typename(L, 1))), where);
     return 0;
 }
 
@@ -97,6 +102,8 @@ LuaState::LuaState() : L_(luaL_newstate()), data_(std::make_unique<StateData>())
     lua_newtable(L_);
     lua_pushcfunction(L_, LuaStack::Checked<ReportError>);
     lua_setfield(L_, -2, "ReportError");
+    lua_pushcfunction(L_, LuaStack::Checked<TracebackFunction>);
+    lua_setfield(L_, -2, "Traceback");
     lua_setglobal(L_, "LuaBind");
     LuaSampler::StateOpened(L_);
 }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "console/number_text.hpp"
+#include "engine/callback_label.hpp"
 #include "engine/exceptions.hpp"
 
 namespace Core::Log {
@@ -176,6 +177,7 @@ bool Commander::ExecuteCommand(std::string_view text) {
     }
 
     const std::uint64_t version = list->version;
+    Engine::CallbackLabel label("console command", name);
     for (std::size_t i = 0;; ++i) {
         if (list->version != version) {
             throw Engine::InvalidOperationException(

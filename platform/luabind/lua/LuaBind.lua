@@ -1,7 +1,8 @@
 -- The binding layer's runtime script: run once when the Lua state starts.
 -- Class helpers and the per-frame events that the loop component raises.
 local LuaBind = LuaBind
-local xpcall, traceback, setmetatable, tostring = xpcall, debug.traceback, setmetatable, tostring
+-- Errors are reported with LuaBind.Traceback, which leaves this script's frames out.
+local xpcall, traceback, setmetatable, tostring = xpcall, LuaBind.Traceback, setmetatable, tostring
 
 -- class(base): a plain Lua class. Instances come from Class.New(...), which calls Class:ctor(...).
 function class(base)
@@ -51,6 +52,13 @@ function Event:Count()
     return #self.handlers
 end
 
+-- What a failed handler was for: "UpdateBeat handler (Main.lua:12)".
+local function handlerLabel(event, func)
+    local info = debug.getinfo(func, "S")
+    local place = info and (info.linedefined > 0 and info.short_src .. ":" .. info.linedefined or info.short_src)
+    return tostring(event.name) .. " handler (" .. tostring(place) .. ")"
+end
+
 function Event:Call(...)
     local handlers = self.handlers
     for i = 1, #handlers do
@@ -61,13 +69,13 @@ function Event:Call(...)
         else
             ok, err = xpcall(h.func, traceback, ...)
         end
-        if not ok then LuaBind.ReportError(tostring(err)) end
+        if not ok then LuaBind.ReportError(tostring(err), handlerLabel(self, h.func)) end
     end
 end
 
 LuaBind.Event = Event
-UpdateBeat = Event.New("Update")
-LateUpdateBeat = Event.New("LateUpdate")
+UpdateBeat = Event.New("UpdateBeat")
+LateUpdateBeat = Event.New("LateUpdateBeat")
 
 function LuaBind.Update(deltaTime, unscaledDeltaTime)
     UpdateBeat:Call(deltaTime, unscaledDeltaTime)
@@ -116,14 +124,17 @@ vectorOps(Engine.Vector4, { "x", "y", "z", "w" })
 -- reported with its traceback.
 local running, resume, status, yield, create = coroutine.running, coroutine.resume, coroutine.status,
     coroutine.yield, coroutine.create
+local getinfo = debug.getinfo
 local waiting = {}  -- coroutine -> function(deltaTime) that answers true once it may go on
 local stopped = setmetatable({}, { __mode = "k" })
+
+local startedAt = setmetatable({}, { __mode = "k" })  -- coroutine -> where coroutine.start was called
 
 local function continue(co, ...)
     if stopped[co] then return end
     local ok, err = resume(co, ...)
     if not ok then
-        LuaBind.ReportError(traceback(co, tostring(err)))
+        LuaBind.ReportError(traceback(co, tostring(err)), "coroutine started at " .. (startedAt[co] or "?"))
     elseif status(co) == "dead" then
         waiting[co] = nil
     end
@@ -138,6 +149,8 @@ end
 
 function coroutine.start(func, ...)
     local co = create(func)
+    local caller = getinfo(2, "Sl")
+    if caller then startedAt[co] = caller.short_src .. ":" .. caller.currentline end
     continue(co, ...)
     return co
 end

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commander_fixture.hpp"
+#include "engine/callback_label.hpp"
 #include "engine/exceptions.hpp"
 
 using namespace Core::Log;
@@ -66,6 +67,17 @@ TEST(CommanderExecute, RunsEveryHandlerInOrderWithTheFirstHandlersArguments) {
     EXPECT_EQ(info->description, "the first");
     EXPECT_EQ(info->parameterNames, (std::vector<std::string>{"count", "label"}));
     EXPECT_EQ(info->parameterTypes, (std::vector<Type>{Type::Of<int>(), Type::Of<std::string>()}));
+}
+
+// A handler runs under the command's callback label: a Lua handler's error line and profile scope
+// name the command.
+TEST(CommanderExecute, HandlersRunUnderTheCommandsCallbackLabel) {
+    Printed p;
+    std::string seen;
+    p.commander.AddCommand("spawn", "", [&seen](int) { seen = Engine::CallbackLabel::Current(); });
+    ASSERT_TRUE(p.commander.ExecuteCommand("spawn 3"));
+    EXPECT_EQ(seen, "console command spawn");
+    EXPECT_EQ(Engine::CallbackLabel::Current(), "");
 }
 
 int counter = 0;
