@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/file_util.hpp"
 
@@ -14,7 +16,9 @@ namespace Engine {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// A map-backed tree: an ordered one finds each key by a linear search, so a file of many keys took
+// seconds to read. The order of the top level, which messages follow, is kept by the reader below.
+using Json = nlohmann::json;
 
 std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::size_t byte) {
     // nlohmann reports the 1-based byte offset of the character it stopped at.
@@ -55,7 +59,10 @@ class SettingsSax : public nlohmann::detail::json_sax_dom_parser<Json> {
         return json_sax_dom_parser::end_array();
     }
     bool key(string_t& name) {
-        if (depth == 1) currentKey = name;
+        if (depth == 1) {
+            currentKey = name;
+            topLevelKeys.push_back(name);
+        }
         return json_sax_dom_parser::key(name);
     }
     template <class Exception>
@@ -73,6 +80,7 @@ class SettingsSax : public nlohmann::detail::json_sax_dom_parser<Json> {
 
     int depth = 0;
     std::string currentKey;
+    std::vector<std::string> topLevelKeys;  // in the file's order, repeats included
     bool failed = false;
     std::size_t errorByte = 0;
     std::string description;
@@ -156,7 +164,11 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
 
     Settings s;
     std::string aes, hmac;
-    for (const auto& [key, value] : root.items()) {
+    // In the file's order; a repeated key holds its last value and is read once.
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& key : sax.topLevelKeys) {
+        if (!seen.insert(key).second) continue;
+        const Json& value = root.at(key);
         if (key == "productName")
             ReadString(value, key, source, s.productName);
         else if (key == "identifier")

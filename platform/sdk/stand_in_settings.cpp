@@ -13,7 +13,8 @@ namespace Sdk {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Map-backed: an ordered tree finds each key by a linear search, quadratic in a large setting.
+using Json = nlohmann::json;
 
 // Names the member and the expected kind; the value itself is not quoted, as in every settings error.
 [[noreturn]] void Fail(const std::string& path, const std::string& expected, const Json& got) {

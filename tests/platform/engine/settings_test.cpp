@@ -132,6 +132,14 @@ TEST(SettingsTest, KnownKeysAreReadAndUnknownOnesListed) {
     EXPECT_EQ(s.identifier, "com.kestrune.game") << "defaults stay for absent keys";
 }
 
+// Unknown keys are listed in the file's order, each once; a repeated known key keeps its last value.
+TEST(SettingsTest, RepeatedKeysAreReadOnceInFileOrder) {
+    auto s = Settings::Parse(R"({"zeta": 1, "productName": "A", "alpha": 2, "zeta": 3, "productName": "B"})",
+                             "game.json");
+    EXPECT_EQ(s.productName, "B");
+    EXPECT_EQ(s.unknownKeys, (std::vector<std::string>{"zeta", "alpha"}));
+}
+
 TEST(SettingsTest, EnvironmentSecretsWinOverTheFile) {
     auto s = Settings::Parse(R"({"aesPassword": "fromfile", "hmacKey": "filekey"})", "game.json");
     setenv("KESTRUNE_AES_PASSWORD", "fromenv", 1);

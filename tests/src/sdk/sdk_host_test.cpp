@@ -153,6 +153,10 @@ TEST_F(SdkHostTest, RemoteConfigurationFromTheServer) {
     numeric.replace(numeric.find(R"("121")"), 5, "120");
     std::string cheat = good;
     cheat.replace(cheat.find("false"), 5, "1");
+    // Answers too large to read within a frame are read on a thread, with the same outcomes.
+    std::string padding = R"({"padding":")" + std::string(400000, 'p') + R"(",)";
+    const std::string large = padding + good.substr(1);
+    const std::string largeBad = padding + cheat.substr(1);
     struct Case {
         const char* what;
         Answer answer;
@@ -166,6 +170,12 @@ TEST_F(SdkHostTest, RemoteConfigurationFromTheServer) {
          R"("isCheckCheat":false,"maxVersionCode":"400","swtich":1,"isDownloadFromKsrnSaveServer":false})",
          ""},
         {"numeric versionCode", {200, numeric}, "", ""},
+        {"large answer",
+         {200, large},
+         R"({"msgId":105,"versionCode":"121","qNumber":"1","qLink":"l","eventFreeStartTime":5,"eventFreeEndTime":6,)"
+         R"("isCheckCheat":false,"maxVersionCode":"400","swtich":1,"isDownloadFromKsrnSaveServer":false})",
+         ""},
+        {"large bad answer", {200, largeBad}, "", "获取远程配置异常: "},
         {"isCheckCheat a number", {200, cheat}, "", "获取远程配置异常: "},
         {"status 500", {500, "oops"}, "", "获取远程配置失败: "},
         {"not JSON", {200, "<html>"}, "", "获取远程配置异常: "},

@@ -41,6 +41,26 @@ TEST(SdkMessageTest, ServerAnswerBecomesMessage105) {
     EXPECT_NE(SdkMessage::RemoteConfigFromServer(numeric).find(R"("versionCode":"120")"), std::string::npos);
 }
 
+// Only the top level's own members count: the same names deeper down, members of every kind around
+// them and a repeated member (the last one wins) change nothing else.
+TEST(SdkMessageTest, OnlyTheTopLevelMembersAreRead) {
+    const std::string expected = SdkMessage::RemoteConfigFromServer(kGoodConfig);
+    std::string noisy = R"({"versionCode":"999","nested":{"qNumber":{"versionCode":[1,{"qLink":2}]}},)"
+                        R"("list":[{"isCheckCheat":"x"},null,true,1.5,-3,"s"],"blob":{},"qNumber":"0",)";
+    noisy += kGoodConfig.substr(1);
+    EXPECT_EQ(SdkMessage::RemoteConfigFromServer(noisy), expected);
+    std::string nested = kGoodConfig;
+    nested.replace(nested.find(R"("123456")"), 8, R"({"qNumber":"123456"})");
+    try {
+        SdkMessage::RemoteConfigFromServer(nested);
+        ADD_FAILURE() << "an object member was taken";
+    } catch (const RemoteConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"qNumber\" must be a string or a number, got object"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(SdkMessageTest, BadServerAnswersThrowSayingWhatIsWrong) {
     auto replaced = [](const std::string& from, const std::string& to) {
         std::string text = kGoodConfig;
@@ -60,6 +80,8 @@ TEST(SdkMessageTest, BadServerAnswersThrowSayingWhatIsWrong) {
         {replaced(R"("versionCode":"120",)", ""), "\"versionCode\" is missing"},
         {"not json", "the answer is not JSON"},
         {"[1,2]", "must be a JSON object, got array"},
+        {"\"text\"", "must be a JSON object, got string"},
+        {kGoodConfig + " {}", "the answer is not JSON"},
         {"", "the answer is not JSON"},
         {R"({"versionCode":1e999})", "the answer is not JSON"},
     };
@@ -85,7 +107,8 @@ TEST(StandInSettingsTest, ReadsTheObjectAndNamesBadMembers) {
     EXPECT_EQ(s.loginDelay, 0);
     EXPECT_FALSE(s.adLoads);
     EXPECT_EQ(s.adReward, Sdk::StandInSettings::Reward::Skip);
-    EXPECT_EQ(s.unknownKeys, (std::vector<std::string>{"nope", "login2"}));
+    // In name order: the settings hand the object over as its text with the keys sorted.
+    EXPECT_EQ(s.unknownKeys, (std::vector<std::string>{"login2", "nope"}));
 
     for (const auto& [text, expected] : std::vector<std::pair<std::string, std::string>>{
              {R"({"login":{"delay":-1}})", "sdkStandIn.login.delay must be a number of seconds from 0 to 60"},
