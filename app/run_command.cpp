@@ -249,8 +249,16 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
 
     host.runtime = std::make_unique<Engine::Runtime>(options);
     Engine::Runtime& runtime = *host.runtime;
-    for (const auto& key : runtime.Options().settings.unknownKeys) {
-        Engine::Log::Warning(fmt::format("Settings: unknown key \"{}\" in {}", key, args.settings.string()));
+    // A few names say what is wrong; a file of thousands must not flood the log.
+    const auto& unknownKeys = runtime.Options().settings.unknownKeys;
+    constexpr std::size_t kUnknownKeysNamed = 10;
+    for (std::size_t i = 0; i < unknownKeys.size() && i < kUnknownKeysNamed; ++i) {
+        Engine::Log::Warning(
+            fmt::format("Settings: unknown key \"{}\" in {}", unknownKeys[i], args.settings.string()));
+    }
+    if (unknownKeys.size() > kUnknownKeysNamed) {
+        Engine::Log::Warning(fmt::format("Settings: {} more unknown keys in {}",
+                                         unknownKeys.size() - kUnknownKeysNamed, args.settings.string()));
     }
     try {
         if (args.headless) {

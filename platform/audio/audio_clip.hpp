@@ -20,9 +20,14 @@ class ClipBuffer {
 class AudioClip final : public Engine::Asset {
   public:
     AudioClip(std::string name, PcmData pcm);
+    ~AudioClip() override;
 
-    // Decodes `bytes`; throws std::runtime_error naming the clip and the reason when they do not decode.
+    // Decodes `bytes`; throws std::runtime_error naming the clip and the reason when they do not decode,
+    // or when the decoded samples of every clip alive would exceed the budget (the setting
+    // soundMemoryBudget).
     static std::shared_ptr<AudioClip> Decode(const std::string& name, std::string_view bytes);
+    // Bytes of decoded samples that the clips alive hold, all together.
+    static std::int64_t DecodedBytesHeld() noexcept;
 
     int Channels() const noexcept { return channels_; }
     int Frequency() const noexcept { return frequency_; }
@@ -47,7 +52,10 @@ class AudioClip final : public Engine::Asset {
   private:
     void Release() override;
 
+    void Unaccount() noexcept;
+
     PcmData pcm_;
+    std::int64_t accounted_ = 0;  // this clip's share of DecodedBytesHeld
     int channels_, frequency_;
     std::int64_t frames_;
     double seconds_;

@@ -50,7 +50,10 @@ sf_count_t Tell(void* user) {
 
 }  // namespace
 
-std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error) {
+std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error, std::int64_t maxSamples,
+                                   bool* overBudget) {
+    if (overBudget) *overBudget = false;
+    const std::int64_t limit = std::clamp<std::int64_t>(maxSamples, 0, kMaxDecodedSamples);
     KESTRUNE_PROFILE_SCOPE("Sound decode");
     const SndfileFunctions* sf = LoadSndfile(&error);
     if (!sf) return std::nullopt;
@@ -85,18 +88,28 @@ std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error) {
     // samples a byte), then in blocks while there is more.
     const std::int64_t plausible = static_cast<std::int64_t>(bytes.size()) * 32 / info.channels;
     const std::int64_t hinted =
-        std::clamp<std::int64_t>(info.frames, 0, std::min(plausible, kMaxDecodedSamples / info.channels));
+        std::clamp<std::int64_t>(info.frames, 0, std::min(plausible, limit / info.channels));
     pcm.samples.resize(static_cast<std::size_t>(hinted * info.channels));
     const sf_count_t first = hinted > 0 ? sf->sf_readf_short(file, pcm.samples.data(), hinted) : 0;
     pcm.samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(first, 0) * info.channels));
     constexpr sf_count_t kBlockFrames = 4096;
     std::vector<std::int16_t> block(static_cast<std::size_t>(kBlockFrames * info.channels));
+    // Room for what the header promises, within the limit, so that growing in blocks does not copy the
+    // samples (and hold them twice) on the way. Reserving touches no page: a false promise costs nothing.
+    if (first == hinted && info.frames > hinted)
+        pcm.samples.reserve(
+            static_cast<std::size_t>(std::min<std::int64_t>(info.frames * info.channels, limit)));
     for (;;) {
         const sf_count_t got = sf->sf_readf_short(file, block.data(), kBlockFrames);
         if (got <= 0) break;
         const auto count = static_cast<std::size_t>(got * info.channels);
-        if (static_cast<std::int64_t>(pcm.samples.size() + count) > kMaxDecodedSamples) {
-            error = "the sound is too long: more than " + std::to_string(kMaxDecodedSamples) + " samples";
+        if (static_cast<std::int64_t>(pcm.samples.size() + count) > limit) {
+            if (limit < kMaxDecodedSamples) {
+                if (overBudget) *overBudget = true;
+                error = "more than the " + std::to_string(limit) + " samples left";
+            } else {
+                error = "the sound is too long: more than " + std::to_string(kMaxDecodedSamples) + " samples";
+            }
             return std::nullopt;
         }
         pcm.samples.insert(pcm.samples.end(), block.begin(),

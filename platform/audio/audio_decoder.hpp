@@ -28,7 +28,8 @@ inline constexpr std::int64_t kMaxDecodedSamples = std::int64_t{1} << 26;  // 12
 // Decodes an encoded sound held in memory (WAV, OGG/Vorbis, FLAC and the other containers libsndfile
 // reads), mono or stereo at any sample rate. Nothing, with `error` saying what was wrong, when the
 // bytes are no readable sound, hold no samples, have another channel count or decode to more than
-// kMaxDecodedSamples.
-std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error);
+// kMaxDecodedSamples, or than `maxSamples` (then `overBudget` is set, when given).
+std::optional<PcmData> DecodeAudio(std::string_view bytes, std::string& error,
+                                   std::int64_t maxSamples = kMaxDecodedSamples, bool* overBudget = nullptr);
 
 }  // namespace Audio

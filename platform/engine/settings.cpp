@@ -185,6 +185,9 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
             ReadInt(value, key, source, s.httpMaxBodySize, 1, std::numeric_limits<std::int32_t>::max());
         else if (key == "remoteMaxPendingBytes")
             ReadInt(value, key, source, s.remoteMaxPendingBytes, 4096, std::int64_t{1} << 30);
+        else if (key == "soundMemoryBudget")
+            ReadInt(value, key, source, s.soundMemoryBudget, 1 << 20,
+                    std::numeric_limits<std::int64_t>::max());
         else if (key == "adAppId")
             ReadString(value, key, source, s.adAppId);
         else if (key == "adPlacementId")

@@ -43,6 +43,7 @@ struct Settings {
     // Bytes a remote keeps waiting in each direction: received and not yet handed to the scripts, and
     // handed to Send and not yet written to the socket.
     std::uint64_t remoteMaxPendingBytes = 8u << 20;
+    std::uint64_t soundMemoryBudget = 256u << 20;  // decoded sound all clips together may hold, bytes
     std::string adAppId;            // advertising application id
     std::string adPlacementId;      // reward-video placement id
     std::string adMediationConfig;  // advertising mediation configuration text

@@ -171,6 +171,27 @@ TEST(RunCommandTest, SettingsProblemsAreReported) {
     EXPECT_NE(ok.err.find("unknown key \"colour\""), std::string::npos) << ok.err;
     EXPECT_EQ(ok.err.find("topsecretkeyvalue"), std::string::npos);
     EXPECT_EQ(ok.err.find("envsecretpassword"), std::string::npos);
+
+    // Thousands of unknown keys: ten named, the rest counted.
+    auto many = dir.Path() / "many.json";
+    {
+        std::ofstream out(many);
+        out << R"({"productName": "Demo")";
+        for (int i = 0; i < 5000; ++i)
+            out << ",\"k" << i << "\": " << i;
+        out << "}";
+    }
+    auto flood = RunKestrune(
+        {"run", "--content", PackDemo(dir), "--headless", "--frames", "1", "--settings", many.string()});
+    EXPECT_EQ(flood.exitCode, 0) << flood.err;
+    std::size_t named = 0;
+    for (std::size_t at = flood.err.find("unknown key \""); at != std::string::npos;
+         at = flood.err.find("unknown key \"", at + 1))
+        ++named;
+    EXPECT_EQ(named, 10u) << flood.err;
+    EXPECT_NE(flood.err.find("unknown key \"k0\""), std::string::npos) << "in the file's order";
+    EXPECT_NE(flood.err.find("Settings: 4990 more unknown keys in " + many.string()), std::string::npos)
+        << flood.err;
 }
 
 // ALSOFT_DRIVERS picks OpenAL Soft's drivers: "nosuch" finds no device on any machine, "null" is its

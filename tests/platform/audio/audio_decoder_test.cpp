@@ -7,6 +7,8 @@
 
 #include "audio/audio_clip.hpp"
 #include "audio/audio_decoder.hpp"
+#include "engine/runtime.hpp"
+#include "support/runtime_fixture.hpp"
 #include "support/sound_files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -116,6 +118,38 @@ TEST(AudioDecoderTest, ClipNamesTheSoundWhenItDoesNotDecode) {
         EXPECT_NE(std::string(e.what()).find("sound 'broken.ogg': not a readable sound"), std::string::npos)
             << e.what();
     }
+}
+
+// Decoded sound is held in memory: all clips alive together stay within the budget (the setting
+// soundMemoryBudget), and one that would go over is refused saying so; freeing a clip makes room.
+TEST(AudioDecoderTest, DecodedClipsTogetherStayWithinTheBudget) {
+    TestSupport::TempDir dir;
+    auto options = TestSupport::TestRuntimeOptions(dir);
+    options.settings.soundMemoryBudget = 1u << 20;
+    Engine::Runtime runtime(options);
+    const std::int64_t before = Audio::AudioClip::DecodedBytesHeld();
+    // 8 seconds of stereo at 16 kHz: 512,000 bytes decoded, so two fit in 1 MiB and a third does not.
+    const std::string wav = TestSupport::ToneWav(8, 2, 16000);
+    auto first = Audio::AudioClip::Decode("a.wav", wav);
+    auto second = Audio::AudioClip::Decode("b.wav", wav);
+    EXPECT_EQ(Audio::AudioClip::DecodedBytesHeld() - before, 2 * 512000);
+    try {
+        Audio::AudioClip::Decode("c.wav", wav);
+        FAIL() << "decoded past the budget";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(
+            std::string(e.what()).find("sound 'c.wav' does not fit the budget for decoded sound of 1 MiB "
+                                       "(setting soundMemoryBudget)"),
+            std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(Audio::AudioClip::DecodedBytesHeld() - before, 2 * 512000) << "a refused clip holds nothing";
+    Engine::Object::Destroy(first.get());
+    EXPECT_EQ(Audio::AudioClip::DecodedBytesHeld() - before, 512000)
+        << "a destroyed clip gives its share back";
+    EXPECT_NO_THROW(Audio::AudioClip::Decode("c.wav", wav));
+    second.reset();
+    EXPECT_EQ(Audio::AudioClip::DecodedBytesHeld(), before);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST(SettingsTest, BadFilesAreReportedWithWhereAndWhat) {
          "setting \"configServerPort\" must be an integer from 1 to 65535"},
         {"{\"configServerPort\": -1}", "setting \"configServerPort\" must be an integer from 1 to 65535"},
         {"{\"configServerPort\": 0}", "setting \"configServerPort\" must be an integer from 1 to 65535"},
+        {"{\"soundMemoryBudget\": 1000}", "setting \"soundMemoryBudget\" must be an integer from 1048576 to"},
         {"{\"configServerPort\": 1e30}", "setting \"configServerPort\" must be an integer, got number"},
         {"{\"httpMaxBodySize\": 0}", "setting \"httpMaxBodySize\" must be an integer from 1 to"},
         {"{\"remoteMaxPendingBytes\": 100}",
@@ -118,7 +119,7 @@ TEST(SettingsTest, KnownKeysAreReadAndUnknownOnesListed) {
     auto s = Settings::Parse(
         R"({"productName": "Demo", "gameId": "12345", "configServerPort": 9000, "colour": 1, "aesPassword": "p",
             "audio": "null", "crashEndpoint": "http://127.0.0.1:1/c", "sdkStandIn": {"ad": {"reward": "skip"}},
-            "remoteMaxPendingBytes": 65536})",
+            "remoteMaxPendingBytes": 65536, "soundMemoryBudget": 8388608})",
         "game.json");
     EXPECT_EQ(s.crashEndpoint, "http://127.0.0.1:1/c");
     EXPECT_EQ(s.sdkStandIn, R"({"ad":{"reward":"skip"}})") << "kept as compact text for the stand-ins";
@@ -128,6 +129,7 @@ TEST(SettingsTest, KnownKeysAreReadAndUnknownOnesListed) {
     EXPECT_EQ(s.remoteMaxPendingBytes, 65536u);
     EXPECT_EQ(s.aesPassword.Reveal(), "p");
     EXPECT_EQ(s.audio, "null");
+    EXPECT_EQ(s.soundMemoryBudget, 8388608u);
     EXPECT_EQ(s.unknownKeys, (std::vector<std::string>{"colour"}));
     EXPECT_EQ(s.identifier, "com.kestrune.game") << "defaults stay for absent keys";
 }
