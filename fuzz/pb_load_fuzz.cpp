@@ -15,12 +15,11 @@ lua_State* L = nullptr;
 const char* const kScript = R"lua(
 function run(bytes)
   pb.clear()
-  local ok, offset, message = pb.load(bytes)
-  assert(type(offset) == "number" and offset >= 0 and offset <= #bytes)
-  if not ok then
-    assert(type(message) == "string")
-    return
-  end
+  local ok, offset = pb.load(bytes)
+  -- 1-based: where reading stopped, or one past the last byte
+  assert(type(offset) == "number" and offset >= 1 and offset <= #bytes + 1)
+  if not ok then return end
+  assert(offset == #bytes + 1)
   for name, _, kind in pb.types() do
     if kind ~= "enum" then
       local encoded, bytes = pcall(pb.encode, name, {})

@@ -22,6 +22,8 @@ struct Pointer {
 // unsafe.touserdata(string[, offset]) -> pointer, bytes from there to the end. For anything but a
 // string the pointer is a null one, which the other functions refuse.
 int ToUserdata(lua_State* L) {
+    lua_settop(L, 2);
+    lua_Number offset = luaL_optnumber(L, 2, 0);
     auto* p = static_cast<Pointer*>(lua_newuserdata(L, sizeof(Pointer)));
     *p = Pointer{};
     luaL_getmetatable(L, kPointerMeta);
@@ -29,8 +31,10 @@ int ToUserdata(lua_State* L) {
     if (lua_type(L, 1) == LUA_TSTRING) {
         std::size_t n;
         const char* s = lua_tolstring(L, 1, &n);
-        lua_Number offset = luaL_optnumber(L, 2, 0);
-        if (offset < 0 || offset > static_cast<lua_Number>(n)) offset = 0;
+        if (!(offset >= 0 && offset <= static_cast<lua_Number>(n))) {
+            return luaL_error(L, "bad argument #2 to 'pb.unsafe.touserdata' (offset %s outside the %d bytes)",
+                              lua_tostring(L, 2), static_cast<int>(n));
+        }
         p->data = s + static_cast<std::size_t>(offset);
         p->size = n - static_cast<std::size_t>(offset);
         lua_createtable(L, 1, 0);

@@ -27,6 +27,25 @@ end
               "");
 }
 
+// A key or value equal to its zero is left out of the entry, as the common module writes it, so the
+// bytes are the same; message values are written even when empty.
+TEST_F(PbCompat, MapEntriesLeaveOutZeroHalves) {
+    EXPECT_EQ(Run(R"lua(
+local cases = {
+  {{attrs = {k = 0}}, "3203 0a016b"},
+  {{attrs = {[""] = 5}}, "3202 1005"},
+  {{by_id = {[0] = {}}}, "3a02 1200"},
+}
+for i, c in ipairs(cases) do
+  local bytes = hex(pb.encode("kt.Player", c[1]))
+  if bytes ~= c[2]:gsub(" ", "") then error("case " .. i .. ": " .. bytes) end
+end
+pb.option("encode_default_values")
+assert(hex(pb.encode("kt.Player", {attrs = {k = 0}})) == "32050a016b1000")
+)lua"),
+              "");
+}
+
 TEST_F(PbCompat, AliasedEnumNumbersDecodeToTheLastName) {
     EXPECT_EQ(Run(R"lua(
 assert(pb.decode("kt.compat.Base", pb.encode("kt.compat.Base", {mode = "MODE_ON"})).mode == "MODE_ENABLED")
@@ -208,6 +227,8 @@ assert(pb.state(first) == second)
 assert(pb.type("kt.Player") and pb.decode("kt.Item", "\32\2").color == "BLUE")  -- options are per state
 pb.state(second)
 assert(pb.decode("kt.Item", "\32\2").color == 2)
+assert(first:setdefault() == second and pb.state() == first)  -- a state can make itself current
+pb.state(second)
 pb.clear()
 pb.state(first)
 assert(pb.type("kt.Player"))

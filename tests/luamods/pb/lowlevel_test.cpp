@@ -203,6 +203,28 @@ assert(pb.pack("kt.Item", b, 1) == b and b:result() == "\0\8\1")
               "");
 }
 
+// pb.unsafe reads only the strings its own pointers keep, never a raw address.
+TEST_F(PbLowLevel, UnsafePointersAreStringsWithTheirSize) {
+    EXPECT_EQ(Run(R"lua(
+local unsafe = require "pb.unsafe"
+local bytes = pb.encode("kt.Item", {id = 3, name = "x"})
+local p, n = unsafe.touserdata(bytes)
+assert(type(p) == "userdata" and n == #bytes)
+check(unsafe.decode("kt.Item", p, n), pb.decode("kt.Item", bytes))
+check(unsafe.decode("kt.Item", p, 2).id, 3)  -- a length within the string
+assert(unsafe.slice(p, n):result() == bytes)
+check({unsafe.load(unsafe.touserdata(""))}, {true, 1})
+local tail, rest = unsafe.touserdata(bytes, 2)
+assert(rest == #bytes - 2 and unsafe.slice(tail, rest):result() == bytes:sub(3))
+assert(fails(unsafe.decode, "kt.Item", p, n + 1):find("(length 6 beyond the 5 bytes of the pointer)", 1, true))
+assert(fails(unsafe.slice, io.stdout, 1):find("userdata expected, got userdata", 1, true))
+assert(fails(unsafe.slice, (unsafe.touserdata(io.stdout)), 0):find("userdata expected, got userdata", 1, true))
+assert(fails(unsafe.load, true, 1):find("userdata expected, got boolean", 1, true))
+assert(unsafe.use("global") and unsafe.use("local") and fails(unsafe.use, "shared"))
+)lua"),
+              "");
+}
+
 TEST_F(PbLowLevel, IoReadsAndDumpsBinaryFiles) {
     auto path =
         std::filesystem::temp_directory_path() / ("kestrune_pb_io_" + std::to_string(getpid()) + ".bin");
