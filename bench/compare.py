@@ -94,13 +94,16 @@ def bench_json(program, benchmark_filter, core=None):
     return {b["name"]: b for b in runs if b.get("run_type") == "iteration"}
 
 
-def bench_repeated(program, benchmark_filter, repetitions):
+def bench_repeated(program, benchmark_filter, repetitions, cores=None):
     """{name: [real time of each repetition]} of the benchmarks of `program` matching the filter, their
-    repetitions interleaved at random, so that a slow spell of the machine does not fall on one side."""
+    repetitions interleaved at random, so that a slow spell of the machine does not fall on one side;
+    pinned to `cores` (a taskset list) when given."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         command = [program, "--benchmark_min_time=0.3", f"--benchmark_filter={benchmark_filter}",
                    f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true",
                    f"--benchmark_out={out.name}", "--benchmark_out_format=json"]
+        if cores and shutil.which("taskset"):
+            command = ["taskset", "-c", cores] + command
         subprocess.run(command, capture_output=True, check=True)
         runs = json.load(out)["benchmarks"]
     times = {}
@@ -253,7 +256,8 @@ end
                   f"{cost:.1f} ms", f"raw LuaJIT compiling from memory {raw_cost:.1f} ms",
                   f"{cost / raw_cost:.2f}× raw", "≤ 1.3× raw", cost / raw_cost <= 1.3)
 
-    luabind = bench_json(os.path.join(bench, "bench_luabind"), "BM_Method(Bound|Raw)$", args.core)
+    luabind = bench_json(os.path.join(bench, "bench_luabind"),
+                         "BM_Method(Bound|Raw|Checked)(JitOff|InterpretedLoop)?$", args.core)
     per_call = {name: 1e9 / b["items_per_second"] for name, b in luabind.items()}
     bound, bare = per_call["BM_MethodBound"], per_call["BM_MethodRaw"]
     reference = f"bare lua_CFunction {bare:.1f} ns"
@@ -265,12 +269,49 @@ end
         met = met and bound / love_call <= 0.7
     table.add("Bound instance method from Lua", f"{bound:.1f} ns", reference, ratios,
               "≤ 1.3× bare and ≤ 0.7× LÖVE", met)
+    # The same call where the FFI fast path cannot help, each beside a bare lua_CFunction called the same way.
+    for label, ours_name, bare_name in (
+            ("from an interpreted loop", "BM_MethodBoundInterpretedLoop", "BM_MethodRawInterpretedLoop"),
+            ("with the JIT off", "BM_MethodBoundJitOff", "BM_MethodRawJitOff"),
+            ("without the FFI (checked function)", "BM_MethodChecked", "BM_MethodRaw")):
+        ours_ns, bare_ns = per_call[ours_name], per_call[bare_name]
+        table.add(f"Bound instance method {label}", f"{ours_ns:.1f} ns", f"bare lua_CFunction {bare_ns:.1f} ns",
+                  f"{ours_ns / bare_ns:.2f}× bare", "—", None)
 
-    core = bench_repeated(os.path.join(bench, "bench_core"), "/8/", 7)
+    ui_lua = bench_json(os.path.join(bench, "bench_ui_lua"), "Lua(WriteX|ReadX|ReadName)$", args.core)
+    per_op = {name: 1e9 / b["items_per_second"] for name, b in ui_lua.items()}
+    name_read = per_op["LuaReadName"]
+    for label, name, goal in (("obj.x = v", "LuaWriteX", 60), ("obj.x read", "LuaReadX", 30)):
+        table.add(f"UI geometry from Lua: {label} (compiled loop)", f"{per_op[name]:.1f} ns",
+                  f"a node name read {name_read:.1f} ns", f"{per_op[name] / name_read:.2f}× a name read",
+                  f"≤ {goal} ns", per_op[name] <= goal)
+
+    uipkg = bench_json(os.path.join(bench, "bench_uipkg"), "(Static5000|Empty)_Frame", args.core)
+    still, empty_frame = uipkg["Static5000_Frame"]["real_time"], uipkg["Empty_Frame"]["real_time"]
+    table.add("Static frame, 5,000 objects, nothing drawn", f"{still:.0f} µs", f"a frame without UI {empty_frame:.0f} µs",
+              f"{still / empty_frame:.2f}× no UI", "≤ 150 µs", still <= 150)
+
+    burst = bench_json(os.path.join(bench, "bench_console_burst"), "Burst|MainThread", args.core)
+    opened = burst["BurstConsoleOpen/iterations:1/real_time"]
+    closed = burst["BurstConsoleClosed/iterations:1/real_time"]
+    table.add("Longest frame, console open, 8 threads × 125,000 lines at 1.2 M/s",
+              f"{opened['longest_frame_ms']:.1f} ms, {opened['drop_notices']:.0f} drop notices",
+              f"console closed {closed['longest_frame_ms']:.1f} ms", "—", "≤ 20 ms, no line dropped",
+              opened["longest_frame_ms"] <= 20 and opened["drop_notices"] == 0)
+    page, shut = burst["MainThreadLogPageOpen"]["real_time"], burst["MainThreadConsoleClosed"]["real_time"]
+    table.add("Main-thread logging with the log page open (throughput)", f"{1000 / page:.0f} k lines/s",
+              f"console closed {1000 / shut:.0f} k lines/s", f"{shut / page:.2f}× closed", "≥ 0.8× closed",
+              shut / page >= 0.8)
+
+    # Eight producers and the consumer, each on a core of its own when the machine has them.
+    cpus = os.cpu_count() or 1
+    first = args.core if args.core + 9 <= cpus else 0
+    core = bench_repeated(os.path.join(bench, "bench_core"), "/8/", 7,
+                          f"{first}-{min(cpus, first + 9) - 1}")
     ours = core["BM_MainThreadCaller/8/real_time"]
     mutex = paired(core["BM_MutexDeque/8/real_time"], ours)
     vyukov = paired(core["BM_PreallocatedVyukov/8/real_time"], ours)
-    table.add("MainThreadCaller, 8 producers (throughput)", f"{statistics.median(ours):.1f} ms per 80,000 tasks",
+    table.add("MainThreadCaller, 8 producers (throughput), median of 7", f"{statistics.median(ours):.1f} ms per 80,000 tasks",
               f"mutex + deque {statistics.median(core['BM_MutexDeque/8/real_time']):.1f} ms; preallocated "
               f"Vyukov {statistics.median(core['BM_PreallocatedVyukov/8/real_time']):.1f} ms",
               ratio_text(mutex, "mutex") + ", " + ratio_text(vyukov, "Vyukov"), "≥ 3× mutex and ≥ 0.7× Vyukov",
