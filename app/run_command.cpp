@@ -21,8 +21,10 @@
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl_backend.hpp"
+#include "game_session.hpp"
 #include "lua/builtin_content.hpp"
 #include "pack_report.hpp"
+#include "run_host.hpp"
 
 namespace App {
 
@@ -96,7 +98,7 @@ fs::path RunCacheFolder(const fs::path& source) {
                        std::hash<std::string>()(absolute.string()));
 }
 
-std::optional<fs::path> PackForRun(const fs::path& source) {
+std::optional<fs::path> PackForRun(const fs::path& source, std::optional<std::string>* error) {
     const fs::path cache = RunCacheFolder(source);
     PackReport report(false);
     try {
@@ -109,6 +111,7 @@ std::optional<fs::path> PackForRun(const fs::path& source) {
     } catch (const Core::FS::PackException& e) {
         report.Finish();
         std::fprintf(stderr, "kestrune: cannot pack %s: %s\n", source.string().c_str(), e.what());
+        if (error) *error = e.what();
         return std::nullopt;
     }
     return cache;
@@ -183,29 +186,15 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
            "auto in a window")
         ->check(CLI::IsMember({"openal", "null", "auto"}));
     AddProfileOptions(*run, args.profile);
+#ifdef KESTRUNE_DEVELOPMENT
+    run->add_flag("--watch", args.watch,
+                  "Watch the game's content source: each change repacks it and restarts the game in place "
+                  "(window, audio and console stay open); start-up errors wait for a fix");
+#endif
     return run;
 }
 
 namespace {
-
-// What a run keeps from one game session to the next: the runtime's options, the runtime with its
-// window (or headless machine), the audio device and the screenshot request.
-struct RunHost {
-    Engine::RuntimeOptions options;
-    std::unique_ptr<Engine::Runtime> runtime;
-    Engine::Renderer* renderer = nullptr;  // set when a screenshot is asked for
-    bool audioInstalled = false;
-    std::unique_ptr<RunProfile> profile;  // --profile, --profile-lua: the whole run, every session
-
-    RunHost() = default;
-    RunHost(const RunHost&) = delete;
-    RunHost& operator=(const RunHost&) = delete;
-    ~RunHost() {
-        profile.reset();
-        runtime.reset();
-        if (audioInstalled) Audio::AudioSystem::Install(nullptr);
-    }
-};
 
 // Settings, content, the runtime with its window and audio, the screenshot request. An exit code when
 // the run cannot start (the line saying why is printed).
@@ -232,20 +221,30 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
         }
         std::error_code ec;
         if (fs::is_regular_file(args.source / "content.json", ec)) {
-            std::optional<fs::path> packed = PackForRun(args.source);
-            if (!packed) return 1;
-            given = *packed;
+            std::optional<fs::path> packed = PackForRun(args.source, &host.packError);
+            // Under --watch the error shows until a change packs.
+            if (!packed && !args.watch) return 1;
+            given = packed.value_or(RunCacheFolder(args.source));
         } else {
             given = args.source;
         }
     }
+    if (args.watch && (args.source.empty() || given == args.source)) {
+        std::fprintf(
+            stderr,
+            "kestrune: --watch needs a game's content source (a folder with content.json) to watch\n");
+        return 2;
+    }
     std::string problem;
     std::optional<fs::path> content = ResolveContent(given, problem);
+    if (!content && host.packError) content = given;  // nothing packed yet: the error page is all
     if (!content) {
         std::fprintf(stderr, "kestrune: %s\n", problem.c_str());
         return 1;
     }
     options.streamingAssetsDir = *content;
+    // A game that a developer watches runs at its frame rate, headless too, rather than spinning.
+    options.paceHeadless = args.watch;
 
     host.runtime = std::make_unique<Engine::Runtime>(options);
     Engine::Runtime& runtime = *host.runtime;
@@ -311,31 +310,13 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
     return std::nullopt;
 }
 
-// One game session on the host's runtime: the start scene (one node with Main) and the frame loop until
-// the game quits or the frames have run. Returns the exit code.
-int RunSession(const RunArguments& args, RunHost& host) {
-    Engine::Node* start = Engine::Node::Create("Main");
-    start->AddComponent<Main>();
-    int exitCode = host.runtime->Run(args.frames);
-    // After a failed start-up the missing screenshot is no news.
-    if (exitCode == 0 && host.renderer &&
-        host.renderer->GetScreenshotStatus() != Engine::Renderer::ScreenshotStatus::Written) {
-        std::string reason = host.renderer->ScreenshotError();
-        if (reason.empty()) reason = "the frame to capture was never drawn";
-        std::fprintf(stderr, "kestrune: no screenshot written to %s: %s\n", args.screenshot.c_str(),
-                     reason.c_str());
-        exitCode = 1;
-    }
-    return exitCode;
-}
-
 }  // namespace
 
 int Run(const RunArguments& args) {
     Engine::InstallFatalSignalHandler();
     RunHost host;
     if (std::optional<int> failed = SetUpRun(args, host)) return *failed;
-    int exitCode = RunSession(args, host);
+    int exitCode = RunGame(args, host);
     if (host.profile && !host.profile->Finish() && exitCode == 0) exitCode = 1;
     return exitCode;
 }

@@ -21,8 +21,9 @@ struct RunArguments {
     std::filesystem::path resources;
     std::filesystem::path screenshot;
     std::optional<std::int64_t> screenshotFrame;
-    std::string audio;  // "openal", "null", "auto"; empty: the setting, else null headless and auto windowed
+    std::string audio;   // "openal", "null", "auto"; empty: the setting, else null headless and auto windowed
     ProfileArguments profile;
+    bool watch = false;  // restart in place when the source changes (development builds)
 };
 
 // The streaming-assets folder for `given` (empty: content/ beside the executable): the folder itself when
@@ -33,8 +34,10 @@ std::optional<std::filesystem::path> ResolveContent(const std::filesystem::path&
 // Where `kestrune run SOURCE` keeps the packed content of SOURCE: a folder of its own under the user's
 // cache folder ($XDG_CACHE_HOME, else ~/.cache), named after the source.
 std::filesystem::path RunCacheFolder(const std::filesystem::path& source);
-// Packs SOURCE incrementally into its cache folder; the folder, or nothing with the error printed.
-std::optional<std::filesystem::path> PackForRun(const std::filesystem::path& source);
+// Packs SOURCE incrementally into its cache folder; the folder, or nothing with the error printed (and
+// its message in `error`, when given).
+std::optional<std::filesystem::path> PackForRun(const std::filesystem::path& source,
+                                                std::optional<std::string>* error = nullptr);
 
 // Adds the "run" subcommand to the command line.
 CLI::App* AddRunCommand(CLI::App& app, RunArguments& args);

@@ -60,7 +60,7 @@ void AddProfileOptions(CLI::App& run, ProfileArguments& args) {
 }
 
 RunProfile::RunProfile(const ProfileArguments& args, Engine::Runtime& runtime)
-    : args_(args), runtime_(runtime) {}
+    : args_(args), runtime_(&runtime) {}
 
 std::unique_ptr<RunProfile> RunProfile::Start(const ProfileArguments& args, Engine::Runtime& runtime,
                                               const std::string& processName) {
@@ -75,8 +75,19 @@ std::unique_ptr<RunProfile> RunProfile::Start(const ProfileArguments& args, Engi
 }
 
 RunProfile::~RunProfile() {
-    if (recorder_) runtime_.RemoveFrameObserver(recorder_.get());
+    if (recorder_ && runtime_) runtime_->RemoveFrameObserver(recorder_.get());
     if (args_.lua) LuaBind::LuaSampler::SampleNewStates(false);
+}
+
+void RunProfile::Leave() {
+    if (recorder_ && runtime_) runtime_->RemoveFrameObserver(recorder_.get());
+    runtime_ = nullptr;
+}
+
+void RunProfile::Follow(Engine::Runtime& runtime) {
+    Leave();
+    if (recorder_) runtime.AddFrameObserver(recorder_.get());
+    runtime_ = &runtime;
 }
 
 bool RunProfile::Finish() {

@@ -34,12 +34,16 @@ class RunProfile {
 
     // Closes the trace and prints the Lua sampler's table. Returns false after a write error (reported).
     bool Finish();
+    // For a game restarted in place: Leave before the runtime goes, then Follow the one that replaces
+    // it; the trace goes on with its frames.
+    void Leave();
+    void Follow(Engine::Runtime& runtime);
 
   private:
     RunProfile(const ProfileArguments& args, Engine::Runtime& runtime);
 
     ProfileArguments args_;
-    Engine::Runtime& runtime_;
+    Engine::Runtime* runtime_;  // none between Leave and Follow
     std::unique_ptr<Engine::TraceRecorder> recorder_;
 };
 

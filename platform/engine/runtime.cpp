@@ -226,6 +226,12 @@ void Runtime::SetBackend(std::unique_ptr<PlatformBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<PlatformBackend>();
 }
 
+std::unique_ptr<PlatformBackend> Runtime::ReleaseBackend() {
+    auto released = std::move(backend_);
+    backend_ = std::make_unique<PlatformBackend>();
+    return released;
+}
+
 Scene& Runtime::CreateScene(std::string name) {
     scenes_.push_back(std::make_unique<Scene>(std::move(name)));
     return *scenes_.back();

@@ -49,6 +49,11 @@ class Runtime {
     // Asks the loop to stop after the current frame.
     void Quit(int exitCode = 0);
     bool QuitRequested() const noexcept { return quitRequested_; }
+    // Withdraws the quit request: for a host that shows what went wrong instead of ending.
+    void CancelQuit() noexcept {
+        quitRequested_ = false;
+        exitCode_ = 0;
+    }
     int ExitCode() const noexcept { return exitCode_; }
     // Quit hooks of every component, then every node destroyed. Runs once; Run calls it.
     void Shutdown();
@@ -67,6 +72,8 @@ class Runtime {
     void RemoveFrameObserver(FrameObserver* observer);
 
     void SetBackend(std::unique_ptr<PlatformBackend> backend);
+    // Hands the backend (the window) over, for the next runtime; this one is left a headless machine.
+    std::unique_ptr<PlatformBackend> ReleaseBackend();
     PlatformBackend& Backend() noexcept { return *backend_; }
     const RuntimeOptions& Options() const noexcept { return options_; }
 

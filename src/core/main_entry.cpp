@@ -17,7 +17,14 @@
 void Main::Start() {
     try {
         Startup();
+    } catch (const std::exception& e) {
+        startupFailed_ = true;
+        startupError_ = e.what();
+        Engine::Runtime::Current().Quit(1);
+        throw;
     } catch (...) {
+        startupFailed_ = true;
+        startupError_ = "a value that is not an exception was thrown";
         Engine::Runtime::Current().Quit(1);
         throw;
     }

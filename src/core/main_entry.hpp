@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/component.hpp"
 
 // The entry component that the start scene carries. Its Start brings every host service up in a fixed
@@ -13,8 +15,15 @@ class Main : public Engine::Component {
     // The console's switch handler: the UI root accepts touches exactly when the console is hidden.
     static void OnConsoleSwitch(bool visible);
 
+    // Whether the start-up sequence failed, and its message (a script's error holds its traceback).
+    bool StartupFailed() const noexcept { return startupFailed_; }
+    const std::string& StartupError() const noexcept { return startupError_; }
 
   protected:
     void Start() override;
     void OnApplicationQuit() override;
+
+  private:
+    bool startupFailed_ = false;
+    std::string startupError_;
 };

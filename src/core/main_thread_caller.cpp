@@ -15,6 +15,12 @@ void MainThreadCaller::SetupTicker() {
     isSetupTicker = true;
 }
 
+void MainThreadCaller::DetachTicker() {
+    while (tasks.RunNext(false)) {
+    }
+    isSetupTicker = false;
+}
+
 void MainThreadCaller::Drain() {
     KESTRUNE_PROFILE_SCOPE("Dispatcher tick");
     for (;;) {

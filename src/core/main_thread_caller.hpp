@@ -40,6 +40,9 @@ class MainThreadCaller {
     // Attaches Tick to FrameEventProxy's late event, once; later calls do nothing. Main thread.
     static void SetupTicker();
     static bool IsSetupTicker() { return isSetupTicker; }
+    // Drops every waiting task without running it and forgets the ticker, so that the next SetupTicker
+    // attaches it to a new frame-event proxy: for a game restarted in place. Main thread.
+    static void DetachTicker();
 
     // Any thread; returns at once. An empty delegate is queued too and fails when it runs. A task too
     // large to keep inline that cannot be copied to the heap throws, and is not queued; while over four

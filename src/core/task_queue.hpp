@@ -79,7 +79,8 @@ class BasicTaskQueue {
     // Consumer thread: takes the oldest task out of the queue and runs it; false when there is none
     // (for now). The slot is free before the task runs, so a task may push, or run the queue itself.
     // What the task throws comes out of here, with the task already taken out.
-    bool RunNext() {
+    // With `run` false the task is destroyed without running (work dropped with what it was for).
+    bool RunNext(bool run = true) {
         Slot* slot = headSlot_;
         if (!slot) {
             Segment* segment = FindHead();
@@ -91,12 +92,12 @@ class BasicTaskQueue {
         if (!runner) return false;
         if (++headOffset_ < kSlotsPerSegment) {
             headSlot_ = slot + 1;
-            runner(*slot, true);
+            runner(*slot, run);
             return true;
         }
         // Gives the segment back however the task ends.
         UsedUp usedUp(*this, headSegment_);
-        runner(*slot, true);
+        runner(*slot, run);
         return true;
     }
 

@@ -13,6 +13,8 @@ class LocalStorage {
   public:
     // Replaces the backend for all later calls; a null backend is refused (ArgumentNullException).
     static void SetStorage(std::shared_ptr<Storage::IStorable> storage);
+    // Back to the default backend (the preference store), for a game restarted in place.
+    static void ResetStorage() noexcept { storage.reset(); }
 
     static void DeleteAll();
     static void DeleteKey(std::string_view key);

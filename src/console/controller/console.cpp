@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "console/switch_trigger_default.hpp"
 #include "core/frame_event_proxy.hpp"
@@ -19,6 +21,9 @@ struct ConsoleState {
     std::unique_ptr<Log::ConsoleController> ctrl;
     Console::ConsoleInfo info;
     bool attached = false;
+    // What KeepLogForRestart kept for the next console.
+    std::vector<Log::LogInfo> keptLogs;
+    std::optional<std::string> keptLine;
 };
 
 ConsoleState& State() {
@@ -94,7 +99,8 @@ void Console::Startup(std::string_view jsonText, std::shared_ptr<Log::ISwitchTri
         Shutdown();
         return;
     }
-    if (!state.ctrl) {
+    const bool created = !state.ctrl;
+    if (created) {
         state.ctrl = std::make_unique<Log::ConsoleController>(info.maxLogNum > 0 ? info.maxLogNum
                                                                                  : DEFAULT_MAX_LOG_NUM);
         FrameEventProxy::Instance()->LateUpdateEvent().Add(&Console::OnLateUpdate);
@@ -111,6 +117,24 @@ void Console::Startup(std::string_view jsonText, std::shared_ptr<Log::ISwitchTri
     state.ctrl->Trigger(std::move(trigger));
     state.ctrl->GetCustomWindow().SetUserInfoRefreshInterval(info.userInfoRefreshInterval);
     state.ctrl->Start(withView);
+    if (created && state.keptLine) {
+        state.ctrl->GetLogWindow().Restore(std::move(state.keptLogs));
+        state.ctrl->GetLogWindow().SystemPrint(*state.keptLine);
+        state.keptLogs.clear();
+        state.keptLine.reset();
+    }
+}
+
+void Console::KeepLogForRestart(std::string systemLine) {
+    ConsoleState& state = State();
+    state.keptLogs.clear();
+    if (state.ctrl) {
+        Log::LogWindow& window = state.ctrl->GetLogWindow();
+        window.DrainThreadLogs();
+        for (const auto& log : window.AllLogs())
+            state.keptLogs.push_back(log);
+    }
+    state.keptLine = std::move(systemLine);
 }
 
 void Console::Startup(std::shared_ptr<Log::ISwitchTrigger> trigger) {

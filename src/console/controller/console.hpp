@@ -50,6 +50,9 @@ class Console {
     // A debug build: with a new default switch trigger. Any other build: nothing.
     static void Startup();
     static void Shutdown();
+    // For a game restarted in place: keeps the log of the running console for the next console that
+    // starts, which then shows `systemLine` after it as a System line.
+    static void KeepLogForRestart(std::string systemLine);
 
     // Command registration, forwarded to the running console's registry.
     template <typename... A>

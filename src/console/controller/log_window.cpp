@@ -285,6 +285,11 @@ void LogWindow::OnFilterLogs() {
     RefreshLogList(true, /*full=*/true);
 }
 
+void LogWindow::Restore(std::vector<LogInfo> logs) {
+    for (auto& log : logs)
+        AppendLogInfo(std::move(log));
+}
+
 void LogWindow::SystemPrint(const std::string& content) {
     LogInfo info;
     info.dateTime = FormatDateTime(std::chrono::system_clock::now());

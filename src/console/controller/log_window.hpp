@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "console/controller/base_window.hpp"
 #include "console/controller/log_info.hpp"
@@ -68,6 +69,8 @@ class LogWindow : public BaseWindow {
     std::size_t DrainThreadLogs();
     // Main thread: a System line (command results and the console's own messages).
     void SystemPrint(const std::string& content);
+    // Main thread: appends records kept from an earlier log (a game restarted in place), oldest first.
+    void Restore(std::vector<LogInfo> logs);
 
     // Toolbar and row actions.
     void OnClickClearLogs();
