@@ -314,6 +314,8 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
 
 int Run(const RunArguments& args) {
     Engine::InstallFatalSignalHandler();
+    // Lua's print reaches a pipe or a file line by line, as it does a terminal.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     RunHost host;
     if (std::optional<int> failed = SetUpRun(args, host)) return *failed;
     int exitCode = RunGame(args, host);

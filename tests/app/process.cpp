@@ -1,6 +1,7 @@
 #include "process.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "support/temp_dir.hpp"
 
@@ -26,9 +28,12 @@ std::string ReadAll(const std::filesystem::path& p) {
 }
 }  // namespace
 
-ProcessResult RunKestrune(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    TempDir dir;
-    auto outPath = dir.Path() / "out", errPath = dir.Path() / "err";
+namespace {
+
+// Starts kestrune with its output in `dir`/out and `dir`/err, and its data and cache folders in `dir`.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::filesystem::path& dir) {
+    auto outPath = dir / "out", errPath = dir / "err";
     std::vector<std::string> argvStore{KESTRUNE_EXE};
     argvStore.insert(argvStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -46,8 +51,8 @@ ProcessResult RunKestrune(const std::vector<std::string>& args, const std::vecto
     };
     for (const auto& e : env)
         add(e);
-    add("XDG_DATA_HOME=" + (dir.Path() / "data").string());
-    add("XDG_CACHE_HOME=" + (dir.Path() / "cache").string());
+    add("XDG_DATA_HOME=" + (dir / "data").string());
+    add("XDG_CACHE_HOME=" + (dir / "cache").string());
     for (char** e = environ; *e; ++e)
         add(*e);
     std::vector<char*> envp;
@@ -63,13 +68,70 @@ ProcessResult RunKestrune(const std::vector<std::string>& args, const std::vecto
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start " + argvStore[0]);
+    return pid;
+}
+
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+ProcessResult RunKestrune(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    TempDir dir;
+    const pid_t pid = Spawn(args, env, dir.Path());
     int status = 0;
     waitpid(pid, &status, 0);
     ProcessResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    result.exitCode = ExitCode(status);
+    result.out = ReadAll(dir.Path() / "out");
+    result.err = ReadAll(dir.Path() / "err");
     return result;
+}
+
+RunningKestrune::RunningKestrune(const std::vector<std::string>& args, const std::vector<std::string>& env)
+    : dir_(std::make_unique<TempDir>()), pid_(Spawn(args, env, dir_->Path())) {}
+
+RunningKestrune::~RunningKestrune() {
+    Stop();
+}
+
+std::string RunningKestrune::Out() const {
+    return ReadAll(dir_->Path() / "out");
+}
+
+std::string RunningKestrune::Err() const {
+    return ReadAll(dir_->Path() / "err");
+}
+
+bool RunningKestrune::WaitFor(std::string_view text, std::size_t from, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::string out = Out();
+        if (out.size() > from && out.find(text, from) != std::string::npos) return true;
+        if (std::chrono::steady_clock::now() > deadline || !Running()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool RunningKestrune::Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    exitCode_ = ExitCode(status);
+    pid_ = -1;
+    return false;
+}
+
+int RunningKestrune::Stop() {
+    if (Running()) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exitCode_ = ExitCode(status);
+        pid_ = -1;
+    }
+    return exitCode_;
 }
 
 }  // namespace TestSupport

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,6 +56,9 @@ TEST(RestartInPlaceTest, TheDemoRestartsCleanlyKeepingStorageAndTheConsoleLog) {
     runtime->SetBackend(std::move(backend));
     Audio::AudioSystem::Install(Audio::AudioSystem::Open(Audio::Backend::Null).device);
 
+    // Large blocks (the console's 2 MB log queue, made anew by each session) are mapped and unmapped
+    // rather than carved from the heap, whose top would otherwise stay wherever a session left it.
+    ::mallopt(M_MMAP_THRESHOLD, 512 * 1024);
     constexpr int kSessions = 100;
     std::size_t afterFirst = 0;
     for (int session = 1; session <= kSessions; ++session) {
@@ -79,7 +83,8 @@ TEST(RestartInPlaceTest, TheDemoRestartsCleanlyKeepingStorageAndTheConsoleLog) {
     Core::ResetHostForRestart();
     Audio::AudioSystem::Install(nullptr);
     EXPECT_LE(afterLast, afterFirst + afterFirst / 20)
-        << "resident memory after the first session " << afterFirst << ", after the last " << afterLast;
+        << "resident memory after the first session " << afterFirst << ", after the last " << afterLast
+        << "; heap in use at the end " << ::mallinfo2().uordblks;
 }
 
 }  // namespace
