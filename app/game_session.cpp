@@ -64,31 +64,32 @@ SessionEnd RunSession(const RunArguments& args, RunHost& host, SourceWatcher* wa
         Engine::Node* start = Engine::Node::Create("Main");
         main = Engine::Handle<Main>(start->AddComponent<Main>());
     }
+    // Start-up fails in the frame's update pass; this engine service sees it before the frame is drawn.
+    const auto serviceId = runtime.AddService([&] {
+        if (end.failed || !main || !main->StartupFailed()) return;
+        end.failed = true;
+        if (headless && !watcher) return;  // the run ends after this frame, as the failure asked
+        runtime.CancelQuit();              // the page stays until Escape, the window's close or a fix
+        if (!headless) ErrorPage::Show("The game could not start", main->StartupError(), hint);
+    });
     const auto framesLeft = [&] { return !args.frames || framesRun < *args.frames; };
     while (framesLeft()) {
         if (end.failed && headless) {
-            // Nothing to run: wait for the fix (a headless run without --watch has ended already).
+            if (!watcher) break;
+            // Nothing to run: wait for the fix.
             end.changes = watcher->SettledChanges(kIdleWait, kSettle);
             if (end.changes) break;
             continue;
         }
         runtime.Step();
         ++framesRun;
-        if (!end.failed && main && main->StartupFailed()) {
-            end.failed = true;
-            if (headless && !watcher) break;
-            if (!headless) {
-                runtime.CancelQuit();  // the page stays until Escape, the window's close or a fix
-                ErrorPage::Show("The game could not start", main->StartupError(), hint);
-            }
-            continue;
-        }
         if (runtime.QuitRequested()) break;
         if (watcher) {
             end.changes = watcher->SettledChanges(std::chrono::milliseconds(0), kSettle);
             if (end.changes) break;
         }
     }
+    runtime.RemoveService(serviceId);
     end.exitCode = end.failed ? 1 : runtime.ExitCode();
     return end;
 }

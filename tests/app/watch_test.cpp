@@ -116,6 +116,23 @@ TEST_F(WatchTest, EachChangeRestartsTheGameInPlace) {
     Write("Value.lua", "return 4");
     ASSERT_TRUE(run.WaitFor("value 4", from)) << "fixed, the game runs again\n"
                                               << run.Out().substr(from) << run.Err();
+
+    // Content that cannot be packed: the error, and again a wait for the fix.
+    from = run.Out().size();
+    std::ofstream(game / "content.json")
+        << R"({"groups": {"Lua": ["Assets/MainGame/Scripts/Lua"]}, "extra": 1})";
+    ASSERT_TRUE(run.WaitFor("reloaded: 1 file changed (content.json)", from)) << run.Out().substr(from);
+    for (int i = 0; i < 100 && run.Err().find("unknown key \"extra\"") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(run.Err().find("kestrune: cannot pack " + game.string() + ": " +
+                             (game / "content.json").string() + ": unknown key \"extra\""),
+              std::string::npos)
+        << run.Err();
+    EXPECT_TRUE(run.Running());
+    from = run.Out().size();
+    std::ofstream(game / "content.json") << R"({"groups": {"Lua": ["Assets/MainGame/Scripts/Lua"]}})";
+    ASSERT_TRUE(run.WaitFor("value 4", from)) << "packed again, the game runs\n"
+                                              << run.Out().substr(from) << run.Err();
     EXPECT_EQ(run.Err().find("kestrune(+0x"), std::string::npos) << "no raw addresses\n" << run.Err();
 }
 
