@@ -20,7 +20,7 @@ struct RunHost {
     Engine::Renderer* renderer = nullptr;  // set when a screenshot is asked for
     bool audioInstalled = false;
     std::optional<std::string> packError;  // the first pack failed (--watch waits for a fix)
-    std::unique_ptr<RunProfile> profile;    // --profile, --profile-lua: the whole run, every session
+    std::unique_ptr<RunProfile> profile;   // --profile, --profile-lua: the whole run, every session
 
     RunHost() = default;
     RunHost(const RunHost&) = delete;
