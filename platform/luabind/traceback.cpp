@@ -77,8 +77,10 @@ std::string GameTraceback(lua_State* L1, int level) {
 
 void PushGameTraceback(lua_State* L, lua_State* L1, std::string_view message, int level) {
     std::string text(message);
-    text += '\n';
-    text += GameTraceback(L1, level);
+    if (text.find("\nstack traceback:\n") == std::string::npos) {
+        text += '\n';
+        text += GameTraceback(L1, level);
+    }
     lua_pushlstring(L, text.data(), text.size());
 }
 

@@ -18,7 +18,9 @@ bool IsHostChunk(std::string_view source) noexcept;
 // functions).
 std::string GameTraceback(lua_State* L1, int level);
 
-// Pushes `message`, a newline and GameTraceback(L1, level).
+// Pushes `message`, a newline and GameTraceback(L1, level); just `message` when it has a traceback
+// already (a callback's error raised again by the host function that ran it: that traceback covers
+// the same stack from further in).
 void PushGameTraceback(lua_State* L, lua_State* L1, std::string_view message, int level);
 
 }  // namespace LuaBind

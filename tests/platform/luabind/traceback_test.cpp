@@ -158,6 +158,12 @@ TEST_F(LuaTraceback, GameTracebacksReadAsDebugTraceback) {
                      "local co = coroutine.create(function() coroutine.yield() end) coroutine.resume(co)\n"
                      "return LuaBind.Traceback(co, 'co')"),
         "co\nstack traceback:\n\t[C]: in function 'yield'\n\ttest:1: in function <test:1>");
+    // An error that carries a traceback already (raised again by the host function that ran the
+    // failed callback) gets no second one.
+    EXPECT_EQ(
+        LuaTest::Run(state,
+                     "return LuaBind.Traceback('inner\\nstack traceback:\\n\\tMain.lua:1: in main chunk')"),
+        "inner\nstack traceback:\n\tMain.lua:1: in main chunk");
 }
 
 }  // namespace
