@@ -1,5 +1,7 @@
 #include "new_command.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -31,6 +33,12 @@ local HEADLESS_SECONDS = 1
 
 function Main.start()
     print("Hello from " .. Engine.Application.productName)
+    -- The screen: component "Main" of the UI package "Game" (RawResources/UIPanels/Game/package.json).
+    UIPkg.UIConfig.SetDesignSize(1280, 720)
+    local screen = Core.UIPackage.UIPackageManager.Instance:CreateObject("Game", "Main")
+    UIPkg.UIRoot.inst:AddChild(screen)
+    screen:MakeFullScreen()
+    screen:GetChild("message").text = "Edit Core/Common/Main.lua and save: kestrune run --watch restarts the game."
     local elapsed = 0
     UpdateBeat:Add(function(deltaTime)
         elapsed = elapsed + deltaTime
@@ -60,21 +68,54 @@ end
 return SDKProxy
 )";
 
+// A UI package source with the game's one screen: a title and a line of text.
+std::string ScreenPackage(const std::string& title) {
+    const std::string quoted = nlohmann::json(title).dump();
+    return R"({
+  "name": "Game",
+  "components": [
+    {
+      "name": "Main",
+      "width": 1280,
+      "height": 720,
+      "children": [
+        {"type": "graph", "name": "background", "width": 1280, "height": 720, "color": "#1B1F2A",
+         "relations": ["width", "height"]},
+        {"type": "text", "name": "title", "x": 40, "y": 30, "width": 1200, "height": 60,
+         "text": )" +
+           quoted + R"(, "fontSize": 40, "bold": true, "color": "#FFFFFF"},
+        {"type": "text", "name": "message", "x": 40, "y": 110, "width": 1200, "height": 40,
+         "text": "", "fontSize": 22, "color": "#A0C8FF"}
+      ]
+    }
+  ]
+}
+)";
+}
+
 std::string Readme(const std::string& name) {
     return "# " + name +
            "\n"
            "A game for the Kestrune host: its Lua scripts are in Assets/MainGame/Scripts/Lua, and it starts "
            "in Core/Common/Main.lua.\n"
+#ifdef KESTRUNE_DEVELOPMENT
            "Run it with `kestrune run " +
-           name + "` (add `--headless` to run without a window); `kestrune pack " + name +
-           " OUT` builds its content.\n";
+           name +
+           " --watch`: each save restarts it in place (add `--headless` to run without a window); "
+#else
+           "Run it with `kestrune run " +
+           name +
+           "` (add `--headless` to run without a window); "
+#endif
+           "`kestrune pack " +
+           name + " OUT` builds its content.\n";
 }
 
 }  // namespace
 
 CLI::App* AddNewCommand(CLI::App& app, NewArguments& args) {
-    CLI::App* cmd =
-        app.add_subcommand("new", "Write a minimal game (content.json, a main module, an SDK proxy)");
+    CLI::App* cmd = app.add_subcommand(
+        "new", "Write a minimal game (content.json, a main module showing a screen, an SDK proxy)");
     cmd->add_option("dir", args.dir, "Folder for the game: new, or empty")->required();
     return cmd;
 }
@@ -94,8 +135,9 @@ int New(const NewArguments& args) {
         {"README.md", Readme(name.empty() ? dir.string() : name)},
         {"Assets/MainGame/Scripts/Lua/Core/Common/Main.lua", kMain},
         {"Assets/MainGame/Scripts/Lua/Common/SDKProxy.lua", kProxy},
-        // Folders of the groups without content yet (hidden files are not packed).
-        {"Assets/MainGame/RawResources/UIPanels/.keep", ""},
+        {"Assets/MainGame/RawResources/UIPanels/Game/package.json",
+         ScreenPackage(name.empty() ? dir.string() : name)},
+        // The folder of a group without content yet (hidden files are not packed).
         {"Assets/MainGame/Sounds/.keep", ""},
     };
     for (const auto& [path, text] : files) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "png_probe.hpp"
 #include "process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -42,6 +43,25 @@ TEST(RunCommandTest, ContentIsTheOutputFolderOrItsPlatformFolder) {
             RunKestrune({"run", "--content", given, "--headless", "--frames", "2", "--fixed-dt", "0.02"});
         EXPECT_EQ(r.exitCode, 0) << given << "\n" << r.err;
     }
+}
+
+// A new game shows something in a window: its title and a line of text, through its UI package.
+TEST(RunCommandTest, ANewGameShowsItsScreen) {
+    TestSupport::TempDir dir;
+    const std::string game = (dir.Path() / "mygame").string();
+    ASSERT_EQ(RunKestrune({"new", game}).exitCode, 0);
+    const std::string shot = (dir.Path() / "shot.png").string();
+    auto r = RunKestrune({"run", game, "--frames", "3", "--screenshot", shot}, {"SDL_VIDEODRIVER=offscreen"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string error;
+    auto png = PngProbe::Load(shot.c_str(), error);
+    ASSERT_TRUE(png) << error;
+    const float w = static_cast<float>(png->w), h = static_cast<float>(png->h);
+    EXPECT_GT(PngProbe::Fraction(png.get(), 0, 0, w, h, {27, 31, 42}, 4), 0.8) << "the screen's background";
+    EXPECT_GT(PngProbe::Fraction(png.get(), 0, 0, w / 4, h * 0.12f, {255, 255, 255}, 40), 0.01)
+        << "the title";
+    EXPECT_GT(PngProbe::Fraction(png.get(), 0, h * 0.13f, w / 2, h * 0.08f, {160, 200, 255}, 40), 0.01)
+        << "the line of text";
 }
 
 // Each start-up failure is one line that says what is missing and what to do, without a native stack.
