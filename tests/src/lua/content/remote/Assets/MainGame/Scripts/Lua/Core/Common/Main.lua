@@ -52,6 +52,8 @@ end
 function Chat:OnDisconnect()
     self.disconnects = self.disconnects + 1
     check(self.remote.State == 4 and self.errors[#self.errors] == "Success", "peer closed")
+    -- The peer's last close may come in the frame of the last answer, after the quit was asked for.
+    if #self.replies == #texts then return end
     self.remote:Connect("127.0.0.1", self.port)
 end
 
