@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -110,6 +111,43 @@ RefusingPort::~RefusingPort() {
 
 std::string RefusingPort::Url(const std::string& path) const {
     return LoopbackUrl(port_, path);
+}
+
+EchoListener::EchoListener() {
+    fd_ = BoundSocket(port_);
+    if (::listen(fd_, 64) != 0) throw std::runtime_error("listen() failed");
+    accepting_ = std::thread([this] {
+        while (!stopping_) {
+            pollfd entry{fd_, POLLIN, 0};
+            if (::poll(&entry, 1, 50) <= 0) continue;
+            int fd = ::accept(fd_, nullptr, nullptr);
+            if (fd >= 0) echoing_.emplace_back([this, fd] { Echo(fd); });
+        }
+    });
+}
+
+EchoListener::~EchoListener() {
+    stopping_ = true;
+    accepting_.join();
+    for (std::thread& thread : echoing_)
+        thread.join();
+    ::close(fd_);
+}
+
+void EchoListener::Echo(int fd) const {
+    char buffer[65536];
+    while (!stopping_) {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 50) <= 0) continue;
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            ssize_t written = ::send(fd, buffer + at, static_cast<std::size_t>(n - at), MSG_NOSIGNAL);
+            if (written <= 0) break;
+            at += written;
+        }
+    }
+    ::close(fd);
 }
 
 }  // namespace WebTest

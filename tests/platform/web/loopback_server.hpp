@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -72,10 +73,31 @@ class RefusingPort {
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;
     std::string Url(const std::string& path) const;
+    int Port() const noexcept { return port_; }
 
   private:
     int fd_ = -1;
     int port_ = 0;
+};
+
+// A TCP server on 127.0.0.1 that writes back whatever each connection sends, on a thread per connection,
+// until the peer closes or the server is destroyed.
+class EchoListener {
+  public:
+    EchoListener();
+    ~EchoListener();
+    EchoListener(const EchoListener&) = delete;
+    EchoListener& operator=(const EchoListener&) = delete;
+    int Port() const noexcept { return port_; }
+
+  private:
+    void Echo(int fd) const;
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread accepting_;
+    std::vector<std::thread> echoing_;  // added by the accepting thread only
 };
 
 }  // namespace WebTest

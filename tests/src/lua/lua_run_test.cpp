@@ -23,19 +23,6 @@ namespace {
 using TestSupport::ProcessResult;
 using TestSupport::RunKestrune;
 
-// A loopback port with nothing listening.
-int NetClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -179,14 +166,14 @@ TEST_F(LuaRunTest, ChatThroughARemoteWithAPythonProtobufPeer) {
     LuaTest::PythonPeer peer(CHAT_PEER_SCRIPT, {CHAT_DESCRIPTOR_SET});
     const std::string portLine = peer.ReadLine();
     ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine << peer.Finish();
-    const int closedPort = NetClosedPort();
+    WebTest::RefusingPort closed;
     LuaTest::WriteContentSource(
         dir.Path() / "src", "remote",
         {{"Assets/MainGame/Scripts/Lua/Net/ChatSchema.lua", SchemaModule(CHAT_DESCRIPTOR_SET)}});
     // The script quits once the last answer is in; the frame limit only stops a hang.
     ProcessResult r = PackAndRun((dir.Path() / "src").string(), 2000000,
                                  {"KESTRUNE_TEST_CHAT_PORT=" + portLine.substr(5),
-                                  "KESTRUNE_TEST_CLOSED_PORT=" + std::to_string(closedPort)});
+                                  "KESTRUNE_TEST_CLOSED_PORT=" + std::to_string(closed.Port())});
     const std::string peerOut = peer.Finish();
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(Has(r.out, "FAIL ")) << r.out << r.err;

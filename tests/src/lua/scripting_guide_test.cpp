@@ -53,6 +53,7 @@ const std::map<std::string, std::vector<std::string>> kPrints = {
     {"storage", {"storage: best 2048, name Ann"}},
     {"http", {"http: posted true {\"best\":2048}", "http: failed HTTP/1.1 404 Not Found"}},
     {"tcp", {"tcp: state 2"}},
+    {"chat", {"chat: lua says hello"}},
     {"console", {"console: board reset to 5"}},
     {"coroutines", {"coroutines: waited "}},
     {"sdk", {"sdk: message 101"}},
@@ -102,6 +103,7 @@ TEST(ScriptingGuide, EveryExampleRunsAsWritten) {
         });
     });
     WebTest::SilentListener port;
+    WebTest::EchoListener echo;
 
     const std::string scripts = "Assets/MainGame/Scripts/Lua/";
     std::map<std::string, std::string> files = {
@@ -117,6 +119,7 @@ TEST(ScriptingGuide, EveryExampleRunsAsWritten) {
     for (Block block : blocks) {
         Replace(block.code, "http://127.0.0.1:8080", server.Url(""));
         Replace(block.code, "\"127.0.0.1\", 9000", "\"127.0.0.1\", " + std::to_string(port.Port()));
+        Replace(block.code, "\"127.0.0.1\", 9001", "\"127.0.0.1\", " + std::to_string(echo.Port()));
         if (block.kind == "file") {
             files[scripts + block.name] = block.code;
             continue;
