@@ -5,6 +5,7 @@
 
 #include "engine/node.hpp"
 #include "lua/lua_helper.hpp"
+#include "lua/lua_print.hpp"
 #include "lua/script_api.hpp"
 #include "luabind/delegate_factory.hpp"
 #include "luabind/engine_types.hpp"
@@ -28,9 +29,10 @@ void LuaManager::OnInitial() {
 }
 
 // "pb", "struct", "lpeg", then "cjson" and "cjson.safe" into the loaded-modules table, so that
-// require finds them before any script touched the search path.
+// require finds them before any script touched the search path; print also into the engine log.
 void LuaManager::OpenLibs() {
     LuaBind::OpenNativeModules(*luaState);
+    InstallPrint(*luaState);
 }
 
 void LuaManager::Bind() {

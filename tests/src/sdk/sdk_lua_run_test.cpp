@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,15 @@ TEST(SdkLuaRunTest, ALuaGameReceivesLoginAndConfigurationMessages) {
                                        "--content", out, "--settings", settings.string()});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(MessageLines(r.out), c.expected) << r.out << r.err;
-        std::size_t first = r.err.find("Lua Player");
-        EXPECT_EQ(r.err.find("Lua Player", first == std::string::npos ? 0 : first + 1), std::string::npos)
+        // The game's own prints reach the log too; the host adds the nickname to no other line.
+        std::string hostLines;
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" info message ") == std::string::npos &&
+                line.find(" info user ") == std::string::npos)
+                hostLines += line + "\n";
+        std::size_t first = hostLines.find("Lua Player");
+        EXPECT_EQ(hostLines.find("Lua Player", first == std::string::npos ? 0 : first + 1), std::string::npos)
             << "the nickname appears only in the message's own log line";
     }
 }
