@@ -128,8 +128,10 @@ int RunGame(const RunArguments& args, RunHost& host) {
         std::printf("kestrune: %s\n", line.c_str());
         std::fflush(stdout);
         if (host.profile) host.profile->Leave();
+        LeaveRuntime(host.remoteConsole);
         Core::RestartInPlace(host.runtime, line);
         if (host.profile) host.profile->Follow(*host.runtime);
+        FollowRuntime(host.remoteConsole, *host.runtime);
     }
 }
 

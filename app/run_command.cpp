@@ -186,6 +186,9 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
            "auto in a window")
         ->check(CLI::IsMember({"openal", "null", "auto"}));
     AddProfileOptions(*run, args.profile);
+    run->add_option("--remote-console", args.remoteConsole,
+                    "Serve the developer console to a browser at [HOST:]PORT (default host 127.0.0.1; "
+                    "development builds); it prints the address to open");
 #ifdef KESTRUNE_DEVELOPMENT
     run->add_flag("--watch", args.watch,
                   "Watch the game's content source: each change repacks it and restarts the game in place "
@@ -199,6 +202,10 @@ namespace {
 // Settings, content, the runtime with its window and audio, the screenshot request. An exit code when
 // the run cannot start (the line saying why is printed).
 std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
+    if (auto problem = CheckRemoteConsoleAddress(args.remoteConsole)) {
+        std::fprintf(stderr, "kestrune: %s (see kestrune run --help)\n", problem->c_str());
+        return 2;
+    }
     Engine::RuntimeOptions& options = host.options;
     options.headless = args.headless;
     options.fixedDeltaTime = args.fixedDt;
@@ -305,6 +312,13 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
         host.profile = RunProfile::Start(args.profile, runtime, runtime.Options().settings.productName);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrune: %s\n", e.what());
+        return 1;
+    }
+    std::string remoteProblem;
+    host.remoteConsole =
+        StartRemoteConsole(args.remoteConsole, runtime.Options().settings, runtime, remoteProblem);
+    if (!remoteProblem.empty()) {
+        std::fprintf(stderr, "kestrune: %s\n", remoteProblem.c_str());
         return 1;
     }
     return std::nullopt;

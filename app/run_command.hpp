@@ -23,7 +23,8 @@ struct RunArguments {
     std::optional<std::int64_t> screenshotFrame;
     std::string audio;  // "openal", "null", "auto"; empty: the setting, else null headless and auto windowed
     ProfileArguments profile;
-    bool watch = false;  // restart in place when the source changes (development builds)
+    bool watch = false;         // restart in place when the source changes (development builds)
+    std::string remoteConsole;  // "[HOST:]PORT"; empty: the setting, else none
 };
 
 // The streaming-assets folder for `given` (empty: content/ beside the executable): the folder itself when

@@ -7,6 +7,7 @@
 #include "audio/audio_system.hpp"
 #include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
+#include "remote_console_start.hpp"
 #include "run_profile.hpp"
 
 namespace App {
@@ -21,11 +22,13 @@ struct RunHost {
     bool audioInstalled = false;
     std::optional<std::string> packError;  // the first pack failed (--watch waits for a fix)
     std::unique_ptr<RunProfile> profile;   // --profile, --profile-lua: the whole run, every session
+    RemoteConsoleHandle remoteConsole;     // --remote-console: the whole run, every session
 
     RunHost() = default;
     RunHost(const RunHost&) = delete;
     RunHost& operator=(const RunHost&) = delete;
     ~RunHost() {
+        remoteConsole.reset();
         profile.reset();
         runtime.reset();
         if (audioInstalled) Audio::AudioSystem::Install(nullptr);

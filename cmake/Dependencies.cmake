@@ -28,5 +28,8 @@ endif()
 if(KESTRUNE_BUILD_TESTS OR KESTRUNE_BUILD_BENCH)
   find_package(GTest REQUIRED)
   find_package(benchmark REQUIRED)
-  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # loopback test servers
+endif()
+# Loopback test servers, and the remote console's server in development builds.
+if(KESTRUNE_BUILD_TESTS OR KESTRUNE_BUILD_BENCH OR KESTRUNE_DEVELOPMENT)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()

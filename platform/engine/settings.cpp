@@ -212,6 +212,8 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
             ReadString(value, key, source, hmac);
         else if (key == "audio")
             ReadString(value, key, source, s.audio);
+        else if (key == "remoteConsole")
+            ReadObjectText(value, key, source, s.remoteConsole);
         else
             s.unknownKeys.push_back(key);
     }

@@ -56,6 +56,8 @@ struct Settings {
     Secret aesPassword;             // AesUtil default password
     Secret hmacKey;                 // Sha256Util HMAC key
     std::string audio;              // audio backend: "auto", "openal" or "null"; empty: by run mode
+    // The remote console's address and token (development builds): a JSON object's text.
+    std::string remoteConsole;
 
     // Keys present in the file that no setting knows, in file order.
     std::vector<std::string> unknownKeys;

@@ -24,6 +24,7 @@ struct ConsoleState {
     // What KeepLogForRestart kept for the next console.
     std::vector<Log::LogInfo> keptLogs;
     std::optional<std::string> keptLine;
+    Console::ControllerListener listener;
 };
 
 ConsoleState& State() {
@@ -119,8 +120,12 @@ void Console::Startup(std::string_view jsonText, std::shared_ptr<Log::ISwitchTri
     state.ctrl->Start(withView);
     if (created && state.keptLine) {
         state.ctrl->GetLogWindow().Restore(std::move(state.keptLogs));
-        state.ctrl->GetLogWindow().SystemPrint(*state.keptLine);
         state.keptLogs.clear();
+    }
+    // A reader outside (the remote console) attaches after the kept lines, which it showed already.
+    if (created && state.listener) state.listener(state.ctrl.get());
+    if (created && state.keptLine) {
+        state.ctrl->GetLogWindow().SystemPrint(*state.keptLine);
         state.keptLine.reset();
     }
 }
@@ -148,6 +153,7 @@ void Console::Startup() {
 void Console::Shutdown() {
     ConsoleState& state = State();
     if (!state.ctrl) return;
+    if (state.listener) state.listener(nullptr);
     if (state.attached) {
         if (Engine::Runtime::CurrentOrNull())
             FrameEventProxy::Instance()->LateUpdateEvent().Remove(&Console::OnLateUpdate);
@@ -155,6 +161,12 @@ void Console::Shutdown() {
     }
     state.ctrl->Dispose();
     state.ctrl.reset();
+}
+
+void Console::SetControllerListener(ControllerListener listener) {
+    ConsoleState& state = State();
+    state.listener = std::move(listener);
+    if (state.listener && state.ctrl) state.listener(state.ctrl.get());
 }
 
 void Console::AddUserInfo(Log::InfoAction action) {

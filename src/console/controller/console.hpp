@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ class Console {
     // For a game restarted in place: keeps the log of the running console for the next console that
     // starts, which then shows `systemLine` after it as a System line.
     static void KeepLogForRestart(std::string systemLine);
+
+    // A reader of the console from outside it (the remote console) attaches here: it is told, on the
+    // main thread, of each controller once it has started and with none just before it goes. Setting
+    // a listener while a console runs tells it of that console at once. One listener; none removes it.
+    using ControllerListener = std::function<void(Log::ConsoleController*)>;
+    static void SetControllerListener(ControllerListener listener);
 
     // Command registration, forwarded to the running console's registry.
     template <typename... A>

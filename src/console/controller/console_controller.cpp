@@ -187,20 +187,28 @@ void ConsoleController::SetCommandText(std::string_view text) {
 void ConsoleController::ExecuteCommand(std::string_view text) {
     if (text.empty()) return;
     std::string line(text);  // `text` may be the command line itself, which is emptied below
+    if (!RunCommand(line)) return;
+    SetCommandText("");
+    OnEndCommand("");
+}
+
+bool ConsoleController::RunCommand(std::string_view text) {
+    if (text.empty()) return false;
+    std::string line(text);
     try {
-        if (!commander->ExecuteCommand(line)) return;
+        if (!commander->ExecuteCommand(line)) return false;
         logWindow->SystemPrint("Execute command success:" + line);
         if (historyCommands.Count() == 0 || historyCommands[historyCommands.Count() - 1] != line) {
             historyCommands.Push(line);
             SaveHistoryCommands();
         }
-        SetCommandText("");
-        OnEndCommand("");
+        return true;
     } catch (const std::exception& e) {
         logWindow->SystemPrint(std::string("Execute command error:") + e.what());
     } catch (...) {
         logWindow->SystemPrint("Execute command error:unknown error");
     }
+    return false;
 }
 
 void ConsoleController::LogCommands() {
@@ -275,30 +283,34 @@ bool ConsoleController::MatchInputText(std::string_view name, std::string_view i
 void ConsoleController::OnInputSuggestCommand(std::string_view text) {
     if (prevCommandText && *prevCommandText == text) return;
     prevCommandText = std::string(text);
-    suggestInfos.clear();
+    suggestInfos = SuggestCommands(text, caretCommandCount);
+    UpdateSuggestCommandView();
+}
+
+std::vector<CommandInfo> ConsoleController::SuggestCommands(std::string_view text, int& caretCount) const {
+    std::vector<CommandInfo> found;
     std::vector<std::string> parts;
     const ParametersSplitter& splitter = commander->Splitter();
-    if (!text.empty() && splitter.TrySplitParameters(text, parts)) {
-        caretCommandCount = static_cast<int>(parts.size()) + (splitter.IsDelimiter(text.back()) ? 1 : 0);
-        const ArgumentsParser& parser = commander->Parser();
-        commander->ForEachInfo([&](const CommandInfo& info) {
-            if (MatchInputText(info.command, text)) {
-                suggestInfos.push_back(info);
+    if (text.empty() || !splitter.TrySplitParameters(text, parts)) return found;
+    caretCount = static_cast<int>(parts.size()) + (splitter.IsDelimiter(text.back()) ? 1 : 0);
+    const ArgumentsParser& parser = commander->Parser();
+    commander->ForEachInfo([&](const CommandInfo& info) {
+        if (MatchInputText(info.command, text)) {
+            found.push_back(info);
+            return;
+        }
+        if (info.command != parts[0] || info.parameterTypes.size() + 1 < parts.size()) return;
+        for (std::size_t k = 1; k < parts.size(); ++k) {
+            Value value;
+            try {
+                if (!parser.TryParse(parts[k], info.parameterTypes[k - 1], value)) return;
+            } catch (const std::exception&) {
                 return;
             }
-            if (info.command != parts[0] || info.parameterTypes.size() + 1 < parts.size()) return;
-            for (std::size_t k = 1; k < parts.size(); ++k) {
-                Value value;
-                try {
-                    if (!parser.TryParse(parts[k], info.parameterTypes[k - 1], value)) return;
-                } catch (const std::exception&) {
-                    return;
-                }
-            }
-            suggestInfos.push_back(info);
-        });
-    }
-    UpdateSuggestCommandView();
+        }
+        found.push_back(info);
+    });
+    return found;
 }
 
 void ConsoleController::UpdateSuggestCommandView() {
@@ -316,9 +328,9 @@ void ConsoleController::OnEndCommand(std::string_view text) {
     UpdateSuggestCommandView();
 }
 
-std::string ConsoleController::GetRendererSuggestString(const CommandInfo& info) {
+std::string ConsoleController::GetRendererSuggestString(const CommandInfo& info, int caretCount) const {
     std::string out;
-    if (caretCommandCount == 1) {
+    if (caretCount == 1) {
         out.append("<color=#FFCA00>").append(info.command).append("</color>");
     } else {
         out.append(info.command);
@@ -328,7 +340,7 @@ std::string ConsoleController::GetRendererSuggestString(const CommandInfo& info)
         out.append(k == 0 ? " " : ",");
         std::string name = k < info.parameterNames.size() ? info.parameterNames[k] : std::string();
         std::string piece = parser.GetParseTypeName(info.parameterTypes[k]) + " " + name;
-        if (caretCommandCount == static_cast<int>(k) + 2) {
+        if (caretCount == static_cast<int>(k) + 2) {
             out.append("<color=#FFCA00>").append(piece).append("</color>");
         } else {
             out.append(piece);

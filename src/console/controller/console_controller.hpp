@@ -86,6 +86,12 @@ class ConsoleController {
     void OnEndCommand(std::string_view text);
     // Runs the line; on success it goes into the history and the line is emptied.
     void ExecuteCommand(std::string_view text);
+    // Runs a line typed elsewhere (the remote console) as a typed one runs, without touching the command
+    // line: the result as System lines, the history kept. True when the command ran.
+    bool RunCommand(std::string_view text);
+    // The suggestions for a command line `text` and the number of the element being typed (1 = the
+    // command name, k + 2 = parameter k), as the suggestion list shows them.
+    std::vector<CommandInfo> SuggestCommands(std::string_view text, int& caretCount) const;
     void SetCommandText(std::string_view text);
     const std::string& CommandText() const noexcept { return commandText; }
     // Up and Down arrows while the command line has the keyboard focus.
@@ -96,7 +102,10 @@ class ConsoleController {
     const std::vector<CommandInfo>& SuggestInfos() const noexcept { return suggestInfos; }
     bool SuggestListShown() const noexcept { return suggestShown; }
     int CaretCommandCount() const noexcept { return caretCommandCount; }
-    std::string GetRendererSuggestString(const CommandInfo& info);
+    std::string GetRendererSuggestString(const CommandInfo& info) const {
+        return GetRendererSuggestString(info, caretCommandCount);
+    }
+    std::string GetRendererSuggestString(const CommandInfo& info, int caretCount) const;
     void OnClickSetCommandText(int index);
     static bool MatchInputText(std::string_view name, std::string_view input);
 

@@ -43,6 +43,12 @@ std::string ConsoleItemInfo::ToString() {
     return FormatText(false);
 }
 
+std::vector<std::pair<std::string, std::string>> ConsoleItemInfo::Entries() {
+    infoMap.Clear();
+    if (actionInfo) actionInfo(infoMap);
+    return infoMap.Entries();
+}
+
 std::string ConsoleItemInfo::FormatText(bool addColor) {
     infoMap.Clear();
     if (actionInfo) actionInfo(infoMap);

@@ -48,6 +48,8 @@ class ConsoleItemInfo {
     bool OnRefresh(float deltaTime);
     // The uncoloured lines, "{key}:{value}" each followed by a line break.
     std::string ToString();
+    // The section's entries as its action fills them now. Errors of the action pass on.
+    std::vector<std::pair<std::string, std::string>> Entries();
 
     friend bool operator==(const ConsoleItemInfo& a, const ConsoleItemInfo& b) { return a.title == b.title; }
 

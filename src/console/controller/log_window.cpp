@@ -222,6 +222,7 @@ void LogWindow::AppendLogInfo(LogInfo log) {
 }
 
 void LogWindow::OnAppended(const LogInfo& info) {
+    if (recordListener) recordListener(info);
     ++logCountMap[static_cast<int>(info.level)];
     pendingCounts |= 1u << static_cast<int>(info.level);
     bool wasFull = viewLogs.IsFull();
@@ -296,6 +297,7 @@ void LogWindow::SystemPrint(const std::string& content) {
     info.text = fmt::format("<color=#1afa29>{}</color>", content);
     info.level = LogLevel::System;
     FlushView();
+    if (recordListener) recordListener(info);
     bool wasFull = viewLogs.IsFull();
     viewLogs.Push(std::move(info));
     RefreshLogList(wasFull);
@@ -341,10 +343,15 @@ std::filesystem::path LogWindow::SavePath() {
     return Engine::Application::TemporaryCachePath() / SAVE_FILE_NAME;
 }
 
-void LogWindow::OnClickSaveLogs() {
+std::string LogWindow::SaveText() const {
     std::string text;
     for (int k = 0; k < allLogs.Count(); ++k)
         text.append(allLogs[k].ToString()).append("\n");
+    return text;
+}
+
+void LogWindow::OnClickSaveLogs() {
+    std::string text = SaveText();
     try {
         std::filesystem::path path = SavePath();
         // Written beside the old file and moved over it, so a failed save leaves the last one whole.

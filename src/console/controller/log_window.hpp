@@ -71,6 +71,12 @@ class LogWindow : public BaseWindow {
     void SystemPrint(const std::string& content);
     // Main thread: appends records kept from an earlier log (a game restarted in place), oldest first.
     void Restore(std::vector<LogInfo> logs);
+    // Main thread: told of every record as it joins the history and of every System line, for a log
+    // reader outside the console's own screen (the remote console). One listener; none removes it.
+    using RecordListener = std::function<void(const LogInfo&)>;
+    void SetRecordListener(RecordListener listener) { recordListener = std::move(listener); }
+    // The saved text of the history: each record's text form followed by a line break.
+    std::string SaveText() const;
 
     // Toolbar and row actions.
     void OnClickClearLogs();
@@ -154,6 +160,7 @@ class LogWindow : public BaseWindow {
     int pendingRows = 0;
     bool pendingShift = false;
     unsigned pendingCounts = 0;
+    RecordListener recordListener;
 };
 
 }  // namespace Core::Log

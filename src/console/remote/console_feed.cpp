@@ -1,0 +1,81 @@
+#include "console/remote/console_feed.hpp"
+
+#include <fmt/format.h>
+
+#include "console/controller/console_controller.hpp"
+#include "console/remote/event_hub.hpp"
+#include "console/remote/http_message.hpp"
+
+namespace Core::Log::Remote {
+
+namespace {
+
+std::string_view Cut(std::string_view text) {
+    if (text.size() <= ConsoleFeed::MAX_FIELD_BYTES) return text;
+    std::size_t size = ConsoleFeed::MAX_FIELD_BYTES;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    return text.substr(0, size);
+}
+
+}  // namespace
+
+ConsoleFeed::ConsoleFeed(EventHub& hub) : hub_(hub) {
+    PublishStatus(0);
+}
+
+ConsoleFeed::~ConsoleFeed() {
+    Attach(nullptr);
+}
+
+std::string ConsoleFeed::LogEventData(const LogInfo& info) {
+    std::string data;
+    data.reserve(info.text.size() + (info.stackTrace ? info.stackTrace->size() : 0) + 64);
+    data += "{\"t\":";
+    AppendJsonString(data, info.dateTime);
+    fmt::format_to(std::back_inserter(data), ",\"l\":{},\"m\":", static_cast<int>(info.level));
+    AppendJsonString(data, Cut(info.text));
+    if (info.stackTrace && !info.stackTrace->empty()) {
+        data += ",\"s\":";
+        AppendJsonString(data, Cut(*info.stackTrace));
+    }
+    data += '}';
+    return data;
+}
+
+void ConsoleFeed::Attach(ConsoleController* controller) {
+    if (controller == controller_) return;
+    if (controller_) controller_->GetLogWindow().SetRecordListener(nullptr);
+    controller_ = controller;
+    if (controller_) {
+        maxLogNum_.store(controller_->GetLogWindow().MaxLogNum(), std::memory_order_relaxed);
+        controller_->GetLogWindow().SetRecordListener([this](const LogInfo& info) { OnRecord(info); });
+    }
+    PublishStatus(0);
+}
+
+void ConsoleFeed::OnRecord(const LogInfo& info) {
+    hub_.Publish("log", LogEventData(info));
+}
+
+void ConsoleFeed::Tick(std::int64_t frame) {
+    if (!controller_ || controller_->FPSText() == fpsText_) return;
+    fpsText_ = controller_->FPSText();
+    PublishStatus(frame);
+}
+
+void ConsoleFeed::PublishStatus(std::int64_t frame) {
+    std::string data = "{\"fps\":";
+    AppendJsonString(data, fpsText_);
+    fmt::format_to(std::back_inserter(data), ",\"frame\":{},\"maxLogNum\":{},\"console\":{}}}", frame,
+                   maxLogNum_.load(std::memory_order_relaxed), controller_ ? "true" : "false");
+    status_.store(std::make_shared<const std::string>(data), std::memory_order_release);
+    hub_.Publish("status", data);
+}
+
+std::string ConsoleFeed::Status() const {
+    std::shared_ptr<const std::string> status = status_.load(std::memory_order_acquire);
+    return status ? *status : std::string("{}");
+}
+
+}  // namespace Core::Log::Remote
