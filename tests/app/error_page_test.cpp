@@ -114,7 +114,8 @@ TEST(ErrorPageTest, AStartUpErrorInAWindowShowsThePage) {
         }
         return false;
     };
-    EXPECT_FALSE(differs(0, h * 0.1f)) << "the same title";
+    // (Above the title, the console's button may show an error count, depending on when it drew.)
+    EXPECT_FALSE(differs(h * 0.04f, h * 0.1f)) << "the same title";
     EXPECT_TRUE(differs(h * 0.12f, h * 0.2f)) << "another file and line in the message";
 }
 
