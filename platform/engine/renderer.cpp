@@ -90,6 +90,7 @@ void Renderer::ResizeTarget(int width, int height) {
     renderer_ = renderer;
     target_ = surface;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    invalidated_ = true;
 }
 
 void Renderer::DropTarget() {
@@ -127,32 +128,70 @@ void Renderer::RemoveDrawHook(HookId id) {
 }
 
 void Renderer::FillRect(const Rect& rect, Color color) {
-    if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
-    SDL_Rect r = ToSdl(rect);
-    SDL_RenderFillRect(renderer_, &r);
-    ProfileCounters::CountDrawCall();
+    Fill(ToSdl(rect), Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
 }
 
 void Renderer::SetClipRect(const std::optional<Rect>& rect) {
-    if (!renderer_) return;
     if (!rect) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        Clip(nullptr);
         return;
     }
     SDL_Rect r = ToSdl(*rect);
-    SDL_RenderSetClipRect(renderer_, &r);
+    Clip(&r);
+}
+
+void Renderer::Fill(const SDL_Rect& where, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    if (!renderer_) return;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Fill;
+    c.r = r, c.g = g, c.b = b, c.a = a;
+    c.x = where.x, c.y = where.y, c.w = where.w, c.h = where.h;
+    frame_.Add(c);
+    ProfileCounters::CountDrawCall();
+}
+
+void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& where, std::uint8_t r,
+                    std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    if (!renderer_ || !texture) return;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Copy;
+    c.texture = texture;
+    c.wholeTexture = source == nullptr;
+    if (source) c.sx = source->x, c.sy = source->y, c.sw = source->w, c.sh = source->h;
+    c.r = r, c.g = g, c.b = b, c.a = a;
+    c.x = where.x, c.y = where.y, c.w = where.w, c.h = where.h;
+    frame_.Add(c);
+    ProfileCounters::CountDrawCall();
+}
+
+void Renderer::Clip(const SDL_Rect* clip) {
+    if (!renderer_) return;
+    DrawCommand c;
+    c.kind = clip ? DrawCommand::Kind::Clip : DrawCommand::Kind::NoClip;
+    if (clip) c.x = clip->x, c.y = clip->y, c.w = clip->w, c.h = clip->h;
+    frame_.Add(c);
+}
+
+void Renderer::IssueRecorded() const {
+    if (!renderer_) return;
+    if (!cleared_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, Channel(clearColor_.r), Channel(clearColor_.g),
+                               Channel(clearColor_.b), Channel(clearColor_.a));
+        SDL_RenderClear(renderer_);
+        cleared_ = true;
+    }
+    frame_.Replay(renderer_, issued_);
+    issued_ = frame_.Size();
 }
 
 void Renderer::Frame(const Runtime& runtime) {
     ProfileCounters::ResetDrawCalls();
     const bool draw = Drawing();
-    if (draw) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, Channel(clearColor_.r), Channel(clearColor_.g),
-                               Channel(clearColor_.b), Channel(clearColor_.a));
-        SDL_RenderClear(renderer_);
-    }
+    frame_.Clear();
+    issued_ = 0;
+    cleared_ = false;
+    hooksRunning_ = true;
     // A snapshot, so that hooks can add and remove hooks while the frame is drawn.
     const std::vector<Hook> hooks = hooks_;
     for (const Hook& hook : hooks) {
@@ -166,14 +205,26 @@ void Renderer::Frame(const Runtime& runtime) {
             Log::UnhandledUnknown("draw hook");
         }
     }
+    hooksRunning_ = false;
     if (!draw) return;
+    // The frame on the screen is this very frame: nothing to draw. (A screenshot reads the pixels
+    // back, which a window keeps only until it presents, so a frame that may be captured is drawn.)
+    if (!cleared_ && !invalidated_ && !texturesChanged_ && screenshotStatus_ != ScreenshotStatus::Pending &&
+        frame_ == shown_) {
+        ++framesReused_;
+        return;
+    }
+    IssueRecorded();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (screenshotStatus_ == ScreenshotStatus::Pending) CaptureScreenshot(runtime);
+    shown_.Swap(frame_);
+    invalidated_ = texturesChanged_ = false;
     KESTRUNE_PROFILE_SCOPE("Present");
     SDL_RenderPresent(renderer_);
 }
 
 SurfacePtr Renderer::ReadPixels() const {
+    if (hooksRunning_) IssueRecorded();  // a hook reading the pixels sees what was drawn so far
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
         Log::Error(fmt::format("Cannot read the frame's pixels: {}", SDL_GetError()));

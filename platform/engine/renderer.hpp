@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_list.hpp"
 #include "engine/value_types.hpp"
 
+struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
 
@@ -30,6 +33,11 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 //
 // Drawing coordinates are output pixels with the origin at the top-left corner, as SDL has them;
 // screen and input coordinates have it at the bottom-left: renderY = Screen::Height() - screenY.
+//
+// The hooks' drawing calls are recorded and issued at the end of the frame. A frame whose calls are
+// exactly those of the frame shown, with no texture made or changed since, is not drawn or presented
+// again: a still screen costs its layout, not its pixels. (A hook that reads the pixels gets what it
+// drew so far, and that frame is drawn.)
 //
 // Textures belong to one SDL renderer. When the backend has to recreate it (a headless screen
 // resized), Generation() changes and cached textures must be made again.
@@ -73,6 +81,21 @@ class Renderer {
     void FillRect(const Rect& rect, Color color);
     void SetClipRect(const std::optional<Rect>& rect);
 
+    // The drawing calls of a frame, in output pixels, blended (what the helpers above and the UI
+    // toolkit draw with). `source` null: the whole texture.
+    void Fill(const SDL_Rect& where, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& where, std::uint8_t r,
+              std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    // `clip` null: no clip.
+    void Clip(const SDL_Rect* clip);
+    // A texture was made or its pixels changed: the next frame is drawn even if its calls are the same.
+    void TexturesChanged() noexcept { texturesChanged_ = true; }
+    // What was shown must be drawn again whatever the next frame holds (the window was exposed or
+    // resized).
+    void Invalidate() noexcept { invalidated_ = true; }
+    // Frames that were not drawn again because they were the frame shown.
+    std::uint64_t FramesReused() const noexcept { return framesReused_; }
+
     // One frame: clear, hooks, screenshot, present.
     void Frame(const Runtime& runtime);
 
@@ -97,6 +120,8 @@ class Renderer {
   private:
     Renderer() = default;
     void CaptureScreenshot(const Runtime& runtime);
+    // Clears the target (first time in a frame) and issues the calls recorded and not yet issued.
+    void IssueRecorded() const;
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;  // software renderers only
@@ -114,6 +139,14 @@ class Renderer {
     std::optional<std::int64_t> screenshotFrame_;
     ScreenshotStatus screenshotStatus_ = ScreenshotStatus::None;
     std::string screenshotError_;
+    // This frame's calls, and those of the frame on the screen.
+    DrawList frame_, shown_;
+    mutable std::size_t issued_ = 0;  // calls of frame_ already drawn
+    mutable bool cleared_ = false;    // this frame's target cleared
+    bool hooksRunning_ = false;       // between the start of a frame and the end of its hooks
+    bool texturesChanged_ = true;
+    bool invalidated_ = true;
+    std::uint64_t framesReused_ = 0;
 };
 
 }  // namespace Engine

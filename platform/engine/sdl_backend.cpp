@@ -166,6 +166,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Runtime& runtime) {
                 input_.Apply(InputEvent::Release());
             } else {
                 RefreshScreen();
+                renderer_->Invalidate();  // shown, exposed, resized: what the window shows is gone
             }
             break;
         case SDL_KEYDOWN:

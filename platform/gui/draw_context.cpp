@@ -1,6 +1,5 @@
 #include "gui/draw_context.hpp"
 
-#include "engine/profiler.hpp"
 #include "engine/sdl_api.hpp"
 
 #include <algorithm>
@@ -35,42 +34,35 @@ Engine::Rect Intersect(const Engine::Rect& a, const Engine::Rect& b) {
 
 void DrawContext::FillRect(const Engine::Rect& rect, Engine::Color color) const {
     SDL_Rect r;
-    if (!sdl || !ToSdl(rect, screenHeight, r)) return;
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sdl, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a * alpha));
-    SDL_RenderFillRect(sdl, &r);
-    Engine::ProfileCounters::CountDrawCall();
+    if (!sdl || !renderer || !ToSdl(rect, screenHeight, r)) return;
+    renderer->Fill(r, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a * alpha));
 }
 
 void DrawContext::CopyTexture(SDL_Texture* texture, const Engine::Rect& source, const Engine::Rect& rect,
                               Engine::Color color) const {
     SDL_Rect dst;
-    if (!sdl || !texture || !ToSdl(rect, screenHeight, dst)) return;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(texture, Byte(color.a * alpha));
+    if (!sdl || !renderer || !texture || !ToSdl(rect, screenHeight, dst)) return;
     if (source.width <= 0 || source.height <= 0) {
-        SDL_RenderCopy(sdl, texture, nullptr, &dst);
-        Engine::ProfileCounters::CountDrawCall();
+        renderer->Copy(texture, nullptr, dst, Byte(color.r), Byte(color.g), Byte(color.b),
+                       Byte(color.a * alpha));
         return;
     }
     SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
                  static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
     if (src.w <= 0 || src.h <= 0) return;
-    SDL_RenderCopy(sdl, texture, &src, &dst);
-    Engine::ProfileCounters::CountDrawCall();
+    renderer->Copy(texture, &src, dst, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a * alpha));
 }
 
 void DrawContext::ApplyClip() const {
-    if (!sdl) return;
+    if (!sdl || !renderer) return;
     if (!clip) {
-        SDL_RenderSetClipRect(sdl, nullptr);
+        renderer->Clip(nullptr);
         return;
     }
     SDL_Rect r;
     // An empty SDL clip means no clip at all, so an empty one is made a pixel outside the screen.
     if (!ToSdl(*clip, screenHeight, r)) r = {-2, -2, 1, 1};
-    SDL_RenderSetClipRect(sdl, &r);
+    renderer->Clip(&r);
 }
 
 bool DrawContext::Visible(const Engine::Rect& rect) const {

@@ -193,6 +193,7 @@ SDL_Texture* FontCache::GlyphTexture(Glyph& g, const std::string& file, int pixe
     }
     ++S().rendered;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    renderer.TexturesChanged();
     g.texture = t;
     g.stamp = stamp;
     return t;

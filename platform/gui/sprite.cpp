@@ -66,6 +66,7 @@ SDL_Texture* Sprite::Texture(Engine::Renderer& renderer) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    renderer.TexturesChanged();
     texture_ = t;
     stamp_ = stamp;
     return t;

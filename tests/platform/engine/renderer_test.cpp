@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/headless_backend.hpp"
 #include "engine/image_codec.hpp"
 #include "engine/renderer.hpp"
@@ -74,6 +76,46 @@ TEST_F(RendererTest, ClipRectLimitsDrawing) {
     EXPECT_EQ(PixelAt(pixels.get(), 19, 19), Color32(255, 255, 0, 255));
     EXPECT_EQ(PixelAt(pixels.get(), 20, 19), Color32(0, 0, 0, 255));
     EXPECT_EQ(PixelAt(pixels.get(), 9, 10), Color32(0, 0, 0, 255));
+}
+
+// A frame that would draw what the screen already shows is not drawn again; any other change, a new
+// texture or a lost window picture draws it; a hook reading the pixels sees what it drew so far.
+TEST_F(RendererTest, AFrameLikeTheOneShownIsNotDrawnAgain) {
+    Color colour = Color(1, 0, 0, 1);
+    Color32 seenInHook;
+    const Renderer::HookId reading = renderer->AddDrawHook([&](Renderer& r) {
+        r.FillRect(Rect(0, 0, 64, 48), colour);
+        auto pixels = r.ReadPixels();
+        seenInHook = PixelAt(pixels.get(), 1, 1);
+    });
+    Frames(1);
+    EXPECT_EQ(seenInHook, Color32(255, 0, 0, 255));
+    renderer->RemoveDrawHook(reading);
+    renderer->AddDrawHook([&](Renderer& r) { r.FillRect(Rect(0, 0, 64, 48), colour); });
+    Frames(2);  // the first draws: a hook that read the pixels drew its frame
+    const std::uint64_t reused = renderer->FramesReused();
+    Frames(3);
+    EXPECT_EQ(renderer->FramesReused(), reused + 3);
+    EXPECT_EQ(PixelAt(renderer->ReadPixels().get(), 5, 5), Color32(255, 0, 0, 255)) << "the picture stays";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Color32 expected;
+    } cases[] = {
+        {"another colour", [&] { colour = Color(0, 1, 0, 1); }, Color32(0, 255, 0, 255)},
+        {"a texture made", [&] { renderer->TexturesChanged(); }, Color32(0, 255, 0, 255)},
+        {"the window's picture lost", [&] { renderer->Invalidate(); }, Color32(0, 255, 0, 255)},
+        {"a screenshot asked for", [&] { renderer->RequestScreenshot(dir.Path() / "s.png", 1000); },
+         Color32(0, 255, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        Frames(1);
+        const std::uint64_t before = renderer->FramesReused();
+        c.change();
+        Frames(1);
+        EXPECT_EQ(renderer->FramesReused(), before) << c.what << ": the frame is drawn";
+        EXPECT_EQ(PixelAt(renderer->ReadPixels().get(), 5, 5), c.expected) << c.what;
+    }
 }
 
 TEST_F(RendererTest, ScreenshotOfTheRequestedFrameIsAPng) {
