@@ -1,4 +1,5 @@
 #include "new_command.hpp"
+#include "cli_checks.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -116,7 +117,7 @@ std::string Readme(const std::string& name) {
 CLI::App* AddNewCommand(CLI::App& app, NewArguments& args) {
     CLI::App* cmd = app.add_subcommand(
         "new", "Write a minimal game (content.json, a main module showing a screen, an SDK proxy)");
-    cmd->add_option("dir", args.dir, "Folder for the game: new, or empty")->required();
+    cmd->add_option("dir", args.dir, "Folder for the game: new, or empty")->required()->check(NonEmptyPath());
     return cmd;
 }
 

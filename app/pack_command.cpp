@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "assets/content_packer.hpp"
+#include "cli_checks.hpp"
 #include "lua/builtin_content.hpp"
 #include "pack_report.hpp"
 
@@ -23,9 +24,12 @@ std::string Size(std::uint64_t bytes) {
 CLI::App* AddPackCommand(CLI::App& app, PackArguments& args) {
     CLI::App* pack =
         app.add_subcommand("pack", "Build content: one bundle per asset plus a manifest per group");
-    pack->add_option("source", args.source, "Content source folder (holds content.json)")->required();
+    pack->add_option("source", args.source, "Content source folder (holds content.json)")
+        ->required()
+        ->check(NonEmptyPath());
     pack->add_option("out", args.out, "Output folder (the streaming-assets folder given to run --content)")
-        ->required();
+        ->required()
+        ->check(NonEmptyPath());
     pack->add_option("--platform", args.platform, "Platform folder name in the output")
         ->capture_default_str();
     pack->add_flag("--bytecode", args.bytecode,
@@ -42,6 +46,10 @@ int Pack(const PackArguments& args) {
     try {
         Core::FS::PackOptions options = Core::Lua::GamePackOptions(args.source, args.out, args.platform);
         options.bytecode = args.bytecode;
+        options.waitingForLock = [&args] {
+            std::fprintf(stderr, "kestrune pack: another pack into %s is running; waiting for it to finish\n",
+                         args.out.string().c_str());
+        };
         summary = Core::FS::PackContent(options, std::ref(report));
     } catch (const Core::FS::PackException& e) {
         report.Finish();

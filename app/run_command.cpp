@@ -11,8 +11,10 @@
 #include <optional>
 
 #include "assets/content_packer.hpp"
+#include "assets/pack_record.hpp"
 #include "assets/path_util.hpp"
 #include "audio/audio_system.hpp"
+#include "cli_checks.hpp"
 #include "core/main_entry.hpp"
 #include "engine/application.hpp"
 #include "engine/fatal_signal.hpp"
@@ -128,7 +130,11 @@ std::optional<fs::path> ResolveContent(const fs::path& given, std::string& probl
     if (!found && trimmed.filename() == platform && HasPackedGame(trimmed)) found = trimmed.parent_path();
     if (found) {
         const std::string missing = MissingGroup(*found / platform);
-        if (missing.empty()) return found;
+        if (missing.empty()) {
+            problem = Core::FS::IncompleteContentProblem(*found, platform);
+            if (problem.empty()) return found;
+            return std::nullopt;
+        }
         problem = fmt::format(
             "the packed game at {} has no \"{}\" group: pack it again with this kestrune, which writes "
             "every group the host reads",
@@ -170,11 +176,12 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
         ->check(WholeNumber(1, kMaxFrames));
     run->add_option("--fixed-dt", args.fixedDt, "Simulated seconds per frame, for deterministic runs")
         ->check(Seconds(1e-6, 60));
-    run->add_option("--settings", args.settings, "Settings file (JSON)");
+    run->add_option("--settings", args.settings, "Settings file (JSON)")->check(NonEmptyPath());
     run->add_option("--resources", args.resources,
                     "Built-in resources folder (default: resources/ beside the executable)")
         ->check(CLI::ExistingDirectory);
-    run->add_option("--screenshot", args.screenshot, "Write a PNG of one frame to this file");
+    run->add_option("--screenshot", args.screenshot, "Write a PNG of one frame to this file")
+        ->check(NonEmptyPath());
     run->add_option("--screenshot-frame", args.screenshotFrame,
                     "The frame to capture (the first frame is 1; default: the last frame)")
         ->check(WholeNumber(1, kMaxFrames))

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 
 #include "luabind/script_exception.hpp"
 
@@ -13,6 +14,44 @@ namespace LuaBind {
 namespace {
 
 ScriptLoader* current = nullptr;
+
+// load and loadstring take text only: a string that is a binary chunk (string.dump's output, bytes from
+// a file or the network) gets nil and a message, and any other chunk loads in text mode ("b" is taken
+// out of a mode given, so a mode of "b" alone fails as in LuaJIT). Lua functions that tail-call the
+// originals, so that levels, names and argument errors stay LuaJIT's own.
+constexpr const char* kTextOnlyLoadCode = R"lua(
+local load, loadstring, byte, gsub, type, select = ...
+local refused = "binary chunks are not loaded: LuaJIT does not verify bytecode, so only the scripts of "
+  .. "content packed with --bytecode run as bytecode"
+local function textOnly(f)
+  return function(...)
+    local chunk, name, mode, env = ...
+    if type(chunk) == "string" and byte(chunk, 1) == 27 then return nil, refused end
+    if mode == nil and select("#", ...) > 0 then return f(chunk, name, "t", env) end
+    local kind = type(mode)
+    if kind == "string" or kind == "number" then return f(chunk, name, (gsub(mode, "b", "")), env) end
+    return f(...)
+  end
+end
+_G.load = textOnly(load)
+_G.loadstring = textOnly(loadstring)
+)lua";
+
+void InstallTextOnlyLoad(lua_State* L) {
+    if (luaL_loadbuffer(L, kTextOnlyLoadCode, std::char_traits<char>::length(kTextOnlyLoadCode),
+                        "=LuaBind.load") != 0) {
+        throw std::logic_error(lua_tostring(L, -1));
+    }
+    lua_getglobal(L, "load");
+    lua_getglobal(L, "loadstring");
+    lua_getglobal(L, "string");
+    lua_getfield(L, -1, "byte");
+    lua_getfield(L, -2, "gsub");
+    lua_remove(L, -3);
+    lua_getglobal(L, "type");
+    lua_getglobal(L, "select");
+    lua_call(L, 6, 0);
+}
 
 // package.loaders entry: the module's chunk, or a "no file" line for require's not-found message.
 int ScriptSearcher(lua_State* L) {
@@ -40,9 +79,7 @@ int ScriptSearcher(lua_State* L) {
             lua_pushlstring(L, message.data(), message.size());
             return 1;
         }
-        std::string chunkName = "@" + WithLuaSuffix(fileName);
-        status =
-            luaL_loadbuffer(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunkName.c_str());
+        status = LoadScriptChunk(L, bytes, fileName, "@" + WithLuaSuffix(fileName));
     }
     if (status != 0) return lua_error(L);  // a syntax error, as Lua's own searchers report it
     return 1;
@@ -68,9 +105,7 @@ int LoadFile(lua_State* L) {
         lua_pushlstring(L, message.data(), message.size());
         return 2;
     }
-    const std::string chunkName = "@" + fileName;
-    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunkName.c_str()) !=
-        0) {
+    if (LoadScriptChunk(L, bytes, fileName, "@" + fileName) != 0) {
         lua_pushnil(L);
         lua_insert(L, -2);
         return 2;
@@ -121,6 +156,10 @@ std::vector<std::uint8_t> ScriptLoader::ReadFile(const std::string& fileName) {
     return {};
 }
 
+bool ScriptLoader::TrustsBytecode(const std::string&, const std::vector<std::uint8_t>&) const {
+    return false;
+}
+
 std::string WithLuaSuffix(const std::string& fileName) {
     if (fileName.size() >= 4 && fileName.compare(fileName.size() - 4, 4, ".lua") == 0) return fileName;
     return fileName + ".lua";
@@ -152,12 +191,27 @@ void InstallScriptSearcher(lua_State* L) {
     lua_setglobal(L, "loadfile");
     lua_pushcfunction(L, LuaStack::Checked<DoFile>);
     lua_setglobal(L, "dofile");
+    InstallTextOnlyLoad(L);
+}
+
+int LoadScriptChunk(lua_State* L, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+                    const std::string& chunkName) {
+    const ScriptLoader* loader = ScriptLoader::Current();
+    const bool trusted = loader && loader->TrustsBytecode(fileName, bytes);
+    if (!trusted && !bytes.empty() && bytes.front() == static_cast<std::uint8_t>(LUA_SIGNATURE[0])) {
+        const std::string message =
+            (chunkName.starts_with("@") ? chunkName.substr(1) : chunkName) +
+            ": the script is LuaJIT bytecode, which runs only from content packed with --bytecode, and only "
+            "from that build's own bundles; pack the game again";
+        lua_pushlstring(L, message.data(), message.size());
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbufferx(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunkName.c_str(),
+                            trusted ? "bt" : "t");
 }
 
 void LoadScript(lua_State* L, const std::vector<std::uint8_t>& bytes, const std::string& fileName) {
-    std::string chunkName = "@" + WithLuaSuffix(fileName);
-    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), chunkName.c_str()) !=
-        0) {
+    if (LoadScriptChunk(L, bytes, fileName, "@" + WithLuaSuffix(fileName)) != 0) {
         std::string message = lua_tostring(L, -1);
         lua_pop(L, 1);
         throw LuaScriptException(message);

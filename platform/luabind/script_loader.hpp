@@ -25,6 +25,11 @@ class ScriptLoader {
     // appended when missing) from its search folders on disk, in order.
     virtual std::vector<std::uint8_t> ReadFile(const std::string& fileName);
 
+    // Whether `bytes`, read for `fileName`, may run as LuaJIT bytecode. LuaJIT does not verify bytecode,
+    // so a damaged or foreign chunk can crash the host: only a source that can tell the bytes are its
+    // own build's compiled script says yes. The base, reading plain files, never does.
+    virtual bool TrustsBytecode(const std::string& fileName, const std::vector<std::uint8_t>& bytes) const;
+
     void AddSearchFolder(std::filesystem::path folder);
     const std::vector<std::filesystem::path>& SearchFolders() const noexcept { return folders_; }
 
@@ -37,8 +42,15 @@ std::string WithLuaSuffix(const std::string& fileName);
 
 // Makes the script source the only source of Lua code: its searcher follows the preload searcher in
 // package.loaders and the path and cpath searchers are gone (package.path and package.cpath are empty,
-// package.loadlib is removed); loadfile and dofile read through the script source too.
+// package.loadlib is removed); loadfile and dofile read through the script source too. Scripts load as
+// text unless the source trusts them as bytecode, and load and loadstring take text only.
 void InstallScriptSearcher(lua_State* L);
+
+// Loads a script's bytes as the chunk `chunkName` in text mode, or binary too when the current script
+// source trusts them as bytecode; a binary chunk it does not trust is refused with a message saying
+// why. Returns the status of luaL_loadbufferx, the chunk or the message pushed.
+int LoadScriptChunk(lua_State* L, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+                    const std::string& chunkName);
 
 // Loads a script's bytes as a chunk named after the file; throws LuaScriptException on a syntax error.
 void LoadScript(lua_State* L, const std::vector<std::uint8_t>& bytes, const std::string& fileName);

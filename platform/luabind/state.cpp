@@ -164,7 +164,8 @@ LuaRef LuaState::DoFile(const std::string& fileName) {
 
 LuaRef LuaState::DoString(std::string_view chunk, const std::string& chunkName) {
     int top = lua_gettop(L_);
-    if (luaL_loadbuffer(L_, chunk.data(), chunk.size(), chunkName.c_str()) != 0) {
+    // Text only: a string from outside (the console's input) must not run as unverified bytecode.
+    if (luaL_loadbufferx(L_, chunk.data(), chunk.size(), chunkName.c_str(), "t") != 0) {
         std::string message = lua_tostring(L_, -1);
         lua_settop(L_, top);
         throw LuaScriptException(message);

@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "assets/asset_manifest.hpp"
+#include "assets/atomic_write.hpp"
 #include "assets/lua_bytecode.hpp"
+#include "assets/pack_lock.hpp"
+#include "assets/pack_record.hpp"
 #include "assets/pack_state.hpp"
 #include "assets/path_util.hpp"
 #include "assets/ui_package_packer.hpp"
 #include "audio/audio_decoder.hpp"
 #include "engine/asset_loaders.hpp"
 #include "engine/bundle_format.hpp"
+#include "engine/file_util.hpp"
 #include "engine/node_tree.hpp"
 #include "luabind/runtime_script.hpp"
 
@@ -45,13 +49,12 @@ struct Bundle {
     bool unchanged = false;  // the bundle on disk already holds these bytes (none are kept then)
 };
 
+// Every source file is read the same way: a regular file, of at most the bundle entry limit.
 std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw PackException(file.string() + ": cannot read the file");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw PackException(file.string() + ": read error");
-    return std::move(ss).str();
+    std::string error;
+    auto bytes = Engine::ReadRegularFile(file, Engine::BundleFormat::kMaxEntrySize, error);
+    if (!bytes) throw PackException(file.string() + ": cannot read the file: " + error);
+    return std::move(*bytes);
 }
 
 bool SafeRelative(const std::string& text) {
@@ -234,25 +237,9 @@ bool SameBytes(const fs::path& file, const std::string& bytes) {
     }
 }
 
-void WriteAtomically(const fs::path& file, const std::string& bytes) {
-    fs::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            throw PackException(file.string() + ": cannot write the bundle");
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, file, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw PackException(file.string() + ": cannot move the bundle into place: " + ec.message());
-    }
+void WriteAtomically(const fs::path& file, const std::string& bytes, const std::string& assetPath) {
+    if (const std::string problem = WriteFileAtomically(file, bytes); !problem.empty())
+        throw PackException(file.string() + ": cannot write the bundle of " + assetPath + ": " + problem);
 }
 
 // The group of that name, added (in name order) when there is none.
@@ -288,12 +275,10 @@ std::uint64_t StateKey(const PackOptions& options) {
                           contentList);
 }
 
-}  // namespace
-
-PackSummary PackContent(const PackOptions& options,
-                        const std::function<void(const PackProgress&)>& progress) {
-    if (!ValidGroupName(options.platform))
-        throw PackException("invalid platform name \"" + options.platform + "\"");
+// The build with the output folder's lock held, or with none yet when the folder does not exist: then
+// the lock is taken when the folder is made, and the build starts again if another one wrote meanwhile.
+PackSummary Build(const PackOptions& options, const std::function<void(const PackProgress&)>& progress,
+                  PackLock& lock) {
     auto groups = ReadContentList(options.source);
     AddBuiltIns(groups, options);
 
@@ -301,6 +286,9 @@ PackSummary PackContent(const PackOptions& options,
     // Assets whose source file has the stamp the last build saw are not read again.
     const fs::path platformDir = options.out / options.platform;
     const PackState previous = PackState::Load(platformDir, StateKey(options));
+    const PackRecord previousRecord = PackRecord::Load(platformDir);
+    PackRecord record;
+    record.bytecode = options.bytecode;
     PackState next(StateKey(options));
     std::size_t total = 0, looked = 0;
     for (const auto& group : groups)
@@ -335,12 +323,19 @@ PackSummary PackContent(const PackOptions& options,
                                     group.name + "\" is also that of " +
                                     (fresh ? manifestName : clash->second->path) + "; rename one of them");
             }
+            const std::string fileName = fs::path(asset.path).filename().string();
+            const bool script = group.name == "Lua" && fileName.ends_with(".lua");
             std::optional<FileStamp> stamp;
             if (!asset.built) {
                 stamp = StampOf(asset.file);
                 const PackState::Entry* known = previous.Find(group.name, asset.path);
-                if (stamp && known && known->stamp == stamp &&
+                // A kept bytecode script keeps the checksum the last build recorded for it.
+                const auto checksum = previousRecord.scripts.find(asset.path);
+                const bool recorded = !(options.bytecode && script) ||
+                                      (previousRecord.bytecode && checksum != previousRecord.scripts.end());
+                if (stamp && known && known->stamp == stamp && recorded &&
                     bundleKept(known, platformDir / group.name / abName)) {
+                    if (options.bytecode && script) record.scripts.insert(*checksum);
                     next.Set(group.name, asset.path, *known);
                     bundles.push_back({group.name, asset.path, abName, {}, true});
                     manifest.AddInfo(AssetManifestInfo(asset.path, abName));
@@ -351,15 +346,20 @@ PackSummary PackContent(const PackOptions& options,
             std::string bytes = asset.built ? *asset.built : ReadFile(asset.file);
             if (!asset.built) summary.bytesRead += bytes.size();
             if (progress) progress({++looked, total, group.name, asset.path, abName, false, true});
-            const std::string fileName = fs::path(asset.path).filename().string();
             const auto type = Engine::AssetTypeForFile(fileName);
             CheckAsset(type, asset, bytes);
-            if (options.bytecode && group.name == "Lua" && fileName.ends_with(".lua")) {
+            if (script && IsLuaBytecode(bytes)) {
+                throw PackException(asset.file.string() +
+                                    ": is LuaJIT bytecode, not Lua source; scripts are packed from their "
+                                    "source (--bytecode compiles them)");
+            }
+            if (options.bytecode && script) {
                 try {
                     bytes = CompileLuaBytecode(bytes, ScriptChunkName(group, asset.path));
                 } catch (const std::exception& e) {
                     throw PackException(asset.file.string() + ": " + e.what());
                 }
+                record.scripts.emplace(asset.path, PackRecord::Checksum(bytes));
             }
             Engine::BundleWriter writer;
             writer.Add(fileName, type, bytes, Compressible(type));
@@ -379,6 +379,18 @@ PackSummary PackContent(const PackOptions& options,
     for (const auto& group : groups)
         keep[group.name];
 
+    if (!lock) {
+        std::error_code ec;
+        fs::create_directories(platformDir, ec);
+        if (ec) throw PackException(platformDir.string() + ": cannot create the folder: " + ec.message());
+        lock = PackLock::Acquire(platformDir, options.waitingForLock);
+        if (lock.Waited()) return Build(options, progress, lock);
+    }
+    // Set before the first write and cleared after the last: a build that stops part-way leaves it, and
+    // the host refuses to run a mix of two builds.
+    if (const std::string problem = PackRecord::MarkInProgress(platformDir); !problem.empty())
+        throw PackException(platformDir.string() + ": cannot mark the build in progress: " + problem);
+
     std::size_t done = 0;
     for (const auto& b : bundles) {
         const fs::path dir = platformDir / b.group;
@@ -388,7 +400,7 @@ PackSummary PackContent(const PackOptions& options,
         const fs::path file = dir / b.name;
         const bool written = !b.unchanged;
         if (written) {
-            WriteAtomically(file, b.bytes);
+            WriteAtomically(file, b.bytes, b.assetPath);
             ++summary.written;
             summary.bytesWritten += b.bytes.size();
         } else {
@@ -405,7 +417,8 @@ PackSummary PackContent(const PackOptions& options,
         for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
              it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            const bool bundleFile = name.ends_with(".ab") || name.ends_with(".ab.tmp");
+            const bool bundleFile = name.ends_with(".ab") || (name.find(".ab.") != std::string::npos &&
+                                                              name.ends_with(TEMPORARY_SUFFIX));
             if (bundleFile && it->is_regular_file(ec) && !names.count(name)) stale.push_back(it->path());
         }
         for (const auto& file : stale) {
@@ -413,7 +426,27 @@ PackSummary PackContent(const PackOptions& options,
         }
     }
     next.Save(platformDir);
+    if (const std::string problem = record.Save(platformDir); !problem.empty())
+        throw PackException(platformDir.string() + ": cannot write the build's record: " + problem);
+    if (const std::string problem = PackRecord::ClearInProgress(platformDir); !problem.empty())
+        throw PackException(platformDir.string() + ": cannot clear the build's in-progress mark: " + problem);
     return summary;
+}
+
+}  // namespace
+
+PackSummary PackContent(const PackOptions& options,
+                        const std::function<void(const PackProgress&)>& progress) {
+    if (options.source.empty()) throw PackException("the content source folder is an empty path");
+    if (options.out.empty()) throw PackException("the output folder is an empty path");
+    if (!ValidGroupName(options.platform))
+        throw PackException("invalid platform name \"" + options.platform + "\"");
+    // Taken before the last build's state is read, so that two builds into one folder take turns.
+    const fs::path platformDir = options.out / options.platform;
+    PackLock lock;
+    std::error_code ec;
+    if (fs::is_directory(platformDir, ec)) lock = PackLock::Acquire(platformDir, options.waitingForLock);
+    return Build(options, progress, lock);
 }
 
 }  // namespace Core::FS

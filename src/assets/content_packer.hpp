@@ -33,6 +33,8 @@ struct PackOptions {
     std::vector<BuiltInAsset> builtIns;
     // Groups written (empty when content.json names none) so that the host finds their manifests.
     std::vector<std::string> standardGroups;
+    // Called when another build holds the output folder's lock, before waiting for it.
+    std::function<void()> waitingForLock;
 };
 
 struct PackProgress {

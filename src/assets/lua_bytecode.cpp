@@ -16,11 +16,16 @@ int AppendChunk(lua_State*, const void* data, size_t size, void* out) {
 
 }  // namespace
 
+bool IsLuaBytecode(std::string_view bytes) noexcept {
+    return !bytes.empty() && bytes.front() == LUA_SIGNATURE[0];
+}
+
 std::string CompileLuaBytecode(const std::string& source, const std::string& chunkName) {
     std::unique_ptr<lua_State, decltype(&lua_close)> state(luaL_newstate(), &lua_close);
     lua_State* L = state.get();
     if (!L) throw std::runtime_error("cannot create a Lua state (out of memory)");
-    if (luaL_loadbuffer(L, source.data(), source.size(), chunkName.c_str()) != 0) {
+    // Text only: a "source" that is already bytecode would be copied through unchecked.
+    if (luaL_loadbufferx(L, source.data(), source.size(), chunkName.c_str(), "t") != 0) {
         const char* message = lua_tostring(L, -1);
         throw std::runtime_error(message ? message : "the script does not compile");
     }

@@ -1,5 +1,7 @@
 #include "assets/pack_state.hpp"
 
+#include "assets/atomic_write.hpp"
+
 #include <fmt/format.h>
 #include <sys/stat.h>
 
@@ -102,21 +104,7 @@ void PackState::Save(const fs::path& platformDir) const {
     for (const auto& [id, entry] : entries_)
         text += fmt::format("{} {} {:x} {}\n", stamp(entry.stamp), stamp(entry.bundleStamp), entry.bundleHash,
                             id);
-    const fs::path file = platformDir / FILE_NAME;
-    fs::path temp = file;
-    temp += ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temp, ec);
-            return;
-        }
-    }
-    fs::rename(temp, file, ec);
-    if (ec) fs::remove(temp, ec);
+    WriteFileAtomically(platformDir / FILE_NAME, text);
 }
 
 const PackState::Entry* PackState::Find(const std::string& group, const std::string& assetPath) const {

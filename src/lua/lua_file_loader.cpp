@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "assets/asset_manager.hpp"
+#include "assets/path_util.hpp"
 #include "assets/resources_manager.hpp"
 #include "engine/asset_types.hpp"
 #include "engine/log.hpp"
@@ -10,7 +11,21 @@
 namespace Core::Lua {
 
 LuaFileLoader::LuaFileLoader(const std::vector<std::string>& luaPaths)
-    : _luaPaths(luaPaths), assetManager(FS::ResourcesManager::Instance()->Get("Lua")) {}
+    : _luaPaths(luaPaths),
+      assetManager(FS::ResourcesManager::Instance()->Get("Lua")),
+      record_(FS::PackRecord::Load(PathUtil::AssetBundleOutputPath())) {}
+
+bool LuaFileLoader::TrustsBytecode(const std::string& fileName,
+                                   const std::vector<std::uint8_t>& bytes) const {
+    if (!record_.bytecode) return false;
+    std::string name = fileName;
+    if (!name.ends_with(LUA_SUFFIX)) name += LUA_SUFFIX;
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (const auto& root : _luaPaths) {
+        if (record_.Trusts(root + "/" + name, view)) return true;
+    }
+    return false;
+}
 
 std::vector<std::uint8_t> LuaFileLoader::ReadFile(const std::string& fileName) {
     std::string name = fileName;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/pack_record.hpp"
 #include "luabind/script_loader.hpp"
 
 namespace Core::FS {
@@ -24,12 +25,15 @@ class LuaFileLoader : public LuaBind::ScriptLoader {
 
     // The script's bytes from the first root that has it; empty (and a warning) when none has.
     std::vector<std::uint8_t> ReadFile(const std::string& fileName) override;
+    // True for the scripts the content's own build compiled to bytecode, as its record lists them.
+    bool TrustsBytecode(const std::string& fileName, const std::vector<std::uint8_t>& bytes) const override;
 
   private:
     bool LoadAsset(const std::string& path, std::vector<std::uint8_t>& bytes);
 
     std::vector<std::string> _luaPaths;
     FS::AssetManager* assetManager = nullptr;
+    FS::PackRecord record_;
 };
 
 }  // namespace Core::Lua

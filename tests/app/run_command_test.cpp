@@ -214,6 +214,15 @@ TEST(RunCommandTest, SettingsProblemsAreReported) {
         << flood.err;
 }
 
+// An empty path would silently mean nothing (no settings, no screenshot) or the current folder.
+TEST(RunCommandTest, EmptyPathsAreBadArguments) {
+    for (const char* option : {"--settings", "--screenshot"}) {
+        auto r = RunKestrune({"run", "--headless", "--frames", "1", option, ""});
+        EXPECT_EQ(r.exitCode, 2) << option << ": " << r.err;
+        EXPECT_NE(r.err.find(std::string(option) + ": must not be empty"), std::string::npos) << r.err;
+    }
+}
+
 // ALSOFT_DRIVERS picks OpenAL Soft's drivers: "nosuch" finds no device on any machine, "null" is its
 // own output device that needs no hardware.
 TEST(RunCommandTest, AudioBackendFromTheCommandLineTheSettingOrTheRunMode) {

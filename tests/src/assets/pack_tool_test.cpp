@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <lua.hpp>
 
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 
 #include "assets/asset_manager.hpp"
 #include "assets/path_util.hpp"
@@ -30,8 +34,8 @@ struct Result {
     std::string output;  // standard output and standard error
 };
 
-Result RunKestrune(const std::string& args) {
-    const std::string command = std::string(KESTRUNE_EXE) + " " + args + " 2>&1";
+// Runs a shell command line and collects what it prints.
+Result RunShell(const std::string& command) {
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     std::array<char, 4096> buffer{};
@@ -39,6 +43,10 @@ Result RunKestrune(const std::string& args) {
         output.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+Result RunKestrune(const std::string& args) {
+    return RunShell(std::string(KESTRUNE_EXE) + " " + args + " 2>&1");
 }
 
 using ContentTest::Read;
@@ -169,7 +177,8 @@ TEST_F(PackToolTest, SameInputGivesTheSameBytes) {
     ASSERT_EQ(Pack(out).exitCode, 0);
     ASSERT_EQ(Pack(tmp.Path() / "again").exitCode, 0);
     const auto first = Snapshot(out), second = Snapshot(tmp.Path() / "again");
-    EXPECT_EQ(first.size(), 13u) << "eight assets, the runtime script, three manifests and the build's state";
+    EXPECT_EQ(first.size(), 15u)
+        << "eight assets, the runtime script, three manifests, the build's state, record and lock";
     EXPECT_EQ(first, second);
     EXPECT_TRUE(first.count("Linux/Lua/" + Core::PathUtil::GetAssetBundleName("Lua", "Lua_Manifest.txt")));
     ASSERT_EQ(Pack(tmp.Path() / "android", " --platform Android").exitCode, 0);
@@ -490,6 +499,171 @@ TEST_F(PackToolTest, UIPackageSourceErrorsNameTheFileAndPositionAndWriteNothing)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("Shop_fui.bytes"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("remove one of them"), std::string::npos) << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+// A game whose main module reports how each way of loading a binary chunk fares, and requires Other.
+constexpr const char* kLoaderProbe = R"(
+local dumped = string.dump(function() return 1 end)
+local results = {}
+local function note(what, f, e) results[#results + 1] = what .. "=" .. tostring(not not f) .. ":" .. tostring(e) end
+note("load", load(dumped))
+note("loadstring", loadstring(dumped))
+note("load b", load(dumped, "x", "b"))
+note("load text", load("return 1"))
+local ok, other = pcall(require, "Other")
+note("require", ok, other)
+note("loadfile", loadfile("Other.lua"))
+print(table.concat(results, "\n"))
+return {start = function() Core.EngineUtil.Quit() end}
+)";
+
+class PackedScriptsTest : public PackToolTest {
+  protected:
+    // A game the host can run: its scripts where it looks for them.
+    void SetUp() override {
+        PackToolTest::SetUp();
+        Write(src / "content.json",
+              R"({"groups": {"Lua": ["Assets/MainGame/Scripts/Lua"], "UI": ["Assets/Game/UI"]}})");
+        Write(src / "Assets/MainGame/Scripts/Lua/Core/Common/Main.lua", kLoaderProbe);
+        Write(src / "Assets/MainGame/Scripts/Lua/Other.lua", "return 'other'");
+    }
+    Result Run(const fs::path& content) {
+        return RunKestrune("run --content " + content.string() + " --headless --frames 2");
+    }
+    // The bundle of the script Other.lua in `content`.
+    static fs::path OtherBundle(const fs::path& content) {
+        return content / "Linux/Lua" /
+               Core::PathUtil::GetAssetBundleName("Lua", "Assets/MainGame/Scripts/Lua/Other.lua");
+    }
+};
+
+// Content packed as source runs text only: load and loadstring refuse binary chunks, and a bytecode
+// bundle copied in from a --bytecode pack is refused by require and loadfile.
+TEST_F(PackedScriptsTest, SourceContentLoadsTextOnly) {
+    ASSERT_EQ(Pack(out).exitCode, 0);
+    auto r = Run(out);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const char* line :
+         {"load=false:binary chunks are not loaded", "loadstring=false:binary chunks are not loaded",
+          "load b=false:binary chunks are not loaded", "load text=true:nil", "require=true:other",
+          "loadfile=true:nil"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+
+    const fs::path compiled = tmp.Path() / "compiled";
+    ASSERT_EQ(Pack(compiled, " --bytecode").exitCode, 0);
+    fs::copy_file(OtherBundle(compiled), OtherBundle(out), fs::copy_options::overwrite_existing);
+    r = Run(out);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string refused =
+        "Other.lua: the script is LuaJIT bytecode, which runs only from content packed with --bytecode, and "
+        "only "
+        "from that build's own bundles";
+    EXPECT_NE(r.output.find("require=false:" + refused), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("loadfile=false:" + refused), std::string::npos) << r.output;
+
+    // A script that is bytecode already is no source.
+    Write(src / "Assets/MainGame/Scripts/Lua/Other.lua", std::string("\x1bLJ\x02\x00\x05stuff", 10));
+    for (const char* flags : {"", " --bytecode"}) {
+        r = Pack(out, flags);
+        EXPECT_EQ(r.exitCode, 1) << flags;
+        EXPECT_NE(r.output.find("Other.lua: is LuaJIT bytecode, not Lua source"), std::string::npos)
+            << r.output;
+    }
+}
+
+// Content packed with --bytecode runs its own scripts as bytecode, also after a build that kept them,
+// and refuses a bundle from another build.
+TEST_F(PackedScriptsTest, BytecodeRunsOnlyFromItsOwnBuild) {
+    ASSERT_EQ(Pack(out, " --bytecode").exitCode, 0);
+    ASSERT_EQ(Pack(out, " --bytecode").exitCode, 0) << "a second build keeps every bundle";
+    auto r = Run(out);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("require=true:other"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("load=false:binary chunks are not loaded"), std::string::npos) << r.output;
+
+    Write(src / "Assets/MainGame/Scripts/Lua/Other.lua", "return 'another build'");
+    const fs::path elsewhere = tmp.Path() / "elsewhere";
+    ASSERT_EQ(Pack(elsewhere, " --bytecode").exitCode, 0);
+    fs::copy_file(OtherBundle(elsewhere), OtherBundle(out), fs::copy_options::overwrite_existing);
+    r = Run(out);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("require=false:Other.lua: the script is LuaJIT bytecode"), std::string::npos)
+        << r.output;
+}
+
+// A build that fails part-way (here at a file size limit, as on a full disk) says why, leaves the
+// folder marked, a run refuses it in one line, and the next build completes it.
+TEST_F(PackedScriptsTest, AnInterruptedBuildIsRefusedUntilPackedAgain) {
+    ASSERT_EQ(Pack(out).exitCode, 0);
+    std::mt19937 random(7);
+    std::string noise(20000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());  // does not compress
+    Write(src / "Assets/MainGame/Scripts/Lua/Other.lua", "return 'changed'");
+    Write(src / "Assets/Game/UI/Big.txt", noise);
+    // The shell ignores SIGXFSZ, which the child inherits, so a write past the limit fails with EFBIG.
+    const std::string limited = "trap '' XFSZ; ulimit -f 8; " + std::string(KESTRUNE_EXE) + " pack " +
+                                src.string() + " " + out.string() + " 2>&1";
+    auto r = RunShell(limited);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("Big.txt"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(": cannot write the bundle of Assets/Game/UI/Big.txt: File too large"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(fs::exists(out / "Linux/.pack-in-progress"));
+
+    const std::string run = "run --content " + out.string() + " --headless --frames 1";
+    r = RunKestrune(run);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(r.output,
+              "kestrune: " + out.string() +
+                  " was not packed completely (the build was stopped or failed part-way); pack it again\n");
+
+    ASSERT_EQ(Pack(out).exitCode, 0);
+    EXPECT_FALSE(fs::exists(out / "Linux/.pack-in-progress"));
+    r = RunKestrune(run);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+// A second build into a folder another build holds says so and waits: it writes nothing until the
+// first lets go.
+TEST_F(PackToolTest, ASecondBuildWaitsForTheFirst) {
+    ASSERT_EQ(Pack(out).exitCode, 0);
+    Write(src / "Assets/Game/Lua/Util.lua", "return 3");
+    const int fd = ::open((out / "Linux/.pack-lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const std::string command =
+        std::string(KESTRUNE_EXE) + " pack " + src.string() + " " + out.string() + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 512> line{};
+    ASSERT_NE(std::fgets(line.data(), line.size(), pipe), nullptr);
+    EXPECT_EQ(std::string(line.data()),
+              "kestrune pack: another pack into " + out.string() + " is running; waiting for it to finish\n");
+    const std::string util =
+        (out / "Linux/Lua" / Core::PathUtil::GetAssetBundleName("Lua", "Assets/Game/Lua/Util.lua")).string();
+    EXPECT_EQ(Read(util).find("return 3"), std::string::npos)
+        << "written while the other build held the folder";
+    ::close(fd);
+    std::string rest;
+    while (std::fgets(line.data(), line.size(), pipe))
+        rest += line.data();
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rest;
+    EXPECT_NE(rest.find("1 bundle written"), std::string::npos) << rest;
+}
+
+TEST(PackToolArguments, EmptyPathsAreRefused) {
+    for (const char* args : {"pack '' out", "pack src ''", "new ''"}) {
+        auto r = RunKestrune(args);
+        EXPECT_EQ(r.exitCode, 2) << args << ": " << r.output;
+        EXPECT_NE(r.output.find("must not be empty"), std::string::npos) << args << ": " << r.output;
+    }
 }
 
 }  // namespace
