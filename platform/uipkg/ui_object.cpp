@@ -316,6 +316,7 @@ void Controller::SelectedIndex(int index) {
     if (index < 0 || index >= PageCount() || index == selected_) return;
     selected_ = index;
     Apply();
+    Engine::CallbackLabel label("onChanged of controller", name_);
     onChanged.Invoke();
 }
 

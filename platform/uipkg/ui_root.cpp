@@ -1,5 +1,6 @@
 #include "uipkg/ui_root.hpp"
 
+#include "engine/callback_label.hpp"
 #include "gui/canvas.hpp"
 #include "gui/canvas_group.hpp"
 #include "gui/canvas_scaler.hpp"
@@ -80,6 +81,7 @@ void UIRoot::RootTouchable(bool touchable) {
     auto* group = GetComponent<Gui::CanvasGroup>();
     if (!group || group->BlocksRaycasts() == touchable) return;
     group->BlocksRaycasts(touchable);
+    Engine::CallbackLabel label("onTouchableChanged", "UIRoot");
     onTouchableChanged.Invoke(touchable);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/callback_label.hpp"
+
 namespace Core::Log {
 
 void SwitchEventList::Add(Handler handler) {
@@ -37,6 +39,7 @@ std::size_t SwitchEventList::Count() const {
 
 void SwitchEventList::Invoke(bool visible) const {
     std::shared_ptr<const List> snapshot = handlers.load();
+    Engine::CallbackLabel label("Console.SwitchEvent", "");
     for (const Handler& h : *snapshot)
         h(visible);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/callback_label.hpp"
 #include "gui_test_util.hpp"
 #include "support/log_capture.hpp"
 #include "uipkg/tween.hpp"
@@ -129,7 +130,11 @@ TEST_F(UIObjectsTest, RootTouchSwitchStopsPointerInput) {
     int clicks = 0;
     ok->onClick.Add([&](std::shared_ptr<EventContext>) { ++clicks; });
     std::vector<bool> seen;
-    UIRoot::Inst()->onTouchableChanged.Add([&](bool on) { seen.push_back(on); });
+    std::string label;  // what a failing Lua handler's error line would name
+    UIRoot::Inst()->onTouchableChanged.Add([&](bool on) {
+        seen.push_back(on);
+        label = Engine::CallbackLabel::Current();
+    });
     Frames(1);
     UIRoot::SetTouchable(false);
     Click(70, 20);
@@ -138,6 +143,7 @@ TEST_F(UIObjectsTest, RootTouchSwitchStopsPointerInput) {
     Click(70, 20);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    EXPECT_EQ(label, "onTouchableChanged UIRoot");
 }
 
 TEST_F(UIObjectsTest, RelationsFollowTheParentsSize) {
@@ -166,13 +172,18 @@ TEST_F(UIObjectsTest, ControllerPagesShowTheirChildren) {
     auto* fancy = main->GetChild("fancy");
     EXPECT_FALSE(fancy->GetNode()->ActiveSelf());
     int changes = 0;
-    mode->onChanged.Add([&] { ++changes; });
+    std::string label;
+    mode->onChanged.Add([&] {
+        ++changes;
+        label = Engine::CallbackLabel::Current();
+    });
     mode->SelectedPage("fancy");
     EXPECT_EQ(mode->SelectedIndex(), 1);
     EXPECT_TRUE(fancy->GetNode()->ActiveSelf());
     mode->SelectedIndex(7);  // no such page
     EXPECT_EQ(mode->SelectedIndex(), 1);
     EXPECT_EQ(changes, 1);
+    EXPECT_EQ(label, "onChanged of controller mode");
 }
 
 TEST_F(UIObjectsTest, AVirtualListMakesOnlyTheRowsInView) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "console/controller/console_controller.hpp"
+#include "engine/callback_label.hpp"
 #include "engine/preference_store.hpp"
 #include "support/runtime_fixture.hpp"
 
@@ -52,7 +53,11 @@ class ControllerTest : public TestSupport::RuntimeTest {
 
 TEST_F(ControllerTest, StartsHiddenAndTheTriggerTogglesIt) {
     std::vector<bool> switches;
-    ctrl->SwitchEvent().Add([&](bool v) { switches.push_back(v); });
+    std::string label;  // what a failing Lua handler's error line would name
+    ctrl->SwitchEvent().Add([&](bool v) {
+        switches.push_back(v);
+        label = Engine::CallbackLabel::Current();
+    });
     EXPECT_FALSE(ctrl->Visible());
     trigger->fire = true;
     ctrl->Update();
@@ -60,6 +65,7 @@ TEST_F(ControllerTest, StartsHiddenAndTheTriggerTogglesIt) {
     ctrl->OnClickCloseConsole();
     EXPECT_FALSE(ctrl->Visible());
     EXPECT_EQ(switches, (std::vector<bool>{true, false}));
+    EXPECT_EQ(label, "Console.SwitchEvent");
 }
 
 TEST_F(ControllerTest, EnterOnAnEmptyLineIsAnOrdinaryCharacter) {
