@@ -37,10 +37,15 @@ bool TryVarint(const Byte*& p, const Byte* end, std::uint64_t& v) {
 }
 
 // Finds the end tag closing the group `number` whose start tag ends at p, nested groups and all;
-// false when the bytes hold no such end (or are unreadable before it).
-bool ScanGroup(std::uint64_t number, const Byte* p, const Byte* end, const Byte*& after, int depth) {
+// false when the bytes hold no such end (or are unreadable before it). Each tag read spends one of
+// `budget`: bytes full of unclosed group starts, each searched to the end, cost a few reads per
+// byte, not a search per start.
+bool ScanGroup(std::uint64_t number, const Byte* p, const Byte* end, const Byte*& after, int depth,
+               std::size_t& budget) {
     if (depth > kMaxDepth) return false;
     while (p < end) {
+        if (budget == 0) return false;
+        --budget;
         std::uint64_t tag, v;
         if (!TryVarint(p, end, tag)) return false;
         switch (tag & 7) {
@@ -60,7 +65,7 @@ bool ScanGroup(std::uint64_t number, const Byte* p, const Byte* end, const Byte*
                 p += v;
                 break;
             case StartGroup:
-                if (!ScanGroup(tag >> 3, p, end, p, depth + 1)) return false;
+                if (!ScanGroup(tag >> 3, p, end, p, depth + 1, budget)) return false;
                 break;
             case EndGroup:
                 if ((tag >> 3) != number) return false;
@@ -107,8 +112,8 @@ class SeenSet {
 
 class Decoder {
   public:
-    Decoder(lua_State* L, Registry& r, const Byte* base)
-        : L_(L), registry_(r), options_(r.options), base_(base) {}
+    Decoder(lua_State* L, Registry& r, const Byte* base, std::size_t size)
+        : L_(L), registry_(r), options_(r.options), base_(base), scanBudget_(4 * size + 64) {}
 
     // Pushes the metatables decoded arrays and maps get, once per decode.
     void PushMetatables() {
@@ -262,7 +267,7 @@ class Decoder {
             }
             case StartGroup: {
                 const Byte* after = p;
-                return ScanGroup(tag.number, p, end, after, depth_) ? after : p;
+                return ScanGroup(tag.number, p, end, after, depth_, scanBudget_) ? after : p;
             }
             case EndGroup:
                 return p;  // a stray end tag: nothing to skip
@@ -569,7 +574,8 @@ class Decoder {
     lua_State* L_;
     Registry& registry_;
     const Options& options_;
-    const Byte* base_;  // start of the bytes: offsets in errors are 1-based from here
+    const Byte* base_;        // start of the bytes: offsets in errors are 1-based from here
+    std::size_t scanBudget_;  // tags ScanGroup may still read
     int depth_ = 0;
     int arrayMeta_ = 0, mapMeta_ = 0;  // stack slots of the metatables, 0 for none
     std::vector<const Type*> filling_;
@@ -582,7 +588,7 @@ void Decode(lua_State* L, Registry& registry, const Type& type, std::string_view
     const auto* p = reinterpret_cast<const Byte*>(bytes.data());
     int top = lua_gettop(L);
     {
-        Decoder decoder(L, registry, p);
+        Decoder decoder(L, registry, p, bytes.size());
         decoder.PushMetatables();
         try {
             decoder.Message(type, p, p + bytes.size(), index, fresh, 0, call.fill);
@@ -592,7 +598,7 @@ void Decode(lua_State* L, Registry& registry, const Type& type, std::string_view
             // of a message as if it were whole.
             if (!e.unreadable || decoder.readKnown) throw;
             lua_settop(L, top);
-            Decoder empty(L, registry, p);
+            Decoder empty(L, registry, p, 0);
             empty.PushMetatables();
             empty.Message(type, nullptr, nullptr, index, fresh, 0, call.fill);
         }
@@ -606,7 +612,7 @@ void Decode(lua_State* L, Registry& registry, const Type& type, std::string_view
 }
 
 void PushEmptyMessage(lua_State* L, Registry& registry, const Type& type) {
-    Decoder decoder(L, registry, nullptr);
+    Decoder decoder(L, registry, nullptr, 0);
     int top = lua_gettop(L);
     decoder.PushMetatables();
     decoder.EmptyMessage(type);
