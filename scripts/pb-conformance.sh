@@ -49,6 +49,7 @@ if [ ! -x "$kestrune" ]; then
   echo "pb-conformance: no kestrune executable at $kestrune (build it, or pass --kestrune)" >&2
   exit 2
 fi
+kestrune=$(cd "$(dirname "$kestrune")" && pwd)/$(basename "$kestrune")  # the game runs in a folder of its own
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pb-conformance.XXXXXX")
 if [ "$keep" -eq 1 ]; then
