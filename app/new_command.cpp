@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -94,10 +96,26 @@ std::string ScreenPackage(const std::string& title) {
 )";
 }
 
+// The game's own settings: its name, and an identifier of its own, so that its preference store and
+// its log are not those of every other game.
+std::string SettingsText(const std::string& name) {
+    std::string id;
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        id += std::isalnum(u) ? static_cast<char>(std::tolower(u)) : (c == '-' || c == '_' ? c : '_');
+    }
+    if (id.empty()) id = "game";
+    id.resize(std::min<std::size_t>(id.size(), 100));  // identifiers have at most 128 characters
+    return "{\n  \"productName\": " +
+           nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+           ",\n  \"identifier\": \"com.example." + id + "\",\n  \"version\": \"1.0.0\"\n}\n";
+}
+
 std::string Readme(const std::string& name) {
     return "# " + name +
            "\n"
-           "A game for the Kestrune host: its Lua scripts are in Assets/MainGame/Scripts/Lua, and it starts "
+           "A game for the Kestrune host: its Lua scripts are in Assets/MainGame/Scripts/Lua, and it "
+           "starts "
            "in Core/Common/Main.lua.\n"
 #ifdef KESTRUNE_DEVELOPMENT
            "Run it with `kestrune run " +
@@ -110,6 +128,9 @@ std::string Readme(const std::string& name) {
 #endif
            "`kestrune pack " +
            name + " OUT` builds its content.\n";
+
+    name + "` (add `--headless` to run without a window); `kestrune pack " + name +
+        " OUT` builds its content. Its name and identifier are in settings.json.\n";
 }
 
 }  // namespace
@@ -133,6 +154,7 @@ int New(const NewArguments& args) {
     const std::string name = fs::absolute(dir).lexically_normal().filename().string();
     const std::vector<std::pair<std::string, std::string>> files = {
         {"content.json", kContent},
+        {"settings.json", SettingsText(name.empty() ? "game" : name)},
         {"README.md", Readme(name.empty() ? dir.string() : name)},
         {"Assets/MainGame/Scripts/Lua/Core/Common/Main.lua", kMain},
         {"Assets/MainGame/Scripts/Lua/Common/SDKProxy.lua", kProxy},

@@ -18,15 +18,16 @@
 #include "core/main_entry.hpp"
 #include "engine/application.hpp"
 #include "engine/fatal_signal.hpp"
-#include "engine/headless_backend.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
+#include "engine/renderer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl_backend.hpp"
 #include "game_session.hpp"
 #include "lua/builtin_content.hpp"
 #include "pack_report.hpp"
 #include "run_host.hpp"
+#include "run_window.hpp"
 
 namespace App {
 
@@ -192,6 +193,12 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
            "else null with a warning); default: the \"audio\" setting, else null when headless and "
            "auto in a window")
         ->check(CLI::IsMember({"openal", "null", "auto"}));
+    run->add_option("--width", args.width,
+                    "Window width in pixels (default: the design size 1334 x 750 fitted to the display; the "
+                    "height follows when only the width is given); with --headless, the screen's")
+        ->check(WholeNumber(1, 16384));
+    run->add_option("--height", args.height, "Window height in pixels (as --width)")
+        ->check(WholeNumber(1, 16384));
     AddProfileOptions(*run, args.profile);
     run->add_option("--remote-console", args.remoteConsole,
                     "Serve the developer console to a browser at [HOST:]PORT (default host 127.0.0.1; "
@@ -218,9 +225,15 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
     options.fixedDeltaTime = args.fixedDt;
     options.resourcesDir = args.resources;
 
-    if (!args.settings.empty()) {
+    // A game's folder carries its own settings (its identifier keeps its preferences and log apart).
+    fs::path settingsFile = args.settings;
+    std::error_code ec;
+    if (settingsFile.empty() && !args.source.empty() &&
+        fs::is_regular_file(args.source / "settings.json", ec))
+        settingsFile = args.source / "settings.json";
+    if (!settingsFile.empty()) {
         try {
-            options.settings = Engine::Settings::Load(args.settings);
+            options.settings = Engine::Settings::Load(settingsFile);
         } catch (const Engine::SettingsError& e) {
             std::fprintf(stderr, "kestrune: %s\n", e.what());
             return 1;
@@ -230,10 +243,11 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
     fs::path given = args.content;
     if (!args.source.empty()) {
         if (!args.content.empty()) {
-            std::fprintf(stderr, "kestrune: give the game either as a folder or with --content, not both\n");
+            std::fprintf(stderr,
+                         "kestrune: give the game either as a folder or with --content, not both; run "
+                         "'kestrune run --help' for the options\n");
             return 2;
         }
-        std::error_code ec;
         if (fs::is_regular_file(args.source / "content.json", ec)) {
             std::optional<fs::path> packed = PackForRun(args.source, &host.packError);
             // Under --watch the error shows until a change packs.
@@ -266,24 +280,17 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
     const auto& unknownKeys = runtime.Options().settings.unknownKeys;
     constexpr std::size_t kUnknownKeysNamed = 10;
     for (std::size_t i = 0; i < unknownKeys.size() && i < kUnknownKeysNamed; ++i) {
+        const std::string_view nearest = Engine::Settings::NearestKey(unknownKeys[i]);
         Engine::Log::Warning(
-            fmt::format("Settings: unknown key \"{}\" in {}", unknownKeys[i], args.settings.string()));
+            fmt::format("Settings: unknown key \"{}\" in {}{}", unknownKeys[i], settingsFile.string(),
+                        nearest.empty() ? "" : fmt::format(" (did you mean \"{}\"?)", nearest)));
     }
     if (unknownKeys.size() > kUnknownKeysNamed) {
         Engine::Log::Warning(fmt::format("Settings: {} more unknown keys in {}",
-                                         unknownKeys.size() - kUnknownKeysNamed, args.settings.string()));
+                                         unknownKeys.size() - kUnknownKeysNamed, settingsFile.string()));
     }
     try {
-        if (args.headless) {
-            // Nobody sees a headless frame unless it is captured: the others are not drawn.
-            auto backend = std::make_unique<Engine::HeadlessBackend>();
-            backend->SetDrawing(!args.screenshot.empty());
-            runtime.SetBackend(std::move(backend));
-        } else {
-            Engine::SdlWindowOptions window;
-            window.title = runtime.Options().settings.productName;
-            runtime.SetBackend(std::make_unique<Engine::SdlBackend>(window));
-        }
+        runtime.SetBackend(MakeRunBackend(args, runtime.Options().settings));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrune: %s (use --headless to run without a window)\n", e.what());
         return 1;

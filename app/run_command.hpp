@@ -21,6 +21,7 @@ struct RunArguments {
     std::filesystem::path resources;
     std::filesystem::path screenshot;
     std::optional<std::int64_t> screenshotFrame;
+    std::optional<int> width, height;  // --width, --height
     std::string audio;  // "openal", "null", "auto"; empty: the setting, else null headless and auto windowed
     ProfileArguments profile;
     bool watch = false;         // restart in place when the source changes (development builds)

@@ -35,6 +35,7 @@
     X(SDL_GetDisplayDPI)              \
     X(SDL_GetDisplayMode)             \
     X(SDL_GetDisplayOrientation)      \
+    X(SDL_GetDisplayUsableBounds)     \
     X(SDL_GetError)                   \
     X(SDL_GetNumDisplayModes)         \
     X(SDL_GetNumTouchDevices)         \
@@ -122,6 +123,7 @@ inline const SdlFunctions& SdlApi() {
 #define SDL_GetDisplayDPI(...) ::Engine::SdlApi().SDL_GetDisplayDPI(__VA_ARGS__)
 #define SDL_GetDisplayMode(...) ::Engine::SdlApi().SDL_GetDisplayMode(__VA_ARGS__)
 #define SDL_GetDisplayOrientation(...) ::Engine::SdlApi().SDL_GetDisplayOrientation(__VA_ARGS__)
+#define SDL_GetDisplayUsableBounds(...) ::Engine::SdlApi().SDL_GetDisplayUsableBounds(__VA_ARGS__)
 #define SDL_GetError(...) ::Engine::SdlApi().SDL_GetError(__VA_ARGS__)
 #define SDL_GetNumDisplayModes(...) ::Engine::SdlApi().SDL_GetNumDisplayModes(__VA_ARGS__)
 #define SDL_GetNumTouchDevices(...) ::Engine::SdlApi().SDL_GetNumTouchDevices(__VA_ARGS__)

@@ -8,6 +8,7 @@
 #include "engine/exceptions.hpp"
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
+#include "engine/window_size.hpp"
 
 namespace Engine {
 
@@ -56,8 +57,11 @@ SdlBackend::SdlBackend(SdlWindowOptions options) {
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    const WindowSize size = FitWindowSize({options.width, options.height}, {usable.w, usable.h});
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, options.width), std::max(1, options.height), flags);
+                               size.width, size.height, flags);
     if (!window_) {
         std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

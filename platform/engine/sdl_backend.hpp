@@ -15,8 +15,9 @@ namespace Engine {
 
 struct SdlWindowOptions {
     std::string title = "Kestrune";
-    int width = 1334;
-    int height = 750;
+    // 0: fitted to the display (FitWindowSize), from the other side when only one is given.
+    int width = 0;
+    int height = 0;
     bool resizable = true;
     bool hidden = false;
 };

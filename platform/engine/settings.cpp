@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -145,6 +146,62 @@ void ReadObjectText(const Json& value, std::string_view key, std::string_view so
 }
 
 }  // namespace
+
+const std::vector<std::string_view>& Settings::Keys() {
+    static const std::vector<std::string_view> keys = {"productName",
+                                                       "identifier",
+                                                       "version",
+                                                       "gameId",
+                                                       "configServer",
+                                                       "configServerPort",
+                                                       "httpMaxBodySize",
+                                                       "adAppId",
+                                                       "adPlacementId",
+                                                       "adMediationConfig",
+                                                       "crashAppId",
+                                                       "crashChannel",
+                                                       "crashEndpoint",
+                                                       "sdkStandIn",
+                                                       "qNumber",
+                                                       "qLink",
+                                                       "aesPassword",
+                                                       "hmacKey",
+                                                       "audio"};
+    return keys;
+}
+
+std::string_view Settings::NearestKey(std::string_view key) {
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    // Edit distance, letters compared without case.
+    auto distance = [&](std::string_view a, std::string_view b) {
+        std::vector<std::size_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j)
+            row[j] = j;
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                const std::size_t above = row[j];
+                row[j] =
+                    std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) != lower(b[j - 1]))});
+                diagonal = above;
+            }
+        }
+        return row[b.size()];
+    };
+    std::string_view best;
+    std::size_t bestDistance = 0;
+    for (std::string_view known : Keys()) {
+        const std::size_t d = distance(key, known);
+        if (best.empty() || d < bestDistance) {
+            best = known;
+            bestDistance = d;
+        }
+    }
+    // A third of the key's letters may be wrong, at least one and at most three.
+    const std::size_t allowed = std::clamp<std::size_t>(key.size() / 3, 1, 3);
+    return bestDistance <= allowed ? best : std::string_view();
+}
 
 Settings Settings::Parse(std::string_view text, std::string_view source) {
     Json root;

@@ -71,6 +71,12 @@ struct Settings {
     static Settings Load(const std::filesystem::path& file);
     // Overrides the secrets from the environment where set.
     void ApplyEnvironment();
+
+    // Every key a settings file may hold, in the order the README lists them.
+    static const std::vector<std::string_view>& Keys();
+    // The known key closest to an unknown `key` (a typo of it: a few letters off, or another case),
+    // or empty when none is close.
+    static std::string_view NearestKey(std::string_view key);
 };
 
 }  // namespace Engine

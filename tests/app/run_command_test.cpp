@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -141,7 +142,28 @@ TEST(RunCommandTest, NewGameRunsFromItsSourceAndEditsRepackIncrementally) {
     EXPECT_EQ(both.exitCode, 2) << both.err;
 }
 
-TEST(RunCommandTest, BadArgumentsPrintUsageAndExitTwo) {
+// A usage error is one line naming the mistake and where to read the options, never the whole help.
+TEST(RunCommandTest, BadArgumentsAreOneLineWithAPointerToTheHelpAndExitTwo) {
+    for (const auto& [args, line] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{},
+              "kestrune: no command given (run, pack, new, api, ui-preview, version); run 'kestrune "
+              "--help' for the commands\n"},
+             {{"fly"},
+              "kestrune: unknown command \"fly\" (run, pack, new, api, ui-preview, version); run "
+              "'kestrune --help' for the commands\n"},
+             {{"run", "--content", "/no/such/dir"},
+              "kestrune: --content: Directory does not exist: /no/such/dir; run 'kestrune run --help' for "
+              "the "
+              "options\n"},
+             {{"run", "--width", "0"},
+              "kestrune: --width: must be a whole number from 1 to 16384, got \"0\"; "
+              "run 'kestrune run --help' for the options\n"},
+             {{"pack"}, "kestrune: source is required; run 'kestrune pack --help' for the options\n"},
+         }) {
+        auto r = RunKestrune(args);
+        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_EQ(r.err, line);
+    }
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"fly"},
@@ -162,11 +184,77 @@ TEST(RunCommandTest, BadArgumentsPrintUsageAndExitTwo) {
     for (const auto& args : cases) {
         auto r = RunKestrune(args);
         EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
-        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("--help' for the"), std::string::npos) << r.err;
     }
     auto help = RunKestrune({"run", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--fixed-dt"), std::string::npos);
+}
+
+TEST(RunCommandTest, VersionNamesTheBuildTheCommitAndLuaJit) {
+    for (const std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"version"}}) {
+        auto r = RunKestrune(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.out.starts_with("kestrune 0.")) << r.out;
+        EXPECT_NE(r.out.find(" (commit "), std::string::npos) << r.out;
+        EXPECT_TRUE(r.out.find(" development build, ") != std::string::npos ||
+                    r.out.find(" release build, ") != std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("\nLuaJIT 2."), std::string::npos) << r.out;
+    }
+}
+
+// A new game is a game of its own: its name and identifier are in its settings.json, which a run of
+// its folder reads, so its preferences and its log are its own; a typo in a key is told the right key.
+TEST(RunCommandTest, ANewGameRunsWithItsOwnSettings) {
+    TestSupport::TempDir dir;
+    const std::string game = (dir.Path() / "Tile Game").string();
+    const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir.Path() / "cache").string(),
+                                          "XDG_DATA_HOME=" + (dir.Path() / "data").string()};
+    ASSERT_EQ(RunKestrune({"new", game}).exitCode, 0);
+    std::ifstream in(dir.Path() / "Tile Game/settings.json");
+    const std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(settings.find("\"productName\": \"Tile Game\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"identifier\": \"com.example.tile_game\""), std::string::npos) << settings;
+
+    auto r = RunKestrune({"run", game, "--headless", "--fixed-dt", "0.02"}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Hello from Tile Game"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "data/com.example.tile_game")) << "its own data";
+
+    std::ofstream(dir.Path() / "Tile Game/settings.json") << R"({"productNme": "Tiles", "audo": "null"})";
+    auto typo = RunKestrune({"run", game, "--headless", "--frames", "2"}, env);
+    EXPECT_EQ(typo.exitCode, 0) << typo.err;
+    EXPECT_NE(typo.err.find("unknown key \"productNme\" in " + game +
+                            "/settings.json (did you mean "
+                            "\"productName\"?)"),
+              std::string::npos)
+        << typo.err;
+    EXPECT_NE(typo.err.find("(did you mean \"audio\"?)"), std::string::npos) << typo.err;
+}
+
+// --width and --height size the window, or with --headless the screen a screenshot shows.
+TEST(RunCommandTest, WidthAndHeightSizeTheScreen) {
+    TestSupport::TempDir dir;
+    const std::string content = PackDemo(dir);
+    for (const auto& [given, expected] :
+         std::vector<std::pair<std::vector<std::string>, std::pair<int, int>>>{
+             {{"--width", "1080", "--height", "1920"}, {1080, 1920}}, {{"--width", "667"}, {667, 375}}}) {
+        const auto shot = dir.Path() / "shot.png";
+        std::vector<std::string> args = {"run",      "--content", content,        "--headless",
+                                         "--frames", "2",         "--screenshot", shot.string()};
+        args.insert(args.end(), given.begin(), given.end());
+        auto r = RunKestrune(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::ifstream png(shot, std::ios::binary);
+        unsigned char header[24] = {};
+        png.read(reinterpret_cast<char*>(header), sizeof header);
+        auto be32 = [&](int at) {
+            return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+        };
+        EXPECT_EQ(std::make_pair(be32(16), be32(20)), expected) << testing::PrintToString(given);
+    }
 }
 
 TEST(RunCommandTest, SettingsProblemsAreReported) {

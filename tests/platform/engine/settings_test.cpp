@@ -166,3 +166,31 @@ TEST(SettingsTest, MissingFileIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every listed key is one the parser reads, and a key a few letters off is told its right name.
+TEST(SettingsTest, EveryKeyIsKnownAndATypoIsToldTheNearestOne) {
+    for (std::string_view key : Settings::Keys()) {
+        const std::string value = key == "configServerPort" || key == "httpMaxBodySize" ? "1"
+                                  : key == "sdkStandIn"                                 ? "{}"
+                                  : key == "audio"                                      ? "\"null\""
+                                  : key == "identifier"                                 ? "\"com.example.x\""
+                                                                                        : "\"x\"";
+        const auto s = Settings::Parse("{\"" + std::string(key) + "\": " + value + "}", "game.json");
+        EXPECT_TRUE(s.unknownKeys.empty()) << key;
+        EXPECT_EQ(Settings::NearestKey(key), key);
+    }
+    for (const auto& [typo, nearest] :
+         std::vector<std::pair<std::string, std::string>>{{"productNme", "productName"},
+                                                          {"Identifier", "identifier"},
+                                                          {"audo", "audio"},
+                                                          {"hmac_key", "hmacKey"},
+                                                          {"configserverport", "configServerPort"},
+                                                          {"colour", ""},
+                                                          {"x", ""}}) {
+        EXPECT_EQ(Settings::NearestKey(typo), nearest) << typo;
+    }
+}
+
+}  // namespace

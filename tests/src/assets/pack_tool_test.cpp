@@ -376,12 +376,13 @@ TEST_F(PackToolTest, ALinkInsideTheTreeIsPacked) {
     EXPECT_NE(r.output.find("Assets/Game/Lua/Alias.lua"), std::string::npos) << r.output;
 }
 
-TEST(PackToolArguments, MissingArgumentsExitTwoWithUsage) {
+TEST(PackToolArguments, MissingArgumentsExitTwoWithAPointerToTheOptions) {
     for (const char* args : {"pack", "pack only-source", "pack a b --platform", "pack a b --bogus"}) {
         auto r = RunKestrune(args);
         EXPECT_EQ(r.exitCode, 2) << args << ": " << r.output;
-        EXPECT_NE(r.output.find("pack"), std::string::npos) << args;
-        EXPECT_NE(r.output.find("Usage"), std::string::npos) << args << ": " << r.output;
+        EXPECT_NE(r.output.find("run 'kestrune pack --help' for the options"), std::string::npos)
+            << args << ": " << r.output;
+        EXPECT_EQ(r.output.find("Usage"), std::string::npos) << args << ": " << r.output;
     }
 }
 
