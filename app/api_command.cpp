@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "lua/lua_manager.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/api_record.hpp"
 #include "luabind/api_stubs.hpp"
 #include "luabind/state.hpp"
@@ -25,7 +26,7 @@ int Api(const ApiArguments& args) {
         // The same registrations as the game's state, recorded; no content and no game script is needed.
         LuaBind::Api::StartRecording();
         LuaBind::LuaState state;
-        Core::Lua::LuaManager::BindApi(state);
+        Core::Lua::BindApi(state);
         const int files = LuaBind::WriteLuaLSStubs(state, args.luals);
         std::printf("Wrote %d LuaLS stub files to %s\n", files, args.luals.string().c_str());
         return 0;

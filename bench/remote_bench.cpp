@@ -24,6 +24,7 @@
 #include "core/main_thread_caller.hpp"
 #include "engine/runtime.hpp"
 #include "lua/lua_manager.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/state.hpp"
 #include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
@@ -96,7 +97,7 @@ struct Host {
         std::filesystem::path folder;
         runtime = std::make_unique<Engine::Runtime>(BenchSupport::QuietRuntimeOptions("remote", folder));
         Core::MainThreadCaller::SetupTicker();
-        Core::Lua::LuaManager::BindApi(state);
+        Core::Lua::BindApi(state);
     }
     // Runs `script` with the port as its argument, then frames until it has set `done`.
     void Run(const char* script, int port) {

@@ -11,7 +11,7 @@
 
 #include "engine/headless_backend.hpp"
 #include "engine/runtime.hpp"
-#include "lua/script_api.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/engine_types.hpp"
 #include "luabind/state.hpp"
 #include "support/bench_runtime.hpp"

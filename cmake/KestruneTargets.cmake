@@ -48,6 +48,26 @@ function(kestrune_library name)
   kestrune_layer_roots(roots ${CMAKE_CURRENT_SOURCE_DIR})
   target_include_directories(${name} PUBLIC ${roots})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY KESTRUNE_LIBRARIES ${name})
+endfunction()
+
+# Writes the libraries and what each links among them ("library: link link ...") to `file`, read from
+# the targets themselves once every folder has been added; the layer tests check it has no cycle.
+function(kestrune_write_library_graph file)
+  get_property(libraries GLOBAL PROPERTY KESTRUNE_LIBRARIES)
+  set(text "")
+  foreach(library IN LISTS libraries)
+    get_target_property(links ${library} LINK_LIBRARIES)
+    set(own "")
+    foreach(link IN LISTS links)
+      if(link IN_LIST libraries)
+        list(APPEND own ${link})
+      endif()
+    endforeach()
+    list(JOIN own " " own)
+    string(APPEND text "${library}: ${own}\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
 endfunction()
 
 # kestrune_test(<name> LABELS ... SOURCES ... DEPS ...): one GoogleTest program, its cases labelled.

@@ -10,6 +10,7 @@
 #include "engine/runtime.hpp"
 #include "lua/lua_manager.hpp"
 #include "net/remote_manager.hpp"
+#include "script_api/script_api.hpp"
 #include "sdk/ad_manager.hpp"
 #include "sdk/sdk_manager.hpp"
 #include "uipkg/ui_root.hpp"
@@ -45,6 +46,7 @@ void Main::Startup() {
     // 6. UI packages from the "UI" content group.
     Core::UIPackage::UIPackageManager::GetInstance();
     // 7. The Lua state with the native modules and the script API; no game script runs yet.
+    Core::Lua::LuaManager::SetApiBinder(&Core::Lua::BindApi);
     Core::Lua::LuaManager::GetInstance();
     // 8. The registry of named remotes.
     Core::Net::RemoteManager::GetInstance();

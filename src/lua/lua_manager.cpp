@@ -1,14 +1,12 @@
 #include "lua/lua_manager.hpp"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "engine/node.hpp"
 #include "lua/lua_helper.hpp"
 #include "lua/lua_print.hpp"
-#include "lua/script_api.hpp"
-#include "luabind/delegate_factory.hpp"
-#include "luabind/engine_types.hpp"
 #include "luabind/native_modules.hpp"
 #include "luabind/runtime_script.hpp"
 #include "luabind/script_exception.hpp"
@@ -35,15 +33,19 @@ void LuaManager::OpenLibs() {
     InstallPrint(*luaState);
 }
 
-void LuaManager::Bind() {
-    BindApi(*luaState);
+namespace {
+LuaManager::ApiBinder apiBinder = nullptr;
+}  // namespace
+
+void LuaManager::SetApiBinder(ApiBinder binder) noexcept {
+    apiBinder = binder;
 }
 
-void LuaManager::BindApi(LuaBind::LuaState& state) {
-    LuaBind::RegisterEngineTypes(state);
-    BindScriptApi(state);
-    LuaBind::DelegateFactory::Init();
-    LuaBind::DelegateFactory::Register<HttpCompletedAction>("ok, text, url");
+void LuaManager::Bind() {
+    // The script API sits above every subsystem, this manager among them: it is handed in, not linked.
+    if (!apiBinder)
+        throw std::logic_error("the Lua manager has no script API to bind: call SetApiBinder first");
+    apiBinder(*luaState);
 }
 
 void LuaManager::StartLua() {

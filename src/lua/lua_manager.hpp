@@ -25,9 +25,11 @@ class LuaManager : public ComponentSingleton<LuaManager> {
     // not return a table) throws LuaBind::LuaScriptException with the Lua message and traceback.
     void StartLua();
 
-    // Everything Bind registers: the engine types, the script API and the delegate factory's types.
-    // Also what `kestrune api` documents.
-    static void BindApi(LuaBind::LuaState& state);
+    // What binds the state's API (the engine types, the script API, the delegate types): the start-up
+    // sets it before the manager is made (Core::Lua::BindApi), since the script API lies above this
+    // library. A manager made without one fails to start, saying so.
+    using ApiBinder = void (*)(LuaBind::LuaState& state);
+    static void SetApiBinder(ApiBinder binder) noexcept;
 
     LuaBind::LuaState* LuaState() const noexcept { return luaState.get(); }
     const LuaBind::LuaTable& LuaMain() const noexcept { return luaMain; }

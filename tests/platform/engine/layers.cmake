@@ -6,3 +6,14 @@ add_test(NAME LayersTest.EachLibrarySeesOnlyItsLayerAndThoseBelow
           "-DLUAMODS_FLAGS=-I$<JOIN:$<TARGET_PROPERTY:kestrune_luamod_struct,INCLUDE_DIRECTORIES>, -I>"
           -DDIR=${CMAKE_CURRENT_SOURCE_DIR}/layers -P ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_layers.cmake)
 set_tests_properties(LayersTest.EachLibrarySeesOnlyItsLayerAndThoseBelow PROPERTIES LABELS unit)
+# What the libraries link, as the build's targets have it: no library reaches itself.
+add_test(NAME LayersTest.NoLibraryLinksItselfThroughOthers
+  COMMAND ${CMAKE_COMMAND} -DGRAPH=${PROJECT_BINARY_DIR}/library_graph.txt
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_cycles.cmake)
+# The check itself, on a graph with the cycle the Lua host and the SDK once had.
+add_test(NAME LayersTest.ACycleIsFoundAndNamed
+  COMMAND ${CMAKE_COMMAND} -DGRAPH=${CMAKE_CURRENT_SOURCE_DIR}/layers/cycle_graph.txt
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_cycles.cmake)
+set_tests_properties(LayersTest.NoLibraryLinksItselfThroughOthers PROPERTIES LABELS unit)
+set_tests_properties(LayersTest.ACycleIsFoundAndNamed PROPERTIES LABELS unit
+  PASS_REGULAR_EXPRESSION "library cycle: kestrune_lua -> kestrune_sdk -> kestrune_lua")

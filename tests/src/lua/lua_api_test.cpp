@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lua/lua_manager.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/api_record.hpp"
 #include "luabind/api_stubs.hpp"
 #include "luabind/state.hpp"
@@ -23,7 +24,7 @@ const std::map<std::string, std::string>& Stubs(LuaBind::LuaState** keep = nullp
     static const std::unique_ptr<LuaBind::LuaState> state = [] {
         LuaBind::Api::StartRecording();
         auto s = std::make_unique<LuaBind::LuaState>();
-        Core::Lua::LuaManager::BindApi(*s);
+        Core::Lua::BindApi(*s);
         return s;
     }();
     static const std::map<std::string, std::string> stubs = LuaBind::GenerateLuaLSStubs(*state);

@@ -12,6 +12,7 @@
 #include "lua/lua_manager.hpp"
 #include "lua_content.hpp"
 #include "luabind/script_loader.hpp"
+#include "script_api/script_api.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
 #include "support/temp_dir.hpp"
@@ -52,6 +53,7 @@ class LuaHostTest : public ::testing::Test {
         auto options = TestSupport::TestRuntimeOptions(*dir);
         options.streamingAssetsDir = out;
         runtime = std::make_unique<Engine::Runtime>(std::move(options));
+        LuaManager::SetApiBinder(&Core::Lua::BindApi);
     }
     static void TearDownTestSuite() {
         runtime.reset();

@@ -11,6 +11,7 @@
 #include "engine/log.hpp"
 #include "engine/scene_manager.hpp"
 #include "lua/lua_manager.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/api_record.hpp"
 #include "luabind/api_stubs.hpp"
 #include "luabind/delegate_factory.hpp"
@@ -110,7 +111,7 @@ class ScriptContract : public ::testing::Test {
     static void SetUpTestSuite() {
         LuaBind::Api::StartRecording();
         state = std::make_unique<LuaBind::LuaState>();
-        Core::Lua::LuaManager::BindApi(*state);
+        Core::Lua::BindApi(*state);
         stubs = LuaBind::GenerateLuaLSStubs(*state);
     }
     static void TearDownTestSuite() { state.reset(); }

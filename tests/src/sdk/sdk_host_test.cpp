@@ -14,6 +14,7 @@
 #include "lua_content.hpp"
 #include "platform/web/frames.hpp"
 #include "platform/web/loopback_server.hpp"
+#include "script_api/script_api.hpp"
 #include "sdk/ad_manager.hpp"
 #include "sdk/ad_stand_in.hpp"
 #include "sdk/advertising.hpp"
@@ -79,6 +80,7 @@ class SdkHostTest : public ::testing::Test {
         options.settings.adAppId = "1234567";
         runtime = std::make_unique<Engine::Runtime>(std::move(options));
         Core::MainThreadCaller::SetupTicker();
+        Core::Lua::LuaManager::SetApiBinder(&Core::Lua::BindApi);
         Core::Lua::LuaManager::GetInstance();
     }
     static void TearDownTestSuite() {

@@ -4,6 +4,7 @@
 #include "console_view_fixture.hpp"
 #include "gui/input_field.hpp"
 #include "lua/lua_manager.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/state.hpp"
 
 namespace Core {
@@ -30,7 +31,7 @@ class ConsoleKeyboardTest : public ConsoleTest::ConsoleViewFixture {
     void SetUp() override {
         ConsoleViewFixture::SetUp();
         Console::Startup("{}", nullptr);
-        Lua::LuaManager::BindApi(state);
+        Lua::BindApi(state);
         state.DoString(kGame);
         Frames(2);
     }

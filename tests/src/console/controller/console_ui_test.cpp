@@ -7,7 +7,7 @@
 #include "console_view_fixture.hpp"
 #include "engine/renderer.hpp"
 #include "gui/drag_event_hook.hpp"
-#include "lua/script_api.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/state.hpp"
 
 namespace Core {

@@ -2,7 +2,7 @@
 
 #include "console/controller/console.hpp"
 #include "console/lua/lua_console.hpp"
-#include "lua/script_api.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/state.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"

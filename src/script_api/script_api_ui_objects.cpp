@@ -1,4 +1,4 @@
-#include "lua/script_api_uipkg.hpp"
+#include "script_api/script_api_ui_objects.hpp"
 
 #include "luabind/class_builder.hpp"
 #include "luabind/delegate_factory.hpp"

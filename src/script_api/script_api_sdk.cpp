@@ -1,5 +1,5 @@
 #include "core/component_singleton.hpp"
-#include "lua/script_api.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/class_builder.hpp"
 #include "sdk/ad_manager.hpp"
 #include "sdk/sdk_manager.hpp"

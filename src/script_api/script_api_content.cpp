@@ -2,7 +2,7 @@
 
 #include "assets/asset_manager.hpp"
 #include "assets/resources_manager.hpp"
-#include "lua/script_api.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/class_builder.hpp"
 
 namespace Core::Lua {

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "lua/lua_helper.hpp"
-#include "lua/script_api.hpp"
+#include "script_api/script_api.hpp"
 
 #include "luabind/class_builder.hpp"
 #include "net/connection.hpp"

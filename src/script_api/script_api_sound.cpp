@@ -2,7 +2,7 @@
 #include "audio/audio_clip.hpp"
 #include "audio/audio_source.hpp"
 #include "audio/audio_system.hpp"
-#include "lua/script_api.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/class_builder.hpp"
 
 namespace Core::Lua {

@@ -7,7 +7,7 @@
 #include "engine/material.hpp"
 #include "lua/lua_helper.hpp"
 #include "lua/lua_http_util.hpp"
-#include "lua/script_api.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/api_record.hpp"
 #include "luabind/class_builder.hpp"
 #include "luabind/class_tables.hpp"

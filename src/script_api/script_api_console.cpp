@@ -5,7 +5,7 @@
 #include "console/controller/console.hpp"
 #include "console/controller/info_windows.hpp"
 #include "console/lua/lua_console.hpp"
-#include "lua/script_api.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/class_builder.hpp"
 
 namespace Core::Lua {

@@ -17,7 +17,7 @@
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/screen.hpp"
-#include "lua/script_api.hpp"
+#include "script_api/script_api.hpp"
 #include "luabind/class_builder.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/delegate_factory.hpp"
