@@ -342,6 +342,50 @@ TEST_F(RemoteTest, SendsPastTheSendBoundAreRefusedUntilThePeerReads) {
     remote->Dispose();
 }
 
+TEST_F(RemoteTest, ACallbackMayDisposeOrDestroyItsRemote) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "disposed");
+        LoopbackServer server;
+        Peer peer(server, [](tcp::socket& s, const Peer&) {
+            std::string five;
+            for (int i = 0; i < 5; ++i)
+                five += Prefixed("u32be", "message " + std::to_string(i));
+            Write(s, five);
+            WaitForEnd(s);
+        });
+        const std::string name = destroy ? "self.destroyed" : "self.disposed";
+        std::weak_ptr<Remote> weak;
+        int received = 0, others = 0;
+        {
+            auto remote = Register(name);
+            weak = remote;
+            remote->SetFraming("u32be");
+            remote->OnReceive = [&, raw = remote.get()](const std::string&) {
+                ++received;
+                if (destroy) {
+                    RemoteManager::Instance()->UnRegister(name);  // the last owner: gone on return
+                } else {
+                    raw->Dispose();
+                }
+            };
+            remote->OnError = [&](const std::string&) { ++others; };
+            remote->OnDisconnect = [&] { ++others; };
+            remote->Connect("127.0.0.1", server.Port());
+        }
+        ASSERT_TRUE(FramesUntil([&] { return received > 0; }));
+        for (int frame = 0; frame < 10; ++frame)
+            Frame();
+        EXPECT_EQ(received, 1) << "nothing is delivered after Dispose";
+        EXPECT_EQ(others, 0);
+        if (destroy) {
+            EXPECT_TRUE(weak.expired());
+        } else {
+            ASSERT_FALSE(weak.expired());
+            EXPECT_EQ(weak.lock()->State(), RemoteState::Disconnect);
+        }
+    }
+}
+
 TEST_F(RemoteTest, SendAndSetFramingRules) {
     LoopbackServer server;
     std::vector<std::uint8_t> got;
