@@ -8,6 +8,7 @@
 #include "console/number_text.hpp"
 #include "engine/callback_label.hpp"
 #include "engine/exceptions.hpp"
+#include "engine/log.hpp"
 
 namespace Core::Log {
 
@@ -32,6 +33,17 @@ void Commander::AddMethod(const std::string& command, const std::string& annotat
                           Instance instance) {
     if (!method) return;
     auto it = commandIndex.find(command);
+    // A name the command line cannot give back as its first token could never be called.
+    if (it == commandIndex.end()) {
+        std::vector<std::string> tokens;
+        if (!splitter.TrySplitParameters(command, tokens) || tokens.size() != 1 || tokens[0] != command) {
+            Engine::Log::Warning(fmt::format(
+                "Console: command \"{}\" is not registered: a command name is one word, without spaces, "
+                "commas, quotes or brackets",
+                command.substr(0, 80)));
+            return;
+        }
+    }
     if (it == commandIndex.end()) {
         CommandInfo info{command, annotate, {}, {}};
         for (const ParameterDescriptor& p : method->GetParameters()) {
@@ -131,7 +143,8 @@ void Commander::Print(const std::string& message) const {
 
 bool Commander::ExecuteCommand(std::string_view text) {
     std::vector<std::string> tokens;
-    if (!splitter.TrySplitParameters(text, tokens)) {
+    std::vector<bool> unclosed;
+    if (!splitter.TrySplitParameters(text, tokens, &unclosed)) {
         if (print) Print(fmt::format("console command input text error:{0}", text));
         return false;
     }
@@ -161,7 +174,9 @@ bool Commander::ExecuteCommand(std::string_view text) {
         const std::string& token = tokens[i + 1];
         bool parsed = false;
         try {
-            parsed = TryParseArgument(token, parameterTypes[i], arguments[i]);
+            // A group the line never closes is text cut short, not a value: "(1,2" is no Vector3, a
+            // quote with no end no string.
+            parsed = !unclosed[i + 1] && TryParseArgument(token, parameterTypes[i], arguments[i]);
         } catch (const std::exception& e) {
             if (print)
                 Print(fmt::format("{0}->console method parse argument exception:{1} ", name, e.what()));
@@ -213,7 +228,9 @@ bool Commander::IsSupportedArrayType(Type type) const {
 bool Commander::TryParseArray(std::string_view input, Type type, Value& output) const {
     output = Value();
     std::vector<std::string> tokens;
-    if (!splitter.TrySplitParameters(input, tokens)) return false;
+    std::vector<bool> unclosed;
+    if (!splitter.TrySplitParameters(input, tokens, &unclosed)) return false;
+    if (std::find(unclosed.begin(), unclosed.end(), true) != unclosed.end()) return false;
     const Type elementType = type.ElementType();
     std::vector<Value> elements(tokens.size());
     for (std::size_t k = 0; k < tokens.size(); ++k) {

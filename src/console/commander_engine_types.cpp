@@ -1,4 +1,5 @@
 // The engine value types, scene nodes and components as console argument types.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -78,7 +79,9 @@ bool Commander::ParseType(std::string_view input, Type type, Value& output) {
 bool Commander::ParseFloatArray(std::string_view input, std::vector<float>& values) const {
     values.clear();
     std::vector<std::string> tokens;
-    if (!splitter.TrySplitParameters(input, tokens)) return true;
+    std::vector<bool> unclosed;
+    if (!splitter.TrySplitParameters(input, tokens, &unclosed)) return true;
+    if (std::find(unclosed.begin(), unclosed.end(), true) != unclosed.end()) return false;
     const Type single = Type::Of<float>();
     for (const std::string& token : tokens) {
         Value v;

@@ -2,8 +2,10 @@
 
 namespace Core::Log {
 
-bool ParametersSplitter::TrySplitParameters(std::string_view text, std::vector<std::string>& args) const {
+bool ParametersSplitter::TrySplitParameters(std::string_view text, std::vector<std::string>& args,
+                                            std::vector<bool>* unclosed) const {
     args.clear();
+    if (unclosed) unclosed->clear();
     if (text.empty()) return false;
     const std::size_t length = text.size();
     args.reserve(8);
@@ -14,6 +16,7 @@ bool ParametersSplitter::TrySplitParameters(std::string_view text, std::vector<s
         if (int d = FindStartGroupDelimiter(ch); d >= 0) {
             const std::size_t e = FindEndGroupDelimiter(d, text, i + 1);
             args.emplace_back(text.substr(i + 1, e - (i + 1)));
+            if (unclosed) unclosed->push_back(e == length);
             i = e;
             if (e + 1 < length && IsDelimiter(text[e + 1])) i = e + 1;
             continue;
@@ -22,6 +25,7 @@ bool ParametersSplitter::TrySplitParameters(std::string_view text, std::vector<s
         std::size_t end = a;
         if (IsDelimiter(text[a - 1])) --end;
         args.emplace_back(text.substr(i, end - i));
+        if (unclosed) unclosed->push_back(false);
         i = a;
     }
     return !args.empty();

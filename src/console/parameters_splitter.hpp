@@ -18,8 +18,11 @@ class ParametersSplitter {
     const std::array<std::string, 5> GroupDelimiters{"\"\"", "''", "{}", "()", "[]"};
 
     // True with at least one token in `args`; false with `args` empty when `text` is empty or holds
-    // nothing but separators.
-    bool TrySplitParameters(std::string_view text, std::vector<std::string>& args) const;
+    // nothing but separators. `unclosed`, when given, receives for each token whether it is a group
+    // that the text never closes ("(1,2" or a quote with no second one): such a token stands for text
+    // cut short, which the registry refuses as an argument.
+    bool TrySplitParameters(std::string_view text, std::vector<std::string>& args,
+                            std::vector<bool>* unclosed = nullptr) const;
     // Where an ungrouped token that started before `startIndex` ends: the nearest space from
     // `startIndex` on when any space follows, else the nearest comma, else the text's length.
     std::size_t FindDelimiter(std::string_view text, std::size_t startIndex) const;

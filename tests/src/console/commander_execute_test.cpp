@@ -22,6 +22,8 @@ TEST_P(ExecuteMessageTest, FailsWithTheMessage) {
     p.commander.AddCommand("cmd", "one integer", [&calls](int) { ++calls; });
     p.commander.AddCommand("vec", "", [&calls](Engine::Vector3) { ++calls; });
     p.commander.AddCommand("none", "", [&calls] { ++calls; });
+    p.commander.AddCommand("text", "", [&calls](std::string) { ++calls; });
+    p.commander.AddCommand("list", "", [&calls](std::vector<int>) { ++calls; });
     EXPECT_FALSE(p.commander.ExecuteCommand(GetParam().line));
     EXPECT_EQ(calls, 0);
     ASSERT_EQ(p.lines.size(), 1u);
@@ -49,7 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "cmd->console method argument:99999999999 parse type:std::int32_t fail"},
         MessageCase{"vec (1,2,3,4)", "vec->console method parse argument exception:Invalid Vector3 index! "},
         MessageCase{"vec (1,x)", "vec->console method argument:1,x parse type:Engine::Vector3 fail"},
-        MessageCase{"vec {{{{((((", "vec->console method argument:{{{(((( parse type:Engine::Vector3 fail"}));
+        MessageCase{"vec {{{{((((", "vec->console method argument:{{{(((( parse type:Engine::Vector3 fail"},
+        // Groups the line never closes are text cut short, whatever the type.
+        MessageCase{"vec (1,2", "vec->console method argument:1,2 parse type:Engine::Vector3 fail"},
+        MessageCase{"vec \"(1,2\"", "vec->console method argument:(1,2 parse type:Engine::Vector3 fail"},
+        MessageCase{"text \"unterminated",
+                    "text->console method argument:unterminated parse type:std::string fail"},
+        MessageCase{"text 'half", "text->console method argument:half parse type:std::string fail"},
+        MessageCase{"list [1,2",
+                    "list->console method argument:1,2 parse type:std::vector<std::int32_t> fail"}));
 
 TEST(CommanderExecute, RunsEveryHandlerInOrderWithTheFirstHandlersArguments) {
     Printed p;

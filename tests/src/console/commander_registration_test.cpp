@@ -4,6 +4,7 @@
 
 #include "commander_fixture.hpp"
 #include "engine/node.hpp"
+#include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
 
 using namespace Core::Log;
@@ -16,6 +17,26 @@ struct Player {
     void SetHp(int v) { hp = v; }
     void Add(int v) { hp += v; }
 };
+
+// A name no command line can give back as its first token could never be called: it is refused with a
+// warning, and the names that can be typed still register.
+TEST(CommanderRegistration, NamesThatCannotBeTypedAreRefusedWithAWarning) {
+    Printed p;
+    TestSupport::LogCapture log;
+    int calls = 0;
+    for (const char* name : {"", "sp ace", "a,b", "\"quoted\"", "(x)"}) {
+        p.commander.AddCommand(name, "", [&calls] { ++calls; });
+        EXPECT_EQ(p.commander.FindInfo(name), nullptr) << name;
+        EXPECT_EQ(log.CountContaining(std::string("Console: command \"") + name + "\" is not registered"), 1u)
+            << name;
+    }
+    EXPECT_TRUE(p.commander.Infos().empty());
+    for (const char* name : {"spawn", "god-mode", "x.y", "数"}) {
+        p.commander.AddCommand(name, "", [&calls] { ++calls; });
+        EXPECT_TRUE(p.commander.ExecuteCommand(name)) << name;
+    }
+    EXPECT_EQ(calls, 4);
+}
 
 TEST(CommanderRegistration, MemberFunctionsRunOnTheirInstance) {
     Printed p;
