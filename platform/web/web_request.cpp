@@ -65,6 +65,24 @@ int CountSend(void* sends, char*, char*, int, int) noexcept {
     return CURL_PREREQFUNC_OK;
 }
 
+// Response headers are small; more than this (over every redirect) is refused, so that a server cannot
+// make the transfer hold headers without bound.
+constexpr std::size_t kMaxHeaderBytes = 256u << 10;
+
+std::string HeadersTooLargeText() {
+    return fmt::format(
+        "the response headers are larger than the limit ({} KiB in all, {} KiB a line); the transfer was "
+        "stopped",
+        kMaxHeaderBytes >> 10, CURL_MAX_HTTP_HEADER >> 10);
+}
+
+// libcurl's header callback: counts the bytes and stops the transfer (a short count) past the limit.
+std::size_t CountHeader(char*, std::size_t size, std::size_t count, void* total) noexcept {
+    std::size_t& bytes = *static_cast<std::size_t*>(total);
+    bytes += size * count;
+    return bytes > kMaxHeaderBytes ? 0 : size * count;
+}
+
 }  // namespace
 
 struct WebRequest::Transfer {
@@ -74,6 +92,7 @@ struct WebRequest::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     ResponseBody body;
     int sends = 0;  // times libcurl sent the request
+    std::size_t headerBytes = 0;
 
     explicit Transfer(std::size_t maxBody) : body(maxBody) {}
 
@@ -224,6 +243,8 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
     curl.easy_setopt(easy, CURLOPT_PREREQDATA, &transfer_->sends);
     curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ResponseBody::WriteCallback);
     curl.easy_setopt(easy, CURLOPT_WRITEDATA, &transfer_->body);
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CountHeader);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, &transfer_->headerBytes);
     // A declared length above the limit fails before any of the body is read.
     curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
 
@@ -279,6 +300,12 @@ void WebRequest::Finish(int curlCode, const std::string& failure) {
     } else if (code != CURLE_OK && transfer_ && transfer_->body.GetStatus() != ResponseBody::Status::Ok) {
         networkError_ = true;
         error_ = transfer_->body.ErrorText();
+        body_.clear();
+    } else if (transfer_ && ((code != CURLE_OK && transfer_->headerBytes > kMaxHeaderBytes) ||
+                             // libcurl's own limit on one header line, which it reports as no memory.
+                             (code == CURLE_OUT_OF_MEMORY && responseCode_ > 0 && body_.empty()))) {
+        networkError_ = true;
+        error_ = HeadersTooLargeText();
         body_.clear();
     } else if (code == CURLE_FILESIZE_EXCEEDED && transfer_) {
         networkError_ = true;

@@ -44,6 +44,15 @@ void Routes(httplib::Server& server) {
     server.Get("/declared", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(300000, 'd'), "application/octet-stream");
     });
+    server.Get("/many-headers", [](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 600; ++i)
+            res.set_header("X-Header-" + std::to_string(i), std::string(1000, 'h'));
+        res.set_content("small", "text/plain");
+    });
+    server.Get("/long-header", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("X-Long", std::string(1 << 20, 'l'));
+        res.set_content("small", "text/plain");
+    });
     server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.body, "text/plain");
     });
@@ -283,6 +292,21 @@ TEST_F(WebRequestTest, ABodyOverTheLimitStopsTheTransfer) {
     EXPECT_EQ(atLimit->Text().size(), 300000u);
     EXPECT_EQ(WebRequest::Get("http://x/")->MaxBodySize(), runtime->Options().settings.httpMaxBodySize);
     EXPECT_THROW(WebRequest::Get("http://x/")->MaxBodySize(0), Engine::ArgumentOutOfRangeException);
+}
+
+// Headers that would be held without bound (many, or one huge line) stop the transfer with the limit.
+TEST_F(WebRequestTest, ResponseHeadersOverTheLimitStopTheTransfer) {
+    for (const char* path : {"/many-headers", "/long-header"}) {
+        SCOPED_TRACE(path);
+        auto request = WebRequest::Get(server.Url(path));
+        SendAndWait(request);
+        EXPECT_TRUE(request->IsNetworkError());
+        EXPECT_EQ(
+            request->Error(),
+            "the response headers are larger than the limit (256 KiB in all, 100 KiB a line); the transfer "
+            "was stopped");
+        EXPECT_EQ(request->Text(), "");
+    }
 }
 
 // Nothing thrown while storing a chunk reaches libcurl: the chunk stops the transfer instead.
