@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -90,11 +92,15 @@ TEST_F(ProfilerTest, LongDetailsAreCutAndAFullRingCountsWhatItDrops) {
 TEST_F(ProfilerTest, EachThreadRecordsIntoItsOwnRingUnderItsNameAndRingsAreReused) {
     Engine::Profiler::Enable(true);
     constexpr int kThreads = 4, kScopes = 2000;
+    // A round's threads all hold their rings at once (none ends before every one has its ring), so the
+    // first round makes exactly one ring per thread whatever the scheduling, and the second needs no more.
     auto work = [](int round) {
+        auto holding = std::make_shared<std::latch>(std::ptrdiff_t{kThreads});
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back([t, round] {
+            threads.emplace_back([t, round, holding] {
                 Engine::Profiler::NameThread("Worker " + std::to_string(round * kThreads + t));
+                holding->arrive_and_wait();
                 for (int i = 0; i < kScopes; ++i) {
                     KESTRUNE_PROFILE_SCOPE("work");
                 }
