@@ -97,8 +97,15 @@ KC.addPanel({
     }
 
     function row(record) {
-      const line = kc.el('div', { class: 'line' }, kc.el('span', { class: 'time' }, record.t));
-      kc.richText(line, record.m);
+      // As in the game, a line that starts with a colour shows its time in that colour too.
+      const line = kc.el('div', { class: 'line' });
+      const head = /^<color=#[0-9a-zA-Z]{6,8}>/.exec(record.m);
+      if (head) {
+        kc.richText(line, head[0] + record.t + ' ' + record.m.slice(head[0].length));
+      } else {
+        line.append(kc.el('span', { class: 'time' }, record.t));
+        kc.richText(line, record.m);
+      }
       const body = kc.el('div', { class: 'body' }, line);
       const node = kc.el('div', { class: 'log-row', 'data-level': kc.LEVELS[record.l] }, kc.icon(kc.ICONS[record.l]), body);
       if (collapse && record.l !== 5) {

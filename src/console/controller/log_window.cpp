@@ -212,6 +212,7 @@ std::size_t LogWindow::DrainThreadLogs() {
         AppendLogInfo(std::move(info));
     }
     FlushView();
+    if (recordListener.batchEnd) recordListener.batchEnd();
     return taken;
 }
 
@@ -222,7 +223,7 @@ void LogWindow::AppendLogInfo(LogInfo log) {
 }
 
 void LogWindow::OnAppended(const LogInfo& info) {
-    if (recordListener) recordListener(info);
+    if (recordListener.record) recordListener.record(info);
     ++logCountMap[static_cast<int>(info.level)];
     pendingCounts |= 1u << static_cast<int>(info.level);
     bool wasFull = viewLogs.IsFull();
@@ -289,6 +290,7 @@ void LogWindow::OnFilterLogs() {
 void LogWindow::Restore(std::vector<LogInfo> logs) {
     for (auto& log : logs)
         AppendLogInfo(std::move(log));
+    if (recordListener.batchEnd) recordListener.batchEnd();
 }
 
 void LogWindow::SystemPrint(const std::string& content) {
@@ -297,7 +299,8 @@ void LogWindow::SystemPrint(const std::string& content) {
     info.text = fmt::format("<color=#1afa29>{}</color>", content);
     info.level = LogLevel::System;
     FlushView();
-    if (recordListener) recordListener(info);
+    if (recordListener.record) recordListener.record(info);
+    if (recordListener.batchEnd) recordListener.batchEnd();
     bool wasFull = viewLogs.IsFull();
     viewLogs.Push(std::move(info));
     RefreshLogList(wasFull);

@@ -71,9 +71,13 @@ class LogWindow : public BaseWindow {
     void SystemPrint(const std::string& content);
     // Main thread: appends records kept from an earlier log (a game restarted in place), oldest first.
     void Restore(std::vector<LogInfo> logs);
-    // Main thread: told of every record as it joins the history and of every System line, for a log
-    // reader outside the console's own screen (the remote console). One listener; none removes it.
-    using RecordListener = std::function<void(const LogInfo&)>;
+    // Main thread: told of every record as it joins the history and of every System line, then of the
+    // end of each batch of them (a frame's drain, a System line), for a log reader outside the console's
+    // own screen (the remote console). One listener; an empty one removes it.
+    struct RecordListener {
+        std::function<void(const LogInfo&)> record;
+        std::function<void()> batchEnd;
+    };
     void SetRecordListener(RecordListener listener) { recordListener = std::move(listener); }
     // The saved text of the history: each record's text form followed by a line break.
     std::string SaveText() const;

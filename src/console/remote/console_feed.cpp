@@ -28,9 +28,14 @@ ConsoleFeed::~ConsoleFeed() {
     Attach(nullptr);
 }
 
-std::string ConsoleFeed::LogEventData(const LogInfo& info) {
-    std::string data;
-    data.reserve(info.text.size() + (info.stackTrace ? info.stackTrace->size() : 0) + 64);
+namespace {
+
+// A batch larger than this goes out before its frame ends, so that no entry of the ring grows huge.
+constexpr std::size_t kMaxBatchBytes = 256 * 1024;
+
+}  // namespace
+
+void ConsoleFeed::AppendLogEventData(std::string& data, const LogInfo& info) {
     data += "{\"t\":";
     AppendJsonString(data, info.dateTime);
     fmt::format_to(std::back_inserter(data), ",\"l\":{},\"m\":", static_cast<int>(info.level));
@@ -40,22 +45,34 @@ std::string ConsoleFeed::LogEventData(const LogInfo& info) {
         AppendJsonString(data, Cut(*info.stackTrace));
     }
     data += '}';
-    return data;
 }
 
 void ConsoleFeed::Attach(ConsoleController* controller) {
     if (controller == controller_) return;
-    if (controller_) controller_->GetLogWindow().SetRecordListener(nullptr);
+    if (controller_) controller_->GetLogWindow().SetRecordListener({});
+    OnBatchEnd();
     controller_ = controller;
     if (controller_) {
         maxLogNum_.store(controller_->GetLogWindow().MaxLogNum(), std::memory_order_relaxed);
-        controller_->GetLogWindow().SetRecordListener([this](const LogInfo& info) { OnRecord(info); });
+        controller_->GetLogWindow().SetRecordListener(
+            {[this](const LogInfo& info) { OnRecord(info); }, [this] { OnBatchEnd(); }});
     }
     PublishStatus(0);
 }
 
 void ConsoleFeed::OnRecord(const LogInfo& info) {
-    hub_.Publish("log", LogEventData(info));
+    batch_ += "event: log\ndata: ";
+    AppendLogEventData(batch_, info);
+    batch_ += "\n\n";
+    ++batchCount_;
+    if (batch_.size() > kMaxBatchBytes) OnBatchEnd();
+}
+
+void ConsoleFeed::OnBatchEnd() {
+    if (!batchCount_) return;
+    hub_.PublishBatch(std::move(batch_), batchCount_);
+    batch_.clear();
+    batchCount_ = 0;
 }
 
 void ConsoleFeed::Tick(std::int64_t frame) {

@@ -39,16 +39,19 @@ class ConsoleFeed {
     // Any thread: the attached console's log bound (1000 with none attached).
     int MaxLogNum() const noexcept { return maxLogNum_.load(std::memory_order_relaxed); }
 
-    // The "log" event's data for one record.
-    static std::string LogEventData(const LogInfo& info);
+    // The "log" event's data for one record, appended to `out`.
+    static void AppendLogEventData(std::string& out, const LogInfo& info);
 
   private:
     void OnRecord(const LogInfo& info);
+    void OnBatchEnd();
     void PublishStatus(std::int64_t frame);
 
     EventHub& hub_;
     ConsoleController* controller_ = nullptr;
     std::string fpsText_;
+    std::string batch_;  // the "log" events of the records since the last batch end
+    std::size_t batchCount_ = 0;
     std::atomic<int> maxLogNum_{1000};
     std::atomic<std::shared_ptr<const std::string>> status_;
 };

@@ -17,13 +17,22 @@ EventHub::~EventHub() {
     Close();
 }
 
+void EventHub::AppendEvent(std::string& out, std::string_view event, std::string_view data) {
+    out.append("event: ").append(event).append("\ndata: ").append(data).append("\n\n");
+}
+
 void EventHub::Publish(std::string_view event, std::string_view data) {
-    const std::uint64_t sequence = head_.load(std::memory_order_relaxed);
     std::string text;
     text.reserve(event.size() + data.size() + 16);
-    text.append("event: ").append(event).append("\ndata: ").append(data).append("\n\n");
-    const std::size_t size = text.size();
-    auto item = std::make_shared<const Item>(Item{sequence, std::move(text)});
+    AppendEvent(text, event, data);
+    PublishBatch(std::move(text), 1);
+}
+
+void EventHub::PublishBatch(std::string events, std::size_t count) {
+    const std::uint64_t sequence = head_.load(std::memory_order_relaxed);
+    const std::size_t size = events.size();
+    const std::uint64_t firstEvent = events_.load(std::memory_order_relaxed);
+    auto item = std::make_shared<const Item>(Item{sequence, firstEvent, std::move(events), count});
     if (auto old = slots_[sequence & mask_].exchange(std::move(item), std::memory_order_acq_rel))
         bytes_ -= old->text.size();
     bytes_ += size;
@@ -36,6 +45,7 @@ void EventHub::Publish(std::string_view event, std::string_view data) {
         ++tail;
     }
     tail_.store(tail, std::memory_order_release);
+    events_.store(firstEvent + count, std::memory_order_relaxed);
     head_.store(sequence + 1, std::memory_order_seq_cst);
     Wake();
 }
@@ -55,10 +65,17 @@ std::shared_ptr<Subscription> EventHub::Subscribe(std::size_t backlog) {
         bool expected = false;
         if (!readers_[k].used.compare_exchange_strong(expected, true)) continue;
         clients_.fetch_add(1, std::memory_order_relaxed);
-        std::uint64_t head = head_.load(std::memory_order_acquire);
-        std::uint64_t tail = tail_.load(std::memory_order_acquire);
-        std::uint64_t start = head > backlog ? std::max(tail, head - backlog) : tail;
-        return std::make_shared<Subscription>(*this, k, start);
+        // Back from the newest entry until the backlog's events are covered.
+        std::uint64_t start = head_.load(std::memory_order_acquire);
+        std::uint64_t nextEvent = events_.load(std::memory_order_relaxed);
+        const std::uint64_t tail = tail_.load(std::memory_order_acquire);
+        for (std::size_t events = 0; start > tail && events < backlog; --start) {
+            auto item = slots_[(start - 1) & mask_].load(std::memory_order_acquire);
+            if (!item || item->sequence != start - 1) break;
+            events += item->count;
+            nextEvent = item->firstEvent;
+        }
+        return std::make_shared<Subscription>(*this, k, start, nextEvent);
     }
     return nullptr;
 }
@@ -69,8 +86,8 @@ void EventHub::Close() {
         reader.wake.release();
 }
 
-Subscription::Subscription(EventHub& hub, int slot, std::uint64_t position)
-    : hub_(hub), slot_(slot), position_(position) {}
+Subscription::Subscription(EventHub& hub, int slot, std::uint64_t position, std::uint64_t nextEvent)
+    : hub_(hub), slot_(slot), position_(position), nextEvent_(nextEvent) {}
 
 Subscription::~Subscription() {
     EventHub::Reader& reader = hub_.readers_[slot_];
@@ -83,23 +100,18 @@ Subscription::~Subscription() {
 
 void Subscription::Collect(std::string& out, std::size_t maxBytes) {
     const std::uint64_t head = hub_.head_.load(std::memory_order_acquire);
-    const std::uint64_t tail = hub_.tail_.load(std::memory_order_acquire);
+    position_ = std::max(position_, hub_.tail_.load(std::memory_order_acquire));
+    // Entries overwritten or dropped before they were read show as a gap in the event numbers.
     std::uint64_t lost = 0;
-    if (position_ < tail) {
-        lost += tail - position_;
-        position_ = tail;
-    }
-    std::size_t startSize = out.size();
     std::string events;
-    while (position_ < head && out.size() - startSize + events.size() < maxBytes) {
+    while (position_ < head && events.size() < maxBytes) {
         std::shared_ptr<const EventHub::Item> item =
             hub_.slots_[position_ & hub_.mask_].load(std::memory_order_acquire);
-        if (!item || item->sequence != position_) {
-            ++lost;  // overwritten since the head was read
-        } else {
-            events.append(item->text);
-        }
         ++position_;
+        if (!item || item->sequence != position_ - 1) continue;
+        if (item->firstEvent > nextEvent_) lost += item->firstEvent - nextEvent_;
+        nextEvent_ = item->firstEvent + item->count;
+        events.append(item->text);
     }
     if (lost) {
         lostTotal_ += lost;

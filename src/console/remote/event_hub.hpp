@@ -33,6 +33,10 @@ class EventHub {
 
     // One thread at a time (the main thread). `data` is one line of JSON.
     void Publish(std::string_view event, std::string_view data);
+    // The same for `count` events already in their text form ("event: NAME\ndata: JSON\n\n" each),
+    // held as one entry: a frame's lines cost one hand-over, not one each.
+    void PublishBatch(std::string events, std::size_t count);
+    static void AppendEvent(std::string& out, std::string_view event, std::string_view data);
 
     // Any thread. A reader that starts with at most `backlog` of the newest events, or null while
     // MAX_CLIENTS readers exist or after Close.
@@ -43,14 +47,17 @@ class EventHub {
     void Close();
     bool Closed() const noexcept { return closed_.load(std::memory_order_acquire); }
 
-    std::uint64_t Published() const noexcept { return head_.load(std::memory_order_acquire); }
+    // Events published so far.
+    std::uint64_t Published() const noexcept { return events_.load(std::memory_order_relaxed); }
     std::size_t RetainedBytes() const noexcept { return bytes_; }  // producer thread
 
   private:
     friend class Subscription;
     struct Item {
         std::uint64_t sequence;
-        std::string text;  // the whole event: "event: NAME\ndata: JSON\n\n"
+        std::uint64_t firstEvent;  // the number of events published before it
+        std::string text;          // the events: "event: NAME\ndata: JSON\n\n" each
+        std::size_t count;         // how many
     };
     struct Reader {
         std::atomic<bool> used{false};
@@ -64,18 +71,20 @@ class EventHub {
     std::size_t mask_;
     std::size_t byteBudget_;
     std::unique_ptr<std::atomic<std::shared_ptr<const Item>>[]> slots_;
-    std::atomic<std::uint64_t> head_{0};  // the next sequence number
-    std::atomic<std::uint64_t> tail_{0};  // the oldest sequence number still held
-    std::size_t bytes_ = 0;               // producer thread only
+    std::atomic<std::uint64_t> head_{0};    // the next sequence number
+    std::atomic<std::uint64_t> tail_{0};    // the oldest sequence number still held
+    std::atomic<std::uint64_t> events_{0};  // events published, written before head_
+    std::size_t bytes_ = 0;                 // producer thread only
     std::array<Reader, MAX_CLIENTS> readers_;
     std::atomic<int> clients_{0};
     std::atomic<bool> closed_{false};
 };
 
 // One page's position in the hub. Its server thread reads; dropping it frees the client's place.
+// Positions count entries; what a reader lost is told in events.
 class Subscription {
   public:
-    Subscription(EventHub& hub, int slot, std::uint64_t position);
+    Subscription(EventHub& hub, int slot, std::uint64_t position, std::uint64_t nextEvent);
     ~Subscription();
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
@@ -90,7 +99,8 @@ class Subscription {
 
     EventHub& hub_;
     int slot_;
-    std::uint64_t position_;
+    std::uint64_t position_;   // the next entry
+    std::uint64_t nextEvent_;  // the number of the next event, to tell how many were lost
     std::uint64_t lostTotal_ = 0;
 };
 

@@ -222,6 +222,20 @@ TEST_F(RemoteConsoleTest, EightPagesStreamAndTheNinthGets503) {
     EXPECT_TRUE(late.Read(5s, "\r\n\r\n").starts_with("HTTP/1.1 200"));
 }
 
+// Sanitizers keep freed memory (ASan's quarantine) and shadow every address touched (TSan), so resident
+// memory says nothing there; they run fewer lines, for the races and the errors.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Resident memory, from /proc.
 std::size_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -239,7 +253,7 @@ TEST_F(RemoteConsoleTest, APageThatReadsNothingCostsNeitherMemoryNorFrames) {
         Engine::Log::Info("warm-up line");
     runtime->Step();
     const std::size_t before = ResidentBytes();
-    constexpr int kLines = 1000000, kPerFrame = 10000;
+    const int kLines = kSanitized ? 100000 : 1000000, kPerFrame = 10000;
     std::string line = "a line the game logs, number ";
     for (int k = 0; k < kLines; ++k) {
         line.resize(29);
@@ -248,10 +262,12 @@ TEST_F(RemoteConsoleTest, APageThatReadsNothingCostsNeitherMemoryNorFrames) {
         if (k % kPerFrame == kPerFrame - 1) runtime->Step();  // the frame goes on: nothing waits for the page
     }
     runtime->Step();
-    EXPECT_EQ(remote->Hub().Published() >= static_cast<std::uint64_t>(kLines), true);
+    EXPECT_GE(remote->Hub().Published(), static_cast<std::uint64_t>(kLines));
     EXPECT_LE(remote->Hub().RetainedBytes(), std::size_t{8} << 20);
     const std::size_t grown = ResidentBytes() > before ? ResidentBytes() - before : 0;
-    EXPECT_LT(grown, std::size_t{64} << 20) << "resident memory grew by " << grown << " bytes";
+    // Kept, the lines would take over 120 MiB; the allocator's own slack stays well below 48.
+    if (!kSanitized)
+        EXPECT_LT(grown, std::size_t{48} << 20) << "resident memory grew by " << grown << " bytes";
 }
 
 TEST_F(RemoteConsoleTest, APostedCommandRunsOnTheMainThreadAndItsResultComesBackInTheStream) {
@@ -315,6 +331,22 @@ TEST_F(RemoteConsoleTest, TheStreamStaysOpenWhileTheGameRestartsItsConsole) {
     std::string events = stream.Read(5s, "after the restart");
     EXPECT_NE(events.find("\"maxLogNum\":20,\"console\":true"), std::string::npos) << events;
     EXPECT_NE(events.find("after the restart"), std::string::npos) << events;
+}
+
+TEST_F(RemoteConsoleTest, APageThatConnectsLateGetsTheNewestLinesUpToTheLogsBound) {
+    // Two frames of 60 lines; the console keeps 50, so the page gets the second frame's (whole frames
+    // go out together; the page keeps the newest 50).
+    for (const char* name : {"old line ", "new line "}) {
+        for (int k = 0; k < 60; ++k)
+            Engine::Log::Info(name + std::to_string(k) + ".");
+        runtime->Step();
+    }
+    RawClient stream(port);
+    stream.Send(StreamRequest(Host(), remote->Token()));
+    std::string events = stream.Read(5s, "new line 59.");
+    EXPECT_NE(events.find("new line 0."), std::string::npos) << events;
+    EXPECT_NE(events.find("new line 59."), std::string::npos) << events;
+    EXPECT_EQ(events.find("old line"), std::string::npos) << events;
 }
 
 TEST_F(RemoteConsoleTest, SaveLogIsTheTextOfAllLog) {

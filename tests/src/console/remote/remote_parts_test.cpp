@@ -131,6 +131,24 @@ TEST(EventHubTest, AReaderThatFallsBehindIsToldHowManyItLost) {
     EXPECT_EQ(ReadAll(*reader), "event: log\ndata: 20\n\n");
 }
 
+TEST(EventHubTest, BatchesCountTheirEvents) {
+    EventHub hub(4, 1 << 20);
+    auto reader = hub.Subscribe(0);
+    for (int k = 0; k < 6; ++k) {
+        std::string batch;
+        for (int n = 0; n < 3; ++n)
+            EventHub::AppendEvent(batch, "log", std::to_string(k * 3 + n));
+        hub.PublishBatch(std::move(batch), 3);
+    }
+    EXPECT_EQ(hub.Published(), 18u);
+    std::string events = ReadAll(*reader);
+    EXPECT_TRUE(events.starts_with("event: lost\ndata: {\"count\":6,\"total\":6}\n\nevent: log\ndata: 6\n\n"))
+        << events;
+    // A new reader's backlog is whole batches covering the events asked for.
+    auto late = hub.Subscribe(4);
+    EXPECT_TRUE(ReadAll(*late).starts_with("event: log\ndata: 12\n\n"));
+}
+
 TEST(EventHubTest, TheRingIsBoundedByBytesToo) {
     EventHub hub(1024, 4096);
     auto reader = hub.Subscribe(0);
