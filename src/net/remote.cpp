@@ -83,9 +83,13 @@ void Remote::Connect(const std::string& connectHost, int connectPort) {
     sendFraming = framing;
     inbox->BeginStream(framing);
     state = RemoteState::Connecting;
-    // A host that does not resolve starts no attempt and so brings no result: the connection has logged
-    // it, and the remote reports it as a failed connect, so that every Connect gets one OnConnect.
-    if (!connection->Connect(host, port)) inbox->PostConnect(SocketError::HostNotFound);
+    // A port out of range or a host that does not resolve starts no attempt and so brings no result: the
+    // connection has logged it, and the remote reports it as a failed connect, so that every Connect
+    // gets one OnConnect.
+    if (!connection->Connect(host, port)) {
+        const bool badPort = port < 0 || port > 65535;
+        inbox->PostConnect(badPort ? SocketError::InvalidArgument : SocketError::HostNotFound);
+    }
 }
 
 void Remote::Dispose() {

@@ -11,6 +11,7 @@ namespace Core::Net {
 namespace SocketError {
 inline constexpr int Success = 0;
 inline constexpr int OperationAborted = 995;
+inline constexpr int InvalidArgument = 10022;
 inline constexpr int ConnectionAborted = 10053;
 inline constexpr int ConnectionReset = 10054;
 inline constexpr int NotConnected = 10057;

@@ -99,6 +99,13 @@ TEST_F(RemoteTest, UnresolvableHostLeavesTheRemoteFreeToConnectAgain) {
     EXPECT_EQ(*results, std::vector<int>{11001});
     EXPECT_EQ(remote->State(), RemoteState::None);
 
+    // A port out of range: the connection's error line, and a failed connect of its own code.
+    remote->Connect("127.0.0.1", 70000);
+    EXPECT_EQ(logs.CountContaining("Connect port error,host:127.0.0.1,port:70000"), 1u);
+    Frame();
+    EXPECT_EQ(*results, (std::vector<int>{11001, 10022}));
+    EXPECT_EQ(remote->State(), RemoteState::None);
+
     LoopbackServer server;
     remote->Connect("127.0.0.1", server.Port());
     EXPECT_EQ(remote->State(), RemoteState::Connecting);
