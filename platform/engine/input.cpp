@@ -111,7 +111,8 @@ const InputState& Input::State() {
 Touch Input::GetTouch(int index) {
     const auto& touches = S().Touches();
     if (index < 0 || index >= static_cast<int>(touches.size())) {
-        throw ArgumentOutOfRangeException("index", "Index out of bounds.");
+        throw ArgumentOutOfRangeException("index", "Index out of bounds: touch " + std::to_string(index) +
+                                                       " of " + std::to_string(touches.size()) + " touches");
     }
     return touches[static_cast<std::size_t>(index)];
 }

@@ -4,7 +4,9 @@
 #include <spdlog/sinks/ansicolor_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
+
 #include <unistd.h>
+#include "engine/repeat_filter_sink.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -71,10 +73,17 @@ std::shared_ptr<spdlog::logger> MakeLogger(bool toStderr, const std::filesystem:
             fprintf(stderr, "log file %s cannot be opened: %s\n", file.string().c_str(), e.what());
         }
     }
-    auto logger = std::make_shared<spdlog::logger>("kestrune", sinks.begin(), sinks.end());
+    auto filter = std::make_shared<RepeatFilterSink>();
+    filter->set_sinks(std::move(sinks));
+    auto logger = std::make_shared<spdlog::logger>("kestrune", std::move(filter));
     logger->set_level(spdlog::level::trace);
     logger->flush_on(spdlog::level::warn);
     return logger;
+}
+
+void FinishRepeats(spdlog::logger& logger) {
+    for (const auto& sink : logger.sinks())
+        if (auto* filter = dynamic_cast<RepeatFilterSink*>(sink.get())) filter->Finish();
 }
 
 // The current logger; earlier ones stay alive in `retiredLoggers` (main thread only).
@@ -258,7 +267,14 @@ void Log::ConfigureSinks(bool toStderr, const std::filesystem::path& file) {
     auto logger = MakeLogger(toStderr, file);
     auto* old = Logger().exchange(logger.get(), std::memory_order_acq_rel);
     RetiredLoggers().push_back(std::move(logger));
-    if (old) old->flush();
+    if (old) {
+        FinishRepeats(*old);
+        old->flush();
+    }
+}
+
+void Log::FlushRepeats() {
+    if (auto* logger = Logger().load(std::memory_order_acquire)) FinishRepeats(*logger);
 }
 
 std::string Log::CaptureStackTrace(int skip) {

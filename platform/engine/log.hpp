@@ -53,7 +53,10 @@ class Log {
     static bool IsMainThread();
 
     // Sinks: stderr (coloured on a terminal) when `toStderr`, plus a rotating file when `file` is set.
+    // A line repeated within a second is written once to the sinks, then "(repeated N times)".
     static void ConfigureSinks(bool toStderr, const std::filesystem::path& file = {});
+    // Writes the count of the repeats not yet reported (at the end of a run).
+    static void FlushRepeats();
 
     // The native call stack of the caller, symbolised, one frame a line ("  at function (file:line)"),
     // skipping `skip` frames and ending at main. Error, assert and exception lines without a stack text

@@ -113,7 +113,9 @@ void Node::DetachFromOwner(std::shared_ptr<Node>& out) {
 
 Node* Node::GetChild(std::size_t index) const {
     if (index >= children_.size()) {
-        throw ArgumentOutOfRangeException("index", "Transform child out of bounds");
+        throw ArgumentOutOfRangeException(
+            "index", "Transform child out of bounds: index " + std::to_string(index) + " of the " +
+                         std::to_string(children_.size()) + " children of '" + Name() + "'");
     }
     return children_[index].get();
 }

@@ -32,6 +32,7 @@ Runtime::Runtime(RuntimeOptions options)
 
 Runtime::~Runtime() {
     Shutdown();
+    Log::FlushRepeats();
     components_.clear();
     graveyard_.clear();
     scenes_.clear();

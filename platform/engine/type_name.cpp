@@ -23,7 +23,7 @@ std::string SimpleName(const std::type_info& type) {
 }
 
 std::string ExceptionTypeName(const std::exception& e) {
-    return DemangledName(typeid(e));
+    return SimpleName(typeid(e));
 }
 
 }  // namespace Engine

@@ -10,7 +10,8 @@ namespace Engine {
 std::string DemangledName(const std::type_info& type);
 // The name without its namespaces or template arguments: "Core::FrameEventProxy" -> "FrameEventProxy".
 std::string SimpleName(const std::type_info& type);
-// The dynamic type of an exception object as a readable name.
+// The dynamic type of an exception object as messages name it: its class, without namespaces
+// ("LuaScriptException", "runtime_error").
 std::string ExceptionTypeName(const std::exception& e);
 
 template <typename T>

@@ -287,13 +287,13 @@ class ClassBuilder {
     void AddSetter(const char* name) {
         using P = decltype(S);
         if constexpr (kFreeMember<S>) {
-            SetFunction(L_, record_->setters, name, FreeMethodThunk<T, S>, Member(name));
+            SetSetter(L_, record_->setters, name, FreeMethodThunk<T, S>, Member(name));
         } else if constexpr (std::is_member_object_pointer_v<P>) {
-            SetFunction(L_, record_->setters, name, FieldSetThunk<T, S>, Member(name));
+            SetSetter(L_, record_->setters, name, FieldSetThunk<T, S>, Member(name));
         } else if constexpr (std::is_member_function_pointer_v<P>) {
-            SetFunction(L_, record_->setters, name, MethodThunk<T, S>, Member(name));
+            SetSetter(L_, record_->setters, name, MethodThunk<T, S>, Member(name));
         } else {
-            SetFunction(L_, record_->staticSetters, name, FunctionThunk<S>, Member(name));
+            SetSetter(L_, record_->staticSetters, name, FunctionThunk<S>, Member(name));
         }
     }
 

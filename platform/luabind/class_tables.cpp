@@ -223,4 +223,19 @@ void SetFunction(lua_State* L, int tableRef, const char* name, lua_CFunction f, 
     lua_pop(L, 1);
 }
 
+void SetSetter(lua_State* L, int tableRef, const char* name, lua_CFunction f, const std::string& fullName) {
+    LuaStack::Balance balance(L, 0, "SetSetter");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, tableRef);
+    lua_pushlstring(L, fullName.data(), fullName.size());
+    lua_pushboolean(L, 1);
+    lua_pushcclosure(L, f, 2);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
+bool IsSetter(lua_State* L) {
+    // Other bound functions have one upvalue, so the second reads as nil.
+    return lua_toboolean(L, lua_upvalueindex(2));
+}
+
 }  // namespace LuaBind

@@ -44,5 +44,9 @@ void LinkBase(lua_State* L, ClassRecord& derived, const ClassRecord& base);
 
 // table[name] = C closure of `f` with the upvalue `fullName` (used in its error messages).
 void SetFunction(lua_State* L, int tableRef, const char* name, lua_CFunction f, const std::string& fullName);
+// As SetFunction, for a property's setter: its errors speak of a bad value for the property
+// (IsSetter, in the setter's own call).
+void SetSetter(lua_State* L, int tableRef, const char* name, lua_CFunction f, const std::string& fullName);
+bool IsSetter(lua_State* L);
 
 }  // namespace LuaBind

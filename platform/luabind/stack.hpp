@@ -76,6 +76,11 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Stack<T> {
         // Lua's own checks allow).
         lua_Number n = lua_tonumber(L, index);
         if (FitsInteger<T>(n) && (n != 0 || lua_isnumber(L, index))) return static_cast<T>(n);
+        // A whole number that the type cannot hold is told the range it has to be in.
+        if (lua_type(L, index) == LUA_TNUMBER && n == std::floor(n) && std::isfinite(n)) {
+            throw BindError::Type(index, "integer from " + std::to_string(std::numeric_limits<T>::min()) +
+                                             " to " + std::to_string(std::numeric_limits<T>::max()));
+        }
         throw BindError::Type(index, std::is_signed_v<T> ? "integer" : "non-negative integer");
     }
 };

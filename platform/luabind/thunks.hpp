@@ -217,6 +217,8 @@ int OverloadThunk(lua_State* L) {
     static_assert(methods || (!std::is_member_function_pointer_v<decltype(Forms)> && ...),
                   "forms are all methods or all static functions");
     return Guard(L, methods ? 1 : 0, [L] {
+        // A method called with '.' is told so, not that no form takes its arguments.
+        if constexpr (methods) CheckSelf<T>(L);
         int results = 0;
         if (!(TryForm<T, Forms>(L, results) || ...)) throw BindError::NoOverload(methods ? 2 : 1);
         return results;

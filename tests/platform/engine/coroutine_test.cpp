@@ -67,7 +67,7 @@ TEST_F(CoroutineTest, AnExceptionIsLoggedWithWhereAndEndsIt) {
     TestSupport::LogCapture log;
     Engine::StartCoroutine(Failing(trace), "the failing task");
     Frames(2);
-    EXPECT_EQ(log.CountContaining("Unhandled Exception: std::runtime_error: task broke"), 1u);
+    EXPECT_EQ(log.CountContaining("Unhandled Exception: runtime_error: task broke"), 1u);
     bool named = false;
     for (const auto& line : log.Lines())
         named = named || line.stackTrace.find("the failing task") != std::string::npos;

@@ -92,7 +92,7 @@ TEST_F(FrameLoopTest, ExceptionInHookIsLoggedAndTheFrameGoesOn) {
     auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].type, LogType::Exception);
-    EXPECT_EQ(lines[0].message, "Unhandled Exception: std::runtime_error: boom");
+    EXPECT_EQ(lines[0].message, "Unhandled Exception: runtime_error: boom");
     EXPECT_NE(lines[0].stackTrace.find("Thrower.Update()"), std::string::npos) << lines[0].stackTrace;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "engine/log.hpp"
 #include "support/log_capture.hpp"
@@ -102,6 +103,30 @@ TEST(LogFileTest, AHugeLineDoesNotBreakTheRotation) {
     EXPECT_NE(text.find("after"), std::string::npos);
     ASSERT_EQ(capture.Lines().size(), 2u);
     EXPECT_EQ(capture.Lines()[0].message.size(), huge.size());
+}
+
+// A line repeated within a second reaches the file once and then its count; the handlers (the
+// console) still get every one.
+TEST(LogFileTest, RepeatsWithinASecondAreWrittenOnceThenCounted) {
+    TestSupport::TempDir dir;
+    const auto file = dir.Path() / "Player.log";
+    Log::ConfigureSinks(false, file);
+    TestSupport::LogCapture capture;
+    for (int i = 0; i < 50; ++i)
+        Log::Warning("again");
+    Log::Info("again");  // another level is another line
+    Log::Warning("other");
+    for (int i = 0; i < 3; ++i)
+        Log::Warning("again");
+    Log::ConfigureSinks(true);  // the end of the run reports what is still counted
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(line.find(']') + 2));  // without the time and the thread
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"warning again", "warning (repeated 49 times)", "info again",
+                                        "warning other", "warning again", "warning (repeated 2 times)"}));
+    EXPECT_EQ(capture.Lines().size(), 55u);
 }
 
 TEST(LogTypeTest, NumberingIsStable) {

@@ -237,7 +237,28 @@ TEST_F(LuaBindClasses, BadCallsNameTheFunctionTheArgumentAndTheType) {
          "bad self to 'Core.Test.Counter.Add' (Core.Test.Counter expected, got table"},
         {"Core.Test.Counter.New(1).Value = 3", "property 'Core.Test.Counter.Value' is read-only"},
         {"Core.Test.Counter.New(1).Nope = 3", "'Core.Test.Counter' has no property 'Nope' to set"},
-        {"Core.Test.Counter.Fail()", "Core.Test.Counter.Fail: std::invalid_argument: always fails"},
+        {"Core.Test.Counter.Fail()", "Core.Test.Counter.Fail: invalid_argument: always fails"},
+        // A whole number out of the type's range says the range.
+        {"Core.Test.Counter.Twice(2^40)",
+         "bad argument #1 to 'Core.Test.Counter.Twice' (integer from -2147483648 to 2147483647 expected, got "
+         "number 1099511627776)"},
+        // A property write names the property and its class.
+        {"Core.Test.Counter.New(1).value = 2^40",
+         "bad value for property 'value' of 'Core.Test.Counter' (integer from -2147483648 to 2147483647 "
+         "expected, got number 1099511627776)"},
+        {"Core.Test.Counter.New(1).Label = {}",
+         "bad value for property 'Label' of 'Core.Test.Counter' (string expected, got table)"},
+        {"Core.Test.Counter.Limit = 'many'",
+         "bad value for property 'Limit' of 'Core.Test.Counter' (integer expected, got string)"},
+        // A function without self called with ':' is told to use '.', whatever the error.
+        {"Core.Test.Counter:Twice(1)",
+         "wrong number of arguments to 'Core.Test.Counter.Twice' (1 expected, got 2; call it with '.')"},
+        {"Core.Test.Counter:Twice()",
+         "bad argument #1 to 'Core.Test.Counter.Twice' (integer expected, got table; call it with '.')"},
+        {"Core.Test.Counter:Form(1)",
+         "no form of 'Core.Test.Counter.Form' takes (table, number 1); call it with '.'"},
+        {"Core.Maths:Twice(1)", "(1 expected, got 2; call it with '.')"},
+        {"Core.Test.Counter.Twice({})", "(integer expected, got table)"},
         {"Core.Test.Counter.New(1).Changed:Add(5)",
          "bad argument #1 to 'Core.Test.Counter.Changed:Add' (function expected"},
     };

@@ -225,7 +225,7 @@ TEST_F(LuaBindFastCalls, BadCallsGiveTheCheckedRoadsMessages) {
                   .rfind("error: test:1: bad argument #1 to 'Core.Test.Gauge.Scale' (integer expected", 0),
               0u);
     EXPECT_EQ(LuaTest::Run(fast, "g:Fail(3)")
-                  .rfind("error: test:1: Core.Test.Gauge.Fail: std::invalid_argument: cannot take 3", 0),
+                  .rfind("error: test:1: Core.Test.Gauge.Fail: invalid_argument: cannot take 3", 0),
               0u);
 }
 

@@ -184,6 +184,43 @@ TEST_F(LuaRunTest, ChatThroughARemoteWithAPythonProtobufPeer) {
     EXPECT_TRUE(Has(peerOut, "PEER decoded 4")) << peerOut;
 }
 
+// An error raised every frame is written once a second with the count of its repeats, not 300 times;
+// argument and property errors name the mistake and the place.
+TEST_F(LuaRunTest, AnErrorEveryFrameIsWrittenOnceWithItsCount) {
+    LuaTest::WriteContentSource(dir.Path() / "src", "",
+                                {{"Assets/MainGame/Scripts/Lua/Core/Common/Main.lua", R"(
+local node = Engine.Node.New("board")
+UpdateBeat:Add(function() node.layer = 2^40 end)
+return { start = function()
+    print(select(2, pcall(function() return node:GetChild(5) end)))
+    print(select(2, pcall(function() Core.LocalStorage:SetInt("k", 1) end)))
+end }
+)"}});
+    ProcessResult r = PackAndRun((dir.Path() / "src").string(), 300);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string error =
+        "bad value for property 'layer' of 'Engine.Node' (integer from -2147483648 to 2147483647 expected, "
+        "got number 1099511627776)";
+    std::size_t written = 0, counted = 0;
+    for (std::size_t at = r.err.find(error); at != std::string::npos; at = r.err.find(error, at + 1))
+        ++written;
+    for (std::size_t at = r.err.find("(repeated "); at != std::string::npos;
+         at = r.err.find("(repeated ", at + 1))
+        counted += std::stoul(r.err.substr(at + 10));
+    EXPECT_GE(written, 1u) << r.err;
+    EXPECT_LE(written, 3u) << "a line a second at most: " << r.err;
+    EXPECT_GE(written + counted, 299u) << "one a frame: " << r.err;
+    EXPECT_LE(written + counted, 300u) << "one a frame: " << r.err;
+    EXPECT_TRUE(Has(r.out,
+                    "Core/Common/Main.lua:5: Engine.Node.GetChild: ArgumentOutOfRangeException: Transform "
+                    "child out of bounds: index 5 of the 0 children of 'board'"))
+        << r.out;
+    EXPECT_TRUE(Has(r.out,
+                    "Core/Common/Main.lua:6: wrong number of arguments to 'Core.LocalStorage.SetInt' (2 "
+                    "expected, got 3; call it with '.')"))
+        << r.out;
+}
+
 TEST_F(LuaRunTest, ScriptsBuildAScreenThroughCoreUIPackage) {
     ProcessResult r = RunCase("uipackage", 200);
     EXPECT_EQ(r.exitCode, 0) << r.err;
