@@ -264,8 +264,8 @@ std::string UIObject::ToString() const {
 
 void UIObject::Setup(const ObjectDesc& desc, const std::shared_ptr<UIPackage>& package) {
     package_ = package;
-    if (desc.pivotX != 0 || desc.pivotY != 0)
-        rect_->Pivot({std::clamp(desc.pivotX, 0.0f, 1.0f), 1 - std::clamp(desc.pivotY, 0.0f, 1.0f)});
+    // x, y stay the top-left corner's, as from SetPivot: the pivot only says what scale turns around.
+    if (desc.pivotX != 0 || desc.pivotY != 0) SetPivot(desc.pivotX, desc.pivotY);
     if (desc.scaleX != 1 || desc.scaleY != 1) GetNode()->LocalScale({desc.scaleX, desc.scaleY, 1});
     if (desc.alpha != 1) Alpha(desc.alpha);
     if (!desc.touchable) Touchable(false);

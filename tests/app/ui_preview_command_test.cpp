@@ -32,6 +32,33 @@ TEST(UIPreviewCommandTest, WritesAScreenshotOfTheDemoScreen) {
     EXPECT_GT(PngProbe::Fraction(shot.get(), 1000, 125, 200, 4, {44, 52, 68}, 12), 0.9);
 }
 
+// A package's pivot is what scale turns around; x, y stay the top-left corner, as the docs say and as
+// SetPivot keeps them.
+TEST(UIPreviewCommandTest, APivotScalesAboutItselfAndLeavesTheCornerWhereItIs) {
+    TestSupport::TempDir dir;
+    const auto source = dir.Path() / "Pivots";
+    std::filesystem::create_directories(source);
+    {
+        std::FILE* f = std::fopen((source / "package.json").c_str(), "w");
+        std::fputs(R"({"components": [{"name": "Main", "width": 400, "height": 200, "children": [
+  {"type": "graph", "name": "back", "width": 400, "height": 200, "color": "#000000"},
+  {"type": "graph", "name": "turned", "x": 100, "y": 50, "width": 40, "height": 40, "color": "#FF0000",
+   "pivot": [0.5, 0.5], "scale": [2, 2]}]}]})",
+                   f);
+        std::fclose(f);
+    }
+    const std::string png = (dir.Path() / "pivot.png").string();
+    auto r = RunKestrune({"ui-preview", dir.Path().string(), "Pivots", "Main", "--screenshot", png});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string error;
+    auto shot = PngProbe::Load(png.c_str(), error);
+    ASSERT_TRUE(shot) << error;
+    // Corner (100, 50), 40 x 40, doubled about its centre (120, 70): 80..160 across, 30..110 down.
+    EXPECT_GT(PngProbe::Fraction(shot.get(), 82, 32, 76, 76, {255, 0, 0}, 8), 0.99);
+    EXPECT_GT(PngProbe::Fraction(shot.get(), 40, 30, 36, 80, {0, 0, 0}, 8), 0.99) << "left of it";
+    EXPECT_GT(PngProbe::Fraction(shot.get(), 80, 114, 80, 40, {0, 0, 0}, 8), 0.99) << "below it";
+}
+
 TEST(UIPreviewCommandTest, BadSourcesSayWhatIsWrong) {
     TestSupport::TempDir dir;
     const auto bad = dir.Path() / "Broken";
