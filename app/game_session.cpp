@@ -21,8 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How long the source must be quiet before a change counts: an editor's save is several writes.
-constexpr auto kSettle = std::chrono::milliseconds(100);
+// How long the source must be quiet before a change counts: an editor's save is several writes within
+// a few milliseconds, a checkout many more; longer would only delay the restart.
+constexpr auto kSettle = std::chrono::milliseconds(50);
 // How long a headless run that has nothing to run sleeps between looks at the source.
 constexpr auto kIdleWait = std::chrono::milliseconds(500);
 // Changed files named in the reload line, at most.
@@ -85,7 +86,9 @@ SessionEnd RunSession(const RunArguments& args, RunHost& host, SourceWatcher* wa
         ++framesRun;
         if (runtime.QuitRequested()) break;
         if (watcher) {
-            end.changes = watcher->SettledChanges(std::chrono::milliseconds(0), kSettle);
+            // Once a change is coming, the old game need not run on while it settles.
+            const auto wait = watcher->Pending() ? kSettle : std::chrono::milliseconds(0);
+            end.changes = watcher->SettledChanges(wait, kSettle);
             if (end.changes) break;
         }
     }

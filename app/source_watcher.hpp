@@ -24,6 +24,8 @@ class SourceWatcher {
     // more has happened for `settle`. Waits up to `wait` for that; nothing when no change has settled.
     std::optional<std::set<std::string>> SettledChanges(std::chrono::milliseconds wait,
                                                         std::chrono::milliseconds settle);
+    // Whether a change has been seen that has not settled yet.
+    bool Pending() const noexcept { return pending_; }
 
   private:
     void WatchTree(const std::filesystem::path& dir, bool recordFiles);

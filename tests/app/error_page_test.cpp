@@ -1,9 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,61 +10,18 @@
 #include "png_probe.hpp"
 #include "process.hpp"
 #include "support/temp_dir.hpp"
-
-extern char** environ;
+#include "xvfb.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// An X server of its own (Xvfb picks a free display and says which), for runs in a real window.
-class Xvfb {
-  public:
-    Xvfb() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", fd,   "-screen", "0",
-                                         "1600x900x24",   "-nolisten",  "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    // ":N", or empty when no server could be started.
-    const std::string& Display() const { return display_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 // A game whose start fails in a script, run in a window under Xvfb: the frame captured is the error
 // page (its background, title, message and hint where the page puts them), and the page holds the
 // message with the file and line (a different error draws a different message under the same title).
 TEST(ErrorPageTest, AStartUpErrorInAWindowShowsThePage) {
-    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb server;
+    if (!TestSupport::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+    TestSupport::Xvfb server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     TestSupport::TempDir dir;
     const fs::path game = dir.Path() / "game", scripts = game / "Assets/MainGame/Scripts/Lua";
@@ -89,7 +41,9 @@ TEST(ErrorPageTest, AStartUpErrorInAWindowShowsThePage) {
         EXPECT_TRUE(png) << shot << " " << error << "\n" << r.err;
         return std::pair(std::move(png), r.err);
     };
-    auto [first, firstErr] = shoot("local x = {\nreturn x", "first.png");
+    auto shotOne = shoot("local x = {\nreturn x", "first.png");
+    const auto& first = shotOne.first;
+    const std::string& firstErr = shotOne.second;
     ASSERT_TRUE(first);
     EXPECT_NE(firstErr.find("Broken.lua:2:"), std::string::npos) << "the message the page shows\n"
                                                                  << firstErr;
@@ -102,7 +56,9 @@ TEST(ErrorPageTest, AStartUpErrorInAWindowShowsThePage) {
         << "the hint at the bottom";
     EXPECT_LT(PngProbe::Fraction(s, 0, h * 0.5f, w, h * 0.4f, text, 60), 0.001) << "nothing but the message";
 
-    auto [second, secondErr] = shoot("return {", "second.png");
+    auto shotTwo = shoot("return {", "second.png");
+    const auto& second = shotTwo.first;
+    const std::string& secondErr = shotTwo.second;
     ASSERT_TRUE(second);
     EXPECT_NE(secondErr.find("Broken.lua:1:"), std::string::npos) << secondErr;
     ASSERT_EQ(second->w, s->w);

@@ -7,19 +7,15 @@
 
 #include "png_probe.hpp"
 #include "process.hpp"
+#include "support/sanitized.hpp"
 #include "support/temp_dir.hpp"
+#include "xvfb.hpp"
 
 using TestSupport::RunKestrune;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
+using TestSupport::kSanitized;
 
 // The demo game packed into `dir`.
 std::string PackDemo(const TestSupport::TempDir& dir) {
@@ -46,13 +42,18 @@ TEST(RunCommandTest, ContentIsTheOutputFolderOrItsPlatformFolder) {
     }
 }
 
-// A new game shows something in a window: its title and a line of text, through its UI package.
+// A new game shows something in a window (under Xvfb): its title and a line of text, through its UI
+// package.
 TEST(RunCommandTest, ANewGameShowsItsScreen) {
+    if (!TestSupport::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+    TestSupport::Xvfb server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     TestSupport::TempDir dir;
     const std::string game = (dir.Path() / "mygame").string();
     ASSERT_EQ(RunKestrune({"new", game}).exitCode, 0);
     const std::string shot = (dir.Path() / "shot.png").string();
-    auto r = RunKestrune({"run", game, "--frames", "3", "--screenshot", shot}, {"SDL_VIDEODRIVER=offscreen"});
+    auto r = RunKestrune({"run", game, "--frames", "3", "--screenshot", shot},
+                         {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string error;
     auto png = PngProbe::Load(shot.c_str(), error);

@@ -17,9 +17,12 @@
 #include "lua/builtin_content.hpp"
 #include "storage/local_storage.hpp"
 #include "support/runtime_fixture.hpp"
+#include "support/sanitized.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
+
+using TestSupport::kSanitized;
 
 // Resident memory of this process, in bytes.
 std::size_t ResidentBytes() {
@@ -59,7 +62,8 @@ TEST(RestartInPlaceTest, TheDemoRestartsCleanlyKeepingStorageAndTheConsoleLog) {
     // Large blocks (the console's 2 MB log queue, made anew by each session) are mapped and unmapped
     // rather than carved from the heap, whose top would otherwise stay wherever a session left it.
     ::mallopt(M_MMAP_THRESHOLD, 512 * 1024);
-    constexpr int kSessions = 100;
+    // Sanitized builds run slower and check for leaks at exit rather than by resident memory: fewer.
+    constexpr int kSessions = kSanitized ? 20 : 100;
     std::size_t afterFirst = 0;
     for (int session = 1; session <= kSessions; ++session) {
         Engine::Handle<Main> main(Engine::Node::Create("Main")->AddComponent<Main>());
@@ -82,6 +86,9 @@ TEST(RestartInPlaceTest, TheDemoRestartsCleanlyKeepingStorageAndTheConsoleLog) {
     runtime.reset();
     Core::ResetHostForRestart();
     Audio::AudioSystem::Install(nullptr);
+    // A sanitizer's allocator keeps freed memory in quarantine, so resident memory grows there by
+    // design; its leak check at exit stands in for this one.
+    if (kSanitized) return;
     EXPECT_LE(afterLast, afterFirst + afterFirst / 20)
         << "resident memory after the first session " << afterFirst << ", after the last " << afterLast
         << "; heap in use at the end " << ::mallinfo2().uordblks;
