@@ -33,7 +33,7 @@ TEST(ErrorPageTest, AStartUpErrorInAWindowShowsThePage) {
         std::ofstream(scripts / "Broken.lua") << broken;
         const std::string shot = (dir.Path() / name).string();
         auto r = TestSupport::RunKestrune({"run", game.string(), "--frames", "5", "--screenshot", shot},
-                                          {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11"});
+                                          server.Environment());
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_EQ(r.err.find("no screenshot written"), std::string::npos) << r.err;
         std::string error;

@@ -52,8 +52,7 @@ TEST(RunCommandTest, ANewGameShowsItsScreen) {
     const std::string game = (dir.Path() / "mygame").string();
     ASSERT_EQ(RunKestrune({"new", game}).exitCode, 0);
     const std::string shot = (dir.Path() / "shot.png").string();
-    auto r = RunKestrune({"run", game, "--frames", "3", "--screenshot", shot},
-                         {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11"});
+    auto r = RunKestrune({"run", game, "--frames", "3", "--screenshot", shot}, server.Environment());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string error;
     auto png = PngProbe::Load(shot.c_str(), error);

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -17,6 +18,8 @@ class Xvfb {
     static bool Installed();
     // ":N", or empty when no server could be started.
     const std::string& Display() const { return display_; }
+    // The environment of a program that opens its window on this server with SDL's X11 driver.
+    std::vector<std::string> Environment() const;
 
   private:
     pid_t pid_ = -1;
