@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -38,31 +39,61 @@ void ChromeTraceWriter::BeginEvent() {
     buffer_.push_back('\n');
 }
 
-void ChromeTraceWriter::AppendString(std::string_view text) {
-    auto out = std::back_inserter(buffer_);
+void ChromeTraceWriter::Append(std::string_view text) {
+    buffer_.append(text.data(), text.data() + text.size());
+}
+
+void ChromeTraceWriter::AppendInteger(std::int64_t value) {
+    const fmt::format_int digits(value);
+    buffer_.append(digits.data(), digits.data() + digits.size());
+}
+
+// Thread ids are written often and change rarely: the last one's digits are kept.
+void ChromeTraceWriter::AppendEventStart(std::string_view phase, int tid) {
+    BeginEvent();
+    if (tid != lastTid_) {
+        lastTid_ = tid;
+        lastTidText_ = fmt::format(",\"pid\":{},\"tid\":{},\"name\":", pid_, tid);
+    }
+    Append("{\"ph\":\"");
+    Append(phase);
     buffer_.push_back('"');
-    const bool valid = Utf8::IsValid(text);
-    const std::string sanitized = valid ? std::string() : Utf8::Sanitize(text);
-    for (char c : valid ? text : std::string_view(sanitized)) {
+    Append(lastTidText_);
+}
+
+void ChromeTraceWriter::AppendString(std::string_view text) {
+    // Most texts need no escape: they go in as they are.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+    });
+    buffer_.push_back('"');
+    if (plain) {
+        Append(text);
+        buffer_.push_back('"');
+        return;
+    }
+    const std::string sanitized = Utf8::IsValid(text) ? std::string(text) : Utf8::Sanitize(text);
+    for (char c : sanitized) {
         switch (c) {
             case '"':
-                fmt::format_to(out, "\\\"");
+                Append("\\\"");
                 break;
             case '\\':
-                fmt::format_to(out, "\\\\");
+                Append("\\\\");
                 break;
             case '\n':
-                fmt::format_to(out, "\\n");
+                Append("\\n");
                 break;
             case '\r':
-                fmt::format_to(out, "\\r");
+                Append("\\r");
                 break;
             case '\t':
-                fmt::format_to(out, "\\t");
+                Append("\\t");
                 break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
-                    fmt::format_to(out, "\\u{:04x}", static_cast<unsigned>(c));
+                    fmt::format_to(std::back_inserter(buffer_), "\\u{:04x}", static_cast<unsigned>(c));
                 } else {
                     buffer_.push_back(c);
                 }
@@ -72,26 +103,50 @@ void ChromeTraceWriter::AppendString(std::string_view text) {
 }
 
 // Microseconds with nanosecond digits, as the format's "ts" and "dur" are.
-void ChromeTraceWriter::AppendTime(std::int64_t ns) {
-    const std::int64_t relative = ns - origin_;
-    const char* sign = relative < 0 ? "-" : "";
+void ChromeTraceWriter::AppendMicroseconds(std::int64_t ns) {
+    if (ns < 0) buffer_.push_back('-');
     const std::uint64_t magnitude =
-        relative < 0 ? 0 - static_cast<std::uint64_t>(relative) : static_cast<std::uint64_t>(relative);
-    fmt::format_to(std::back_inserter(buffer_), "{}{}.{:03}", sign, magnitude / 1000, magnitude % 1000);
+        ns < 0 ? 0 - static_cast<std::uint64_t>(ns) : static_cast<std::uint64_t>(ns);
+    AppendInteger(static_cast<std::int64_t>(magnitude / 1000));
+    AppendThousandths(static_cast<unsigned>(magnitude % 1000));
+}
+
+// Whole numbers as they are, others to three decimals (the counters' kilobytes to the byte); JSON has no
+// NaN or infinity, which are written as 0.
+void ChromeTraceWriter::AppendNumber(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= 9e15) {
+        fmt::format_to(std::back_inserter(buffer_), "{}", std::isfinite(value) ? value : 0.0);
+        return;
+    }
+    const std::int64_t thousandths = std::llround(value * 1000);
+    if (thousandths % 1000 == 0) {
+        AppendInteger(thousandths / 1000);
+        return;
+    }
+    if (thousandths < 0) buffer_.push_back('-');
+    const std::uint64_t magnitude = thousandths < 0 ? 0 - static_cast<std::uint64_t>(thousandths)
+                                                    : static_cast<std::uint64_t>(thousandths);
+    AppendInteger(static_cast<std::int64_t>(magnitude / 1000));
+    AppendThousandths(static_cast<unsigned>(magnitude % 1000));
+}
+
+void ChromeTraceWriter::AppendThousandths(unsigned fraction) {
+    const char digits[4] = {'.', static_cast<char>('0' + fraction / 100),
+                            static_cast<char>('0' + fraction / 10 % 10),
+                            static_cast<char>('0' + fraction % 10)};
+    Append(std::string_view(digits, 4));
 }
 
 void ChromeTraceWriter::Complete(int tid, std::string_view name, std::string_view detail, std::int64_t begin,
                                  std::int64_t end) {
-    BeginEvent();
-    auto out = std::back_inserter(buffer_);
-    fmt::format_to(out, "{{\"ph\":\"X\",\"pid\":{},\"tid\":{},\"name\":", pid_, tid);
+    AppendEventStart("X", tid);
     AppendString(name);
-    fmt::format_to(out, ",\"ts\":");
-    AppendTime(begin);
-    fmt::format_to(out, ",\"dur\":");
-    AppendTime(origin_ + std::max<std::int64_t>(0, end - begin));
+    Append(",\"ts\":");
+    AppendMicroseconds(begin - origin_);
+    Append(",\"dur\":");
+    AppendMicroseconds(std::max<std::int64_t>(0, end - begin));
     if (!detail.empty()) {
-        fmt::format_to(out, ",\"args\":{{\"for\":");
+        Append(",\"args\":{\"for\":");
         AppendString(detail);
         buffer_.push_back('}');
     }
@@ -100,14 +155,12 @@ void ChromeTraceWriter::Complete(int tid, std::string_view name, std::string_vie
 }
 
 void ChromeTraceWriter::Instant(int tid, std::string_view name, std::string_view detail, std::int64_t at) {
-    BeginEvent();
-    auto out = std::back_inserter(buffer_);
-    fmt::format_to(out, "{{\"ph\":\"i\",\"s\":\"t\",\"pid\":{},\"tid\":{},\"name\":", pid_, tid);
+    AppendEventStart("i\",\"s\":\"t", tid);
     AppendString(name);
-    fmt::format_to(out, ",\"ts\":");
-    AppendTime(at);
+    Append(",\"ts\":");
+    AppendMicroseconds(at - origin_);
     if (!detail.empty()) {
-        fmt::format_to(out, ",\"args\":{{\"stack\":");
+        Append(",\"args\":{\"stack\":");
         AppendString(detail);
         buffer_.push_back('}');
     }
@@ -116,14 +169,13 @@ void ChromeTraceWriter::Instant(int tid, std::string_view name, std::string_view
 }
 
 void ChromeTraceWriter::Counter(std::string_view name, double value, std::int64_t at) {
-    BeginEvent();
-    auto out = std::back_inserter(buffer_);
-    fmt::format_to(out, "{{\"ph\":\"C\",\"pid\":{},\"tid\":0,\"name\":", pid_);
+    AppendEventStart("C", 0);
     AppendString(name);
-    fmt::format_to(out, ",\"ts\":");
-    AppendTime(at);
-    // JSON has no NaN or infinity.
-    fmt::format_to(out, ",\"args\":{{\"value\":{}}}}}", std::isfinite(value) ? value : 0.0);
+    Append(",\"ts\":");
+    AppendMicroseconds(at - origin_);
+    Append(",\"args\":{\"value\":");
+    AppendNumber(value);
+    Append("}}");
     Flush(false);
 }
 

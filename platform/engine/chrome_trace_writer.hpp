@@ -39,8 +39,13 @@ class ChromeTraceWriter {
 
   private:
     void BeginEvent();
+    void AppendEventStart(std::string_view phase, int tid);
+    void Append(std::string_view text);
+    void AppendInteger(std::int64_t value);
     void AppendString(std::string_view text);
-    void AppendTime(std::int64_t ns);
+    void AppendMicroseconds(std::int64_t ns);
+    void AppendNumber(double value);
+    void AppendThousandths(unsigned fraction);
     void Flush(bool force);
 
     std::filesystem::path file_;
@@ -48,6 +53,8 @@ class ChromeTraceWriter {
     std::int64_t origin_;
     int pid_;
     std::uint64_t events_ = 0;
+    int lastTid_ = -1;
+    std::string lastTidText_;
     fmt::memory_buffer buffer_;
 };
 

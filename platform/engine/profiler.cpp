@@ -4,13 +4,37 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 namespace Engine {
 
 std::atomic<bool> Profiler::enabled_{false};
+
+namespace {
+
+// The time-stamp counter serves as the clock only where the kernel trusts it for its own.
+bool KernelClockIsTimeStampCounter() {
+#if defined(__x86_64__)
+    std::ifstream in("/sys/devices/system/clocksource/clocksource0/current_clocksource");
+    std::string source;
+    return in >> source && source == "tsc";
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+const bool Profiler::timeStampCounter_ = KernelClockIsTimeStampCounter();
+const char* const ProfileEvent::kCounter = "(counter)";
+
+double ProfileEvent::CounterValue() const noexcept {
+    return std::bit_cast<double>(end);
+}
 
 namespace {
 
@@ -24,6 +48,7 @@ struct Ring {
     std::unique_ptr<ProfileEvent[]> slots{new ProfileEvent[Profiler::kRingCapacity]};
     std::atomic<std::uint64_t> head{0};  // written by the producer
     std::atomic<std::uint64_t> tail{0};  // written by the consumer
+    std::uint64_t tailSeen = 0;          // the producer's last read of tail: read again only when full
     std::atomic<std::uint64_t> dropped{0};
     std::atomic<bool> owned{true};
     Ring* next = nullptr;  // set before the ring is published, never changed
@@ -55,9 +80,12 @@ thread_local RingRelease threadRingRelease;
 bool Push(Ring& ring, const char* name, std::int64_t begin, std::int64_t end,
           std::string_view detail) noexcept {
     const std::uint64_t head = ring.head.load(std::memory_order_relaxed);
-    if (head - ring.tail.load(std::memory_order_acquire) >= Profiler::kRingCapacity) {
-        ring.dropped.fetch_add(1, std::memory_order_relaxed);
-        return false;
+    if (head - ring.tailSeen >= Profiler::kRingCapacity) {
+        ring.tailSeen = ring.tail.load(std::memory_order_acquire);
+        if (head - ring.tailSeen >= Profiler::kRingCapacity) {
+            ring.dropped.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
     }
     ProfileEvent& event = ring.slots[head & (Profiler::kRingCapacity - 1)];
     event.name = name;
@@ -104,7 +132,7 @@ Ring* ThisThreadRing() noexcept {
 
 }  // namespace
 
-std::int64_t Profiler::Now() noexcept {
+std::int64_t Profiler::SteadyNanoseconds() noexcept {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -113,6 +141,11 @@ std::int64_t Profiler::Now() noexcept {
 void Profiler::Record(const char* name, std::int64_t begin, std::int64_t end,
                       std::string_view detail) noexcept {
     if (Ring* ring = ThisThreadRing()) Push(*ring, name, begin, end, detail);
+}
+
+void Profiler::RecordCounter(std::string_view name, double value, std::int64_t at) noexcept {
+    if (Ring* ring = ThisThreadRing())
+        Push(*ring, ProfileEvent::kCounter, at, std::bit_cast<std::int64_t>(value), name);
 }
 
 void Profiler::NameThread(std::string_view name) noexcept {
@@ -131,6 +164,7 @@ std::uint64_t Profiler::Drain(const Sink& sink) {
             if (event.name == kThreadMarker) {
                 ring->thread.tid = static_cast<int>(event.begin);
                 ring->thread.name.assign(event.detail, event.detailLength);
+                ++ring->thread.changes;
                 continue;
             }
             sink(ring->thread, event);
@@ -138,6 +172,12 @@ std::uint64_t Profiler::Drain(const Sink& sink) {
         ring->tail.store(head, std::memory_order_release);
     }
     return dropped;
+}
+
+std::size_t Profiler::Backlog() noexcept {
+    if (!threadRing) return 0;
+    return threadRing->head.load(std::memory_order_relaxed) -
+           threadRing->tail.load(std::memory_order_acquire);
 }
 
 std::size_t Profiler::RingBytes() noexcept {

@@ -11,11 +11,16 @@
 namespace Engine {
 
 // One finished scope: its name (static text), what it was for (a URL, a button's path; may be
-// empty) and its begin and end on the steady clock in nanoseconds.
+// empty) and its begin and end on the profiler's clock (Profiler::Now).
 struct ProfileEvent {
     static constexpr std::size_t kDetailSize = 102;
     // The `end` of an event that marks a point in time (a Lua sample) rather than a span.
     static constexpr std::int64_t kInstant = -1;
+    // The `name` of a counter's value (Profiler::RecordCounter): the detail is the counter's name and
+    // CounterValue its value.
+    static const char* const kCounter;
+
+    double CounterValue() const noexcept;
     const char* name;
     std::int64_t begin;
     std::int64_t end;
@@ -28,8 +33,9 @@ static_assert(sizeof(ProfileEvent) == 128);
 
 // A thread whose events Drain hands over.
 struct ProfileThread {
-    int tid = 0;       // the operating system's thread id
-    std::string name;  // as NameThread set it, else the thread's own name
+    int tid = 0;                // the operating system's thread id
+    std::string name;           // as NameThread set it, else the thread's own name
+    std::uint64_t changes = 0;  // counts the changes of tid and name
 };
 
 // The engine's profiler: scopes record finished events into a ring of their own thread while it is
@@ -43,12 +49,25 @@ class Profiler {
     static bool Enabled() noexcept { return enabled_.load(std::memory_order_relaxed); }
     static void Enable(bool on) noexcept { enabled_.store(on, std::memory_order_relaxed); }
 
-    // Steady-clock nanoseconds, the time base of every event.
-    static std::int64_t Now() noexcept;
+    // The profiler's clock, the time base of every event: the processor's time-stamp counter where
+    // the kernel keeps time with it (steady and the same on every core, and a few times cheaper to
+    // read), else the steady clock's nanoseconds. TicksAreNanoseconds tells which.
+    static std::int64_t Now() noexcept {
+#if defined(__x86_64__)
+        if (timeStampCounter_) return static_cast<std::int64_t>(__builtin_ia32_rdtsc());
+#endif
+        return SteadyNanoseconds();
+    }
+    static bool TicksAreNanoseconds() noexcept {
+        return !timeStampCounter_;
+    }
+    static std::int64_t SteadyNanoseconds() noexcept;
 
     // Records a finished event on this thread's ring (made at the first event of a thread).
     static void Record(const char* name, std::int64_t begin, std::int64_t end,
                        std::string_view detail = {}) noexcept;
+    // Records the value of the counter `name` at `at`, as an event of this thread.
+    static void RecordCounter(std::string_view name, double value, std::int64_t at) noexcept;
     // The name this thread shows in traces ("Main thread", "Socket completion 1").
     static void NameThread(std::string_view name) noexcept;
 
@@ -57,11 +76,15 @@ class Profiler {
     using Sink = std::function<void(const ProfileThread&, const ProfileEvent&)>;
     static std::uint64_t Drain(const Sink& sink);
 
+    // Events of this thread's ring not drained yet.
+    static std::size_t Backlog() noexcept;
+
     // Memory the rings hold now, in bytes.
     static std::size_t RingBytes() noexcept;
 
   private:
     static std::atomic<bool> enabled_;
+    static const bool timeStampCounter_;
 };
 
 // Times the enclosing block while the profiler is enabled. The detail, when given, is worked out only

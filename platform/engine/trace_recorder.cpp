@@ -1,5 +1,8 @@
 #include "engine/trace_recorder.hpp"
 
+#include <chrono>
+#include <cmath>
+
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/profiler.hpp"
@@ -7,12 +10,30 @@
 namespace Engine {
 
 namespace {
+
 TraceRecorder* current = nullptr;
+
+// The writer looks for events this often while few come, and drains without pause while many do
+// (touching the rings' positions less often keeps it out of the recording threads' way).
+constexpr auto kIdleInterval = std::chrono::milliseconds(1);
+constexpr std::size_t kFewEvents = 1024;
+// The time-stamp counter's rate is measured over at least this long (the clocks' reads are within
+// tens of nanoseconds, so the rate is good to a few parts per million).
+constexpr std::int64_t kRateMeasuredOver = 20'000'000;
+
 }  // namespace
 
 TraceRecorder::TraceRecorder(const std::filesystem::path& file, FrameRange range, std::string processName)
-    : file_(file), range_(range), writer_(std::make_unique<ChromeTraceWriter>(file, Profiler::Now())) {
+    : file_(file), range_(range) {
+    originTicks_ = Profiler::Now();
+    originNanoseconds_ = Profiler::SteadyNanoseconds();
+    if (Profiler::TicksAreNanoseconds()) {
+        originTicks_ = originNanoseconds_;
+        nanosecondsPerTick_ = 1;
+    }
+    writer_ = std::make_unique<ChromeTraceWriter>(file, originNanoseconds_);
     writer_->ProcessName(processName);
+    thread_ = std::thread([this] { WriterLoop(); });
     current = this;
 }
 
@@ -35,41 +56,94 @@ void TraceRecorder::FrameBegins(std::int64_t frame) {
     Profiler::NameThread("Main thread");
     Profiler::Enable(true);
     recording_ = true;
+    logLinesAtFrameStart_ = Log::LineCount();
 }
 
 void TraceRecorder::FrameEnded(std::int64_t frame, std::int64_t begin, std::int64_t end) {
     if (!recording_) return;
-    ++summary_.frames;
-    WriteCounters(begin, end);
+    ++frames_;
+    // Frame time comes from the frame's own event; the rest are read now, at the frame's start.
+    Profiler::RecordCounter("Draw calls", static_cast<double>(ProfileCounters::DrawCalls()), begin);
+    Profiler::RecordCounter("Live nodes", static_cast<double>(Node::LiveCount()), begin);
+    const std::uint64_t lines = Log::LineCount();
+    Profiler::RecordCounter("Log lines", static_cast<double>(lines - logLinesAtFrameStart_), begin);
+    logLinesAtFrameStart_ = lines;
+    ProfileCounters::ForEach(
+        [begin](const std::string& name, double value) { Profiler::RecordCounter(name, value, begin); });
     if (frame >= range_.last) {
         Profiler::Enable(false);
         recording_ = false;
     }
-    DrainEvents();
+    // Frames that come faster than the writer can write (a headless run without pacing) wait for it
+    // rather than lose events to a full ring.
+    while (Profiler::Backlog() > Profiler::kRingCapacity / 2 &&
+           !writerStopped_.load(std::memory_order_acquire))
+        std::this_thread::yield();
 }
 
-void TraceRecorder::WriteCounters(std::int64_t begin, std::int64_t end) {
-    writer_->Counter("Frame time (ms)", static_cast<double>(end - begin) / 1e6, begin);
-    writer_->Counter("Draw calls", static_cast<double>(ProfileCounters::DrawCalls()), begin);
-    writer_->Counter("Live nodes", static_cast<double>(Node::LiveCount()), begin);
-    const std::uint64_t lines = Log::LineCount();
-    writer_->Counter("Log lines", static_cast<double>(lines - logLinesAtFrameStart_), begin);
-    logLinesAtFrameStart_ = lines;
-    ProfileCounters::ForEach(
-        [&](const std::string& name, double value) { writer_->Counter(name, value, begin); });
+void TraceRecorder::WriterLoop() {
+    while (!stop_.load(std::memory_order_acquire)) {
+        std::size_t written = 0;
+        if (!DrainEvents(written)) break;
+        if (written < kFewEvents) std::this_thread::sleep_for(kIdleInterval);
+    }
+    writerStopped_.store(true, std::memory_order_release);
 }
 
-void TraceRecorder::DrainEvents() {
-    summary_.dropped += Profiler::Drain([this](const ProfileThread& thread, const ProfileEvent& event) {
-        std::string& name = threadNames_[thread.tid];
-        if (name != thread.name) name = thread.name;
-        if (namePointers_.insert(event.name).second) areas_.insert(event.name);
-        if (event.end == ProfileEvent::kInstant) {
-            writer_->Instant(thread.tid, event.name, event.Detail(), event.begin);
-        } else {
-            writer_->Complete(thread.tid, event.name, event.Detail(), event.begin, event.end);
+std::int64_t TraceRecorder::Nanoseconds(std::int64_t ticks) {
+    if (nanosecondsPerTick_ == 0) {
+        // Measured once, so that every event converts alike and nesting stays exact.
+        std::int64_t nanoseconds = Profiler::SteadyNanoseconds();
+        if (nanoseconds - originNanoseconds_ < kRateMeasuredOver) {
+            std::this_thread::sleep_for(
+                std::chrono::nanoseconds(kRateMeasuredOver - (nanoseconds - originNanoseconds_)));
         }
-    });
+        const std::int64_t nowTicks = Profiler::Now();
+        nanoseconds = Profiler::SteadyNanoseconds();
+        nanosecondsPerTick_ = static_cast<double>(nanoseconds - originNanoseconds_) /
+                              static_cast<double>(nowTicks - originTicks_);
+        if (!(nanosecondsPerTick_ > 0) || !std::isfinite(nanosecondsPerTick_)) nanosecondsPerTick_ = 1;
+    }
+    return originNanoseconds_ + std::llround(static_cast<double>(ticks - originTicks_) * nanosecondsPerTick_);
+}
+
+void TraceRecorder::WriteEvent(const ProfileThread& thread, const ProfileEvent& event) {
+    if (&thread != lastThread_ || thread.changes != lastThreadChanges_) {
+        threadNames_[thread.tid] = thread.name;
+        lastThread_ = &thread;
+        lastThreadChanges_ = thread.changes;
+    }
+    if (event.name == ProfileEvent::kCounter) {
+        writer_->Counter(event.Detail(), event.CounterValue(), Nanoseconds(event.begin));
+        return;
+    }
+    const char*& seen = seenNames_[(reinterpret_cast<std::uintptr_t>(event.name) >> 3) % seenNames_.size()];
+    if (seen != event.name) {
+        seen = event.name;
+        if (areas_.insert(event.name).second) areaCount_.store(areas_.size(), std::memory_order_relaxed);
+    }
+    const std::int64_t begin = Nanoseconds(event.begin);
+    if (event.end == ProfileEvent::kInstant) {
+        writer_->Instant(thread.tid, event.name, event.Detail(), begin);
+        return;
+    }
+    const std::int64_t end = Nanoseconds(event.end);
+    writer_->Complete(thread.tid, event.name, event.Detail(), begin, end);
+    if (event.name == std::string_view("Frame"))
+        writer_->Counter("Frame time (ms)", static_cast<double>(end - begin) / 1e6, begin);
+}
+
+bool TraceRecorder::DrainEvents(std::size_t& written) {
+    try {
+        dropped_ += Profiler::Drain([&](const ProfileThread& thread, const ProfileEvent& event) {
+            WriteEvent(thread, event);
+            ++written;
+        });
+        return true;
+    } catch (const std::exception& e) {
+        error_ = e.what();
+        return false;
+    }
 }
 
 TraceRecorder::Summary TraceRecorder::Finish() {
@@ -77,10 +151,14 @@ TraceRecorder::Summary TraceRecorder::Finish() {
     finished_ = true;
     if (recording_) Profiler::Enable(false);
     recording_ = false;
-    DrainEvents();
+    stop_.store(true, std::memory_order_release);
+    thread_.join();
+    std::size_t written = 0;
+    if (error_.empty()) DrainEvents(written);
+    if (!error_.empty()) throw std::runtime_error(error_);
     for (const auto& [tid, name] : threadNames_)
         writer_->ThreadName(tid, name);
-    summary_.events = writer_->EventCount();
+    summary_ = {frames_, writer_->EventCount(), dropped_};
     writer_->Finish(fmt::format("{{\"frames\":{},\"droppedEvents\":{}}}", summary_.frames, summary_.dropped));
     return summary_;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -8,17 +10,18 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
+#include <thread>
 
 #include "engine/chrome_trace_writer.hpp"
+#include "engine/profiler.hpp"
 #include "engine/runtime.hpp"
 
 namespace Engine {
 
-// A run's trace: enables the profiler for the frames asked for, drains every thread's events after
-// each of those frames into a Chrome trace file with the per-frame counters, and closes it at Finish.
-// It belongs to the run, not to a game: a game restarted in place keeps writing into the same trace.
+// A run's trace: enables the profiler for the frames asked for and samples the per-frame counters on
+// the main thread; a thread of its own drains every thread's events into a Chrome trace file, so that
+// formatting and writing stay off the frame. Finish closes the file. It belongs to the run, not to a
+// game: a game restarted in place keeps writing into the same trace.
 class TraceRecorder : public FrameObserver {
   public:
     // The frames to record, by the engine's frame count (the first frame is 1), both included.
@@ -50,24 +53,44 @@ class TraceRecorder : public FrameObserver {
     static TraceRecorder* Current() noexcept;
     const std::filesystem::path& File() const noexcept { return file_; }
     const FrameRange& Range() const noexcept { return range_; }
-    // Distinct event names recorded so far.
-    std::size_t AreaCount() const noexcept { return areas_.size(); }
+    // Distinct event names written so far.
+    std::size_t AreaCount() const noexcept { return areaCount_.load(std::memory_order_relaxed); }
     bool Finished() const noexcept { return finished_; }
 
   private:
-    void DrainEvents();
-    void WriteCounters(std::int64_t begin, std::int64_t end);
+    void WriterLoop();
+    // Drains the rings into the file (the writer thread, then Finish), counting the events into
+    // `written`. Returns false after an error.
+    bool DrainEvents(std::size_t& written);
+    // Nanoseconds of the steady clock for a time of the profiler's clock.
+    std::int64_t Nanoseconds(std::int64_t ticks);
+    void WriteEvent(const ProfileThread& thread, const ProfileEvent& event);
 
     std::filesystem::path file_;
     FrameRange range_;
     std::unique_ptr<ChromeTraceWriter> writer_;
-    std::map<int, std::string> threadNames_;
-    std::unordered_set<const char*> namePointers_;  // names seen, by address: most repeat
-    std::set<std::string_view> areas_;
-    std::uint64_t logLinesAtFrameStart_ = 0;
     bool recording_ = false;
     bool finished_ = false;
-    Summary summary_;
+    std::int64_t frames_ = 0;
+    Summary summary_;  // once finished
+    std::uint64_t logLinesAtFrameStart_ = 0;
+
+    // The writer thread's; Finish reads them after joining it.
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> writerStopped_{false};  // after a write error too
+    std::string error_;
+    std::uint64_t dropped_ = 0;
+    std::map<int, std::string> threadNames_;
+    // The last thread written for, and recent names by address: most events repeat both.
+    const ProfileThread* lastThread_ = nullptr;
+    std::uint64_t lastThreadChanges_ = 0;
+    std::array<const char*, 64> seenNames_{};
+    std::set<std::string_view> areas_;
+    std::atomic<std::size_t> areaCount_{0};
+    // Ticks to nanoseconds: the clocks read together at the start, and the rate measured once.
+    std::int64_t originTicks_, originNanoseconds_;
+    double nanosecondsPerTick_ = 0;
 };
 
 }  // namespace Engine

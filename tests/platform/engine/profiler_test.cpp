@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <latch>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/trace_recorder.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -155,6 +160,67 @@ TEST(ProfileCountersTest, SourcesAreReadInTheOrderAddedUntilRemoved) {
     readAll();
     EXPECT_EQ(read, (std::vector<std::pair<std::string, double>>{{"B", 2.0}}));
     Engine::ProfileCounters::Remove(b);
+}
+
+}  // namespace
+
+namespace {
+
+// The recorder's own thread writes while the main thread and a worker record; the trace holds both
+// threads under their names, and only the frames asked for.
+TEST(TraceRecorderTest, WritesTheFramesAskedForWithEveryThreadsEvents) {
+    DrainAll();
+    TestSupport::TempDir dir;
+    const auto file = dir.Path() / "trace.json";
+    std::atomic<bool> stop{false};
+    std::atomic<int> workerScopes{0};
+    {
+        Engine::TraceRecorder recorder(file, {2, 3}, "test");
+        std::thread worker([&] {
+            Engine::Profiler::NameThread("Worker");
+            while (!Engine::Profiler::Enabled() && !stop.load())
+                std::this_thread::yield();
+            for (int i = 0; i < 200 && !stop.load(); ++i) {
+                KESTRUNE_PROFILE_SCOPE("Work");
+                workerScopes.fetch_add(1);
+            }
+        });
+        for (std::int64_t frame = 1; frame <= 4; ++frame) {
+            recorder.FrameBegins(frame);
+            const std::int64_t begin = Engine::Profiler::Now();
+            {
+                KESTRUNE_PROFILE_SCOPE("Phase");
+                while (frame == 2 && workerScopes.load() < 200)
+                    std::this_thread::yield();
+            }
+            const std::int64_t end = Engine::Profiler::Now();
+            if (Engine::Profiler::Enabled()) Engine::Profiler::Record("Frame", begin, end);
+            recorder.FrameEnded(frame, begin, end);
+        }
+        stop = true;
+        worker.join();
+        const auto summary = recorder.Finish();
+        EXPECT_EQ(summary.frames, 2);
+        EXPECT_EQ(summary.dropped, 0u);
+    }
+    std::ifstream in(file);
+    const nlohmann::json trace = nlohmann::json::parse(in);
+    std::map<int, std::string> names;
+    std::map<std::string, int> counts;
+    int workerTid = 0;
+    for (const auto& e : trace["traceEvents"]) {
+        if (e["ph"] == "M" && e["name"] == "thread_name") names[e["tid"]] = e["args"]["name"];
+        ++counts[e["name"].get<std::string>()];
+    }
+    for (const auto& [tid, name] : names)
+        if (name == "Worker") workerTid = tid;
+    ASSERT_NE(workerTid, 0) << trace.dump();
+    EXPECT_EQ(counts["Frame"], 2);
+    EXPECT_EQ(counts["Phase"], 2);
+    EXPECT_EQ(counts["Frame time (ms)"], 2);
+    EXPECT_EQ(counts["Work"], 200);
+    for (const auto& e : trace["traceEvents"])
+        if (e["name"] == "Work") EXPECT_EQ(e["tid"], workerTid);
 }
 
 }  // namespace

@@ -72,12 +72,15 @@ TEST_F(InfoWindowsTest, ProfilerSectionShowsTheTraceBeingRecorded) {
         recorder.FrameEnded(1, Engine::Profiler::Now(), Engine::Profiler::Now());
         DeviceWindow device;
         device.Start(nullptr);
-        const std::string profiler = device.Infos()[0]->ToString();
-        for (const std::string& line :
-             {std::string("Enabled:True"), "Log File:" + file.string(), std::string("Area Count:2")})
+        std::string profiler = device.Infos()[0]->ToString();
+        for (const std::string& line : {std::string("Enabled:True"), "Log File:" + file.string()})
             EXPECT_NE(profiler.find(line), std::string::npos) << line << "\n" << profiler;
         EXPECT_EQ(profiler.find("Max Used Memory:0.00 B"), std::string::npos) << profiler;
+        // The kinds of event are counted as they are written.
         recorder.Finish();
+        profiler = device.Infos()[0]->ToString();
+        for (const char* line : {"Enabled:False", "Area Count:2"})
+            EXPECT_NE(profiler.find(line), std::string::npos) << line << "\n" << profiler;
     }
     EXPECT_FALSE(Engine::Profiler::Enabled());
 }
