@@ -7,6 +7,7 @@
 #include "core/main_thread_caller.hpp"
 #include "core/profile_command.hpp"
 #include "engine/application.hpp"
+#include "engine/profiler.hpp"
 #include "engine/runtime.hpp"
 #include "lua/lua_manager.hpp"
 #include "net/remote_manager.hpp"
@@ -16,6 +17,7 @@
 #include "uipkg/ui_root.hpp"
 
 void Main::Start() {
+    KESTRUNE_PROFILE_SCOPE("Start-up");
     try {
         Startup();
     } catch (const std::exception& e) {

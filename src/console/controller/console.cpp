@@ -93,6 +93,7 @@ void Console::OnLateUpdate() {
 void Console::Startup(std::string_view jsonText, std::shared_ptr<Log::ISwitchTrigger> trigger,
                       bool withView) {
     if (jsonText.empty()) return;
+    KESTRUNE_PROFILE_SCOPE("Console start-up");
     ConsoleInfo info = ParseInfo(jsonText);  // a malformed text leaves everything as it was
     ConsoleState& state = State();
     state.info = info;
