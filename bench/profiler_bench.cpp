@@ -88,9 +88,8 @@ void BM_DemoFrameScopesOnly(benchmark::State& state) {
 void BM_DemoFrame(benchmark::State& state, bool profiled) {
     std::unique_ptr<Engine::TraceRecorder> recorder;
     if (profiled) {
-        Engine::TraceRecorder::FrameRange range;
-        range.first = runtime->GetTime().frameCount + 1;
-        recorder = std::make_unique<Engine::TraceRecorder>(folder / "demo.json", range, "bench");
+        recorder = std::make_unique<Engine::TraceRecorder>(folder / "demo.json",
+                                                           Engine::TraceRecorder::FrameRange{}, "bench");
         runtime->AddFrameObserver(recorder.get());
     }
     for (auto _ : state)

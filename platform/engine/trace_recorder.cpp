@@ -51,15 +51,15 @@ TraceRecorder* TraceRecorder::Current() noexcept {
     return current;
 }
 
-void TraceRecorder::FrameBegins(std::int64_t frame) {
-    if (finished_ || frame != range_.first) return;
+void TraceRecorder::FrameBegins(std::int64_t) {
+    if (finished_ || ++runFrame_ != range_.first) return;
     Profiler::NameThread("Main thread");
     Profiler::Enable(true);
     recording_ = true;
     logLinesAtFrameStart_ = Log::LineCount();
 }
 
-void TraceRecorder::FrameEnded(std::int64_t frame, std::int64_t begin, std::int64_t end) {
+void TraceRecorder::FrameEnded(std::int64_t, std::int64_t begin, std::int64_t end) {
     if (!recording_) return;
     ++frames_;
     // Frame time comes from the frame's own event; the rest are read now, at the frame's start.
@@ -70,7 +70,7 @@ void TraceRecorder::FrameEnded(std::int64_t frame, std::int64_t begin, std::int6
     logLinesAtFrameStart_ = lines;
     ProfileCounters::ForEach(
         [begin](const std::string& name, double value) { Profiler::RecordCounter(name, value, begin); });
-    if (frame >= range_.last) {
+    if (runFrame_ >= range_.last) {
         Profiler::Enable(false);
         recording_ = false;
     }

@@ -24,7 +24,8 @@ namespace Engine {
 // game: a game restarted in place keeps writing into the same trace.
 class TraceRecorder : public FrameObserver {
   public:
-    // The frames to record, by the engine's frame count (the first frame is 1), both included.
+    // The frames to record, both included, counted over the run (the first frame is 1): a game
+    // restarted in place on a fresh runtime goes on counting where the last one stopped.
     struct FrameRange {
         std::int64_t first = 1;
         std::int64_t last = std::numeric_limits<std::int64_t>::max();
@@ -71,8 +72,9 @@ class TraceRecorder : public FrameObserver {
     std::unique_ptr<ChromeTraceWriter> writer_;
     bool recording_ = false;
     bool finished_ = false;
-    std::int64_t frames_ = 0;
-    Summary summary_;  // once finished
+    std::int64_t frames_ = 0;    // recorded
+    std::int64_t runFrame_ = 0;  // the frame under way, counted over the run
+    Summary summary_;            // once finished
     std::uint64_t logLinesAtFrameStart_ = 0;
 
     // The writer thread's; Finish reads them after joining it.

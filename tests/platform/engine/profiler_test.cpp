@@ -167,7 +167,8 @@ TEST(ProfileCountersTest, SourcesAreReadInTheOrderAddedUntilRemoved) {
 namespace {
 
 // The recorder's own thread writes while the main thread and a worker record; the trace holds both
-// threads under their names, and only the frames asked for.
+// threads under their names, and only the frames asked for, counted over the run: the engine's count
+// starts again at a restart in place (here after its second frame).
 TEST(TraceRecorderTest, WritesTheFramesAskedForWithEveryThreadsEvents) {
     DrainAll();
     TestSupport::TempDir dir;
@@ -186,7 +187,8 @@ TEST(TraceRecorderTest, WritesTheFramesAskedForWithEveryThreadsEvents) {
             }
         });
         for (std::int64_t frame = 1; frame <= 4; ++frame) {
-            recorder.FrameBegins(frame);
+            const std::int64_t engineFrame = frame <= 2 ? frame : frame - 2;
+            recorder.FrameBegins(engineFrame);
             const std::int64_t begin = Engine::Profiler::Now();
             {
                 KESTRUNE_PROFILE_SCOPE("Phase");
@@ -195,7 +197,7 @@ TEST(TraceRecorderTest, WritesTheFramesAskedForWithEveryThreadsEvents) {
             }
             const std::int64_t end = Engine::Profiler::Now();
             if (Engine::Profiler::Enabled()) Engine::Profiler::Record("Frame", begin, end);
-            recorder.FrameEnded(frame, begin, end);
+            recorder.FrameEnded(engineFrame, begin, end);
         }
         stop = true;
         worker.join();
