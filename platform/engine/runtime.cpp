@@ -63,42 +63,33 @@ void Runtime::Step() {
     for (FrameObserver* observer : frameObservers_)
         observer->FrameBegins(frame);
     const bool profiled = Profiler::Enabled();
-    const std::int64_t begin = profiled || !frameObservers_.empty() ? Profiler::Now() : 0;
+    const bool observed = !frameObservers_.empty();
+    const std::int64_t begin = profiled || observed ? Profiler::Now() : 0;
+    FramePhaseMarks marks{};
+    std::size_t next = 0;
+    // Each phase is a span of its own in a profile; observers get where each one began.
+    auto phase = [&](auto&& run) {
+        if (observed) marks[next] = next == 0 ? begin : Profiler::Now();
+        ProfileScope scope(kFramePhases[next++]);
+        run();
+    };
     auto frameStart = std::chrono::steady_clock::now();
     AdvanceTime();
-    {
-        KESTRUNE_PROFILE_SCOPE("Input");
-        backend_->PumpEvents(*this);
-    }
-    {
-        KESTRUNE_PROFILE_SCOPE("Update");
-        RunUpdatePass();
-    }
-    {
-        KESTRUNE_PROFILE_SCOPE("Engine services");
-        RunServices();
-    }
-    {
-        KESTRUNE_PROFILE_SCOPE("Late update");
-        RunLatePass();
-    }
-    {
-        KESTRUNE_PROFILE_SCOPE("Render");
-        backend_->Render(*this);
-    }
-    {
-        KESTRUNE_PROFILE_SCOPE("End of frame");
-        EndOfFrame();
-    }
-    {
-        KESTRUNE_PROFILE_SCOPE("Pacing");
-        Pace(frameStart);
-    }
-    if (!profiled && frameObservers_.empty()) return;
+    phase([&] { backend_->PumpEvents(*this); });
+    phase([&] { RunUpdatePass(); });
+    phase([&] { RunServices(); });
+    phase([&] { RunLatePass(); });
+    phase([&] { backend_->Render(*this); });
+    phase([&] { EndOfFrame(); });
+    phase([&] { Pace(frameStart); });
+    if (!profiled && !observed) return;
     const std::int64_t end = Profiler::Now();
     if (profiled) Profiler::Record("Frame", begin, end);
-    for (FrameObserver* observer : frameObservers_)
+    marks[kFramePhases.size()] = end;
+    for (FrameObserver* observer : frameObservers_) {
+        observer->FramePhases(frame, marks);
         observer->FrameEnded(frame, begin, end);
+    }
 }
 
 void Runtime::AddFrameObserver(FrameObserver* observer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -18,12 +19,20 @@ class Component;
 class Node;
 class Object;
 
-// Told about every frame (the profiler's trace recorder). Times are the profiler's clock
-// (Profiler::Now), frames the engine's frame count.
+// The phases of a frame, in order; each is a profiler span of that name.
+inline constexpr std::array<const char*, 7> kFramePhases = {
+    "Input", "Update", "Engine services", "Late update", "Render", "End of frame", "Pacing"};
+// Where each phase began, and after the last one the frame's end.
+using FramePhaseMarks = std::array<std::int64_t, kFramePhases.size() + 1>;
+
+// Told about every frame (the profiler's trace recorder, the live frame graph). Times are the
+// profiler's clock (Profiler::Now), frames the engine's frame count.
 class FrameObserver {
   public:
     virtual ~FrameObserver() = default;
     virtual void FrameBegins(std::int64_t frame) = 0;
+    // Before FrameEnded.
+    virtual void FramePhases(std::int64_t /*frame*/, const FramePhaseMarks& /*marks*/) {}
     virtual void FrameEnded(std::int64_t frame, std::int64_t begin, std::int64_t end) = 0;
 };
 

@@ -14,6 +14,7 @@ namespace {
 
 struct SamplerState {
     lua_State* sampled = nullptr;
+    lua_State* newest = nullptr;  // the state made last, while it is open
     bool sampleNewStates = false;
     std::uint64_t samples = 0;
     std::unordered_map<std::string, LuaSampler::Row> rows;  // by "file:line"
@@ -72,6 +73,10 @@ bool LuaSampler::Start(lua_State* L) {
     return true;
 }
 
+bool LuaSampler::StartOnNewestState() {
+    return State().newest && Start(State().newest);
+}
+
 bool LuaSampler::Running() noexcept {
     return State().sampled != nullptr;
 }
@@ -114,11 +119,13 @@ bool LuaSampler::SamplesNewStates() noexcept {
 }
 
 void LuaSampler::StateOpened(lua_State* L) {
+    State().newest = L;
     if (State().sampleNewStates && !State().sampled) StartOn(L);
 }
 
 void LuaSampler::StateClosing(lua_State* L) {
     SamplerState& state = State();
+    if (state.newest == L) state.newest = nullptr;
     if (state.sampled != L) return;
     luaJIT_profile_stop(L);
     state.sampled = nullptr;

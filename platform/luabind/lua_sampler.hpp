@@ -28,6 +28,9 @@ class LuaSampler {
 
     // Starts sampling `L`; false when sampling is already on.
     static bool Start(lua_State* L);
+    // Starts sampling the Lua state made last that is still open (the game's); false when sampling is
+    // on already or no state is open.
+    static bool StartOnNewestState();
     static bool Running() noexcept;
     // Stops sampling and returns the `top` functions with the most samples since Start; the counts
     // start again from zero.

@@ -24,13 +24,14 @@ std::unique_ptr<RemoteConsole> RemoteConsole::Start(RemoteConsoleOptions options
 
     console->router_ = std::make_unique<Router>(
         RequestGuard(console->options_.bind, console->server_.Port(), console->options_.token));
-    RemoteContext context{*console->router_, console->hub_,      console->feed_,
-                          console->bridge_,  &console->capture_, console->page_};
+    RemoteContext context{*console->router_,  console->hub_,  console->feed_,  console->bridge_,
+                          &console->capture_, console->page_, console->frames_};
     AddPageRoutes(context);
     AddLogRoutes(context);
     AddCommandRoutes(context);
     AddInfoRoutes(context);
     AddScreenshotRoutes(context);
+    AddProfilerRoutes(context);
 
     RemoteConsole* self = console.get();
     Console::SetControllerListener([self](ConsoleController* controller) { self->feed_.Attach(controller); });
@@ -52,6 +53,7 @@ void RemoteConsole::FollowRuntime(Engine::Runtime& runtime) {
     LeaveRuntime();
     runtime_ = &runtime;
     capture_.Follow(&runtime);
+    runtime.AddFrameObserver(&frames_);
     service_ = runtime.AddService([this] {
         feed_.Tick(runtime_->GetTime().frameCount);
         capture_.Tick();
@@ -61,6 +63,7 @@ void RemoteConsole::FollowRuntime(Engine::Runtime& runtime) {
 void RemoteConsole::LeaveRuntime() {
     if (!runtime_) return;
     runtime_->RemoveService(service_);
+    runtime_->RemoveFrameObserver(&frames_);
     capture_.Follow(nullptr);
     runtime_ = nullptr;
     service_ = 0;

@@ -11,6 +11,7 @@
 #include "console/remote/page_files.hpp"
 #include "console/remote/remote_options.hpp"
 #include "console/remote/router.hpp"
+#include "engine/frame_history.hpp"
 
 namespace Engine {
 class Runtime;
@@ -57,6 +58,7 @@ class RemoteConsole {
     EventHub hub_;
     ConsoleFeed feed_{hub_};
     FrameCapture capture_;
+    Engine::FrameHistory frames_;  // the profiler panel's graph
     MainThreadBridge bridge_;
     std::unique_ptr<Router> router_;
     HttpServer server_;

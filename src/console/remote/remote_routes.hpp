@@ -6,6 +6,7 @@
 #include "console/remote/main_thread_bridge.hpp"
 #include "console/remote/page_files.hpp"
 #include "console/remote/router.hpp"
+#include "engine/frame_history.hpp"
 
 namespace Core::Log::Remote {
 
@@ -18,6 +19,7 @@ struct RemoteContext {
     const MainThreadBridge& bridge;
     FrameCapture* capture;  // main thread; none where nothing is drawn
     const PageFiles& page;
+    const Engine::FrameHistory& frames;  // main thread
 };
 
 // How long a server thread waits for the main thread before it answers 503.
@@ -30,6 +32,7 @@ void AddLogRoutes(RemoteContext& context);         // GET /api/stream, /api/stat
 void AddCommandRoutes(RemoteContext& context);     // POST /api/command, /api/suggest; GET /api/history
 void AddInfoRoutes(RemoteContext& context);        // GET /api/device, /api/user
 void AddScreenshotRoutes(RemoteContext& context);  // GET /api/screenshot
+void AddProfilerRoutes(RemoteContext& context);    // GET /api/profiler; POST /api/profiler/lua
 
 // The 503 answer when the main thread did not get to a request in time.
 Response MainThreadBusy();

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/frame_history.hpp"
 #include "engine/trace_recorder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -223,6 +224,30 @@ TEST(TraceRecorderTest, WritesTheFramesAskedForWithEveryThreadsEvents) {
     EXPECT_EQ(counts["Work"], 200);
     for (const auto& e : trace["traceEvents"])
         if (e["name"] == "Work") EXPECT_EQ(e["tid"], workerTid);
+}
+
+}  // namespace
+
+namespace {
+
+// The live graph keeps the last 600 frames, oldest first, each with its phases.
+TEST(FrameHistoryTest, KeepsTheLastFramesPhaseByPhaseOldestFirst) {
+    Engine::FrameHistory history;
+    for (std::int64_t frame = 1; frame <= 650; ++frame) {
+        Engine::FramePhaseMarks marks{};
+        for (std::size_t k = 0; k < marks.size(); ++k)
+            marks[k] = static_cast<std::int64_t>(k) * 1000;
+        history.FramePhases(frame, marks);
+        history.FrameEnded(frame, 0, 0);
+    }
+    const nlohmann::json json = nlohmann::json::parse(history.Json());
+    ASSERT_EQ(json["phases"].size(), Engine::kFramePhases.size());
+    EXPECT_EQ(json["phases"][0], "Input");
+    ASSERT_EQ(json["frames"].size(), Engine::FrameHistory::kFrames);
+    EXPECT_EQ(json["frames"][0][0], 51) << "the oldest kept";
+    EXPECT_EQ(json["frames"].back()[0], 650);
+    EXPECT_EQ(json["frames"][0].size(), 2 + Engine::kFramePhases.size());
+    EXPECT_TRUE(json["counters"].contains("Live nodes"));
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 """The remote console in a real browser: Debian's headless chromium, driven by selenium, on a Lua test
 game run by the real kestrune executable.
 
-  browser_test.py KESTRUNE GAME_SOURCE [--screenshot FILE]
+  browser_test.py KESTRUNE GAME_SOURCE [--screenshot FILE] [--profiler-screenshot FILE]
 
 Opens the page with the token, sees a line the game logs, runs "help", completes a Lua command with
-Tab and sees its effect, turns a level off, takes a screenshot of the game's frame. With --screenshot
-it also writes a PNG of the page (the README's picture).
+Tab and sees its effect, turns a level off, sees the profiler's frame graph and counters and the Lua
+sampler's table naming a busy function, takes a screenshot of the game's frame. With --screenshot
+it also writes a PNG of the page (the README's picture), with --profiler-screenshot one of the
+profiler page.
 """
 import argparse
 import json
@@ -109,6 +111,7 @@ def main():
     parser.add_argument("kestrune")
     parser.add_argument("game")
     parser.add_argument("--screenshot")
+    parser.add_argument("--profiler-screenshot")
     args = parser.parse_args()
 
     home = tempfile.mkdtemp(prefix="kestrune-browser-")
@@ -165,6 +168,25 @@ def main():
         resolution = dict(screen["rows"])["Current Resolution"]
         width, height = (int(v) for v in re.match(r"(\d+) x (\d+)", resolution).groups())
         driver.find_element(By.ID, "device-button").click()
+
+        step = "the profiler page"
+        driver.find_element(By.ID, "profiler-button").click()
+        wait_for("the frame graph drawn", lambda: int(
+            driver.find_element(By.ID, "profiler-graph").get_attribute("data-frames") or 0) >= 10)
+        wait_for("the counters above the graph",
+                 lambda: "Lua memory (KB)" in driver.find_element(By.ID, "profiler-counters").text)
+        sampler = driver.find_element(By.ID, "profiler-sampler")
+        sampler.click()
+        wait_for("the sampler running", lambda: "Stop" in sampler.text)
+        game.post("/api/command", {"text": "game.busy 300"})
+        sampler.click()
+        wait_for("the sampler's table", lambda: driver.find_elements(By.CSS_SELECTOR, "#profiler-table .profiler-row"))
+        rows = [row.text for row in driver.find_elements(By.CSS_SELECTOR, "#profiler-table .profiler-row")]
+        if not any("Main.lua:8" in row and "spin" in row for row in rows):
+            fail("the sampler's table does not name the busy function: " + " | ".join(rows), game)
+        if args.profiler_screenshot:
+            driver.save_screenshot(args.profiler_screenshot)
+        driver.find_element(By.ID, "profiler-button").click()
 
         if args.screenshot:
             step = "the page's own screenshot"

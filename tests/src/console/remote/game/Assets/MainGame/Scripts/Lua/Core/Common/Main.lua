@@ -4,6 +4,14 @@ local Main = {}
 
 local greeted = 0
 
+-- Keeps the processor busy in Lua for `ms` milliseconds (the profiler's sampler finds it).
+local function spin(ms)
+    local stop = os.clock() + ms / 1000
+    local s = 0
+    while os.clock() < stop do s = s + math.sin(s) end
+    return s
+end
+
 function Main.start()
     print("Remote test game: ready")
     -- A message with the console's textual prefix takes that level.
@@ -17,6 +25,9 @@ function Main.start()
             print("flood line " .. i)
         end
     end, nil, '[{"name": "count", "type": "Int32"}]')
+    Core.LuaConsole.AddCommand("game.busy", "keeps Lua busy for ms milliseconds", function(ms)
+        spin(ms)
+    end, nil, '[{"name": "ms", "type": "Int32"}]')
     Core.LuaConsole.AddCommand("game.quit", "ends the game", function()
         print("Remote test game: quits")
         Core.EngineUtil.Quit()
