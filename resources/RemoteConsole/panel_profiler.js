@@ -19,6 +19,7 @@ KC.addPanel({
     kc.tools().append(button);
     let timer = null;
     let running = false;
+    let toggles = 0;  // a graph request sent before the last start or stop says nothing of the sampler
     let legendDrawn = false;
 
     function drawLegend(phases) {
@@ -94,25 +95,28 @@ KC.addPanel({
     }
 
     async function toggleSampler() {
+      ++toggles;
       const response = await kc.postJson('/api/profiler/lua', { action: running ? 'stop' : 'start' }).catch(() => null);
       const answer = response ? await response.json().catch(() => ({})) : {};
       if (!response || !response.ok) {
         samplerNote.textContent = answer.error || 'no answer from the game';
         return;
       }
+      ++toggles;
       showSampler(answer.running);
       if (answer.running) samplerNote.textContent = 'sampling...';
       else showTable(answer);
     }
 
     async function refresh() {
+      const asked = toggles;
       const response = await kc.api('/api/profiler').catch(() => null);
       if (!response || !response.ok || kc.shownPage() !== 'profiler') return;
       const data = await response.json();
       drawLegend(data.phases);
       drawGraph(data);
       showCounters(data);
-      if (data.sampler.running !== running) showSampler(data.sampler.running);
+      if (asked === toggles && data.sampler.running !== running) showSampler(data.sampler.running);
     }
 
     kc.on('page', (id) => {
