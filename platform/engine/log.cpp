@@ -6,6 +6,8 @@
 #include <spdlog/spdlog.h>
 
 #include <unistd.h>
+#include <deque>
+
 #include "engine/repeat_filter_sink.hpp"
 
 #include <algorithm>
@@ -113,6 +115,16 @@ std::string SourceName(const std::string& file) {
 }
 thread_local int notifyDepth = 0;
 
+// Start-up lines (main thread only, so no lock): open until taken or the first frame is over.
+struct EarlyLines {
+    bool open = false;
+    std::deque<Log::EarlyLine> lines;
+};
+EarlyLines& Early() {
+    static EarlyLines early;
+    return early;
+}
+
 spdlog::level::level_enum LevelOf(LogType type) {
     switch (type) {
         case LogType::Error:
@@ -217,6 +229,11 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
         }
     }
 
+    if (EarlyLines& early = Early(); early.open && IsMainThread()) {
+        early.lines.push_back({type, text, stack});
+        if (early.lines.size() > kEarlyLines) early.lines.pop_front();
+    }
+
     // A handler that logs may recurse; past a few levels only the sinks see the line.
     if (notifyDepth > 3) return;
     ++notifyDepth;
@@ -271,6 +288,26 @@ void Log::ConfigureSinks(bool toStderr, const std::filesystem::path& file) {
         FinishRepeats(*old);
         old->flush();
     }
+}
+
+std::vector<Log::EarlyLine> Log::TakeEarlyLines() {
+    EarlyLines& early = Early();
+    std::vector<EarlyLine> lines(std::make_move_iterator(early.lines.begin()),
+                                 std::make_move_iterator(early.lines.end()));
+    CloseEarlyLines();
+    return lines;
+}
+
+void Log::OpenEarlyLines() {
+    EarlyLines& early = Early();
+    early.open = true;
+    early.lines.clear();
+}
+
+void Log::CloseEarlyLines() {
+    EarlyLines& early = Early();
+    early.open = false;
+    early.lines.clear();
 }
 
 void Log::FlushRepeats() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/delegate.hpp"
 
@@ -39,6 +40,19 @@ class Log {
     // An error line for a script's error, whose message holds the script's own traceback: its stack
     // text is `where` (the host place that caught it), not the native stack.
     static void ScriptErrorLine(std::string_view message, std::string_view where);
+
+    // The lines logged on the main thread during start-up, before anything listened (the window, the
+    // audio device): the last kEarlyLines of them since the runtime started (OpenEarlyLines), kept
+    // until TakeEarlyLines hands them over (the console does when it starts) or the first frame is
+    // over (CloseEarlyLines). Main thread only.
+    struct EarlyLine {
+        LogType type;
+        std::string message, stackTrace;
+    };
+    static constexpr std::size_t kEarlyLines = 200;
+    static std::vector<EarlyLine> TakeEarlyLines();
+    static void OpenEarlyLines();
+    static void CloseEarlyLines();
 
     // Lines written so far, from every thread.
     static std::uint64_t LineCount() noexcept;

@@ -21,6 +21,7 @@ Runtime::Runtime(RuntimeOptions options)
     if (current) throw InvalidOperationException("An engine runtime is already running.");
     current = this;
     Log::SetMainThread();
+    Log::OpenEarlyLines();
     std::filesystem::path logFile;
     if (options_.logToFile) logFile = Application::PersistentDataPath() / "Player.log";
     Log::ConfigureSinks(options_.logToStderr, logFile);
@@ -33,6 +34,7 @@ Runtime::Runtime(RuntimeOptions options)
 Runtime::~Runtime() {
     Shutdown();
     Log::FlushRepeats();
+    Log::CloseEarlyLines();
     components_.clear();
     graveyard_.clear();
     scenes_.clear();
@@ -81,6 +83,8 @@ void Runtime::Step() {
     phase([&] { RunLatePass(); });
     phase([&] { backend_->Render(*this); });
     phase([&] { EndOfFrame(); });
+    // Start-up is over: whoever wanted its lines has taken them.
+    if (frame == 1) Log::CloseEarlyLines();
     phase([&] { Pace(frameStart); });
     if (!profiled && !observed) return;
     const std::int64_t end = Profiler::Now();

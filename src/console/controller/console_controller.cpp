@@ -49,6 +49,9 @@ ConsoleController::ConsoleController(int maxLogNum)
                 hook->hasError.store(true, std::memory_order_release);
             hook->queue->TryPush(condition, stackTrace, type);
         });
+    // What start-up logged before the console existed (the window, the audio device) comes first.
+    for (auto& line : Engine::Log::TakeEarlyLines())
+        logHook->queue->TryPush(line.message, line.stackTrace, line.type);
     Engine::Log::AddThreadedHandler(logHandler);
 }
 

@@ -164,3 +164,31 @@ TEST_F(FacadeTest, TheShippedResourceIsReadByStartup) {
 
 }  // namespace
 }  // namespace Core
+
+namespace Core {
+namespace {
+
+// What start-up logged before the console existed (the window, the audio device) reaches its log; once
+// the first frame is over, start-up is over and nothing more is kept for a console yet to come.
+TEST_F(FacadeTest, StartUpLinesLoggedBeforeTheConsoleReachItsLog) {
+    Boot(true);
+    Engine::Log::Info("Window: 1334 x 750");
+    Engine::Log::Warning("Audio: no output device, sounds are silent");
+    Console::Startup("{}", nullptr, false);
+    Console::Controller()->GetLogWindow().DrainThreadLogs();
+    std::vector<std::string> texts;
+    const auto& logs = Console::Controller()->GetLogWindow().AllLogs();
+    for (int k = 0; k < logs.Count(); ++k)
+        texts.push_back(logs[k].text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Window: 1334 x 750", "Audio: no output device, sounds are silent"}));
+    EXPECT_EQ(logs[1].level, Log::LogLevel::WARN);
+
+    Console::Shutdown();
+    runtime->Step();
+    Engine::Log::Info("after the first frame");
+    EXPECT_TRUE(Engine::Log::TakeEarlyLines().empty());
+}
+
+}  // namespace
+}  // namespace Core
