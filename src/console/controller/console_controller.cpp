@@ -4,29 +4,13 @@
 
 #include <cmath>
 
+#include "console/controller/render_text.hpp"
 #include "console/switch_trigger_default.hpp"
 #include "engine/input.hpp"
 #include "engine/preference_store.hpp"
 #include "engine/time.hpp"
 
 namespace Core::Log {
-
-namespace {
-
-// The first `count` code points of a UTF-8 text.
-std::string_view FirstCodePoints(std::string_view text, std::size_t count, bool& cut) {
-    std::size_t i = 0, points = 0;
-    while (i < text.size() && points < count) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            ++i;
-        ++points;
-    }
-    cut = i < text.size();
-    return text.substr(0, i);
-}
-
-}  // namespace
 
 ConsoleController::ConsoleController(int maxLogNum)
     : logHook(std::make_shared<LogHook>()),
@@ -350,9 +334,9 @@ std::string ConsoleController::GetRendererSuggestString(const CommandInfo& info,
         }
     }
     if (!info.description.empty()) {
-        bool cut = false;
-        out.append("\n").append(FirstCodePoints(info.description, MaxDisplayLength, cut));
-        if (cut) out.append("...");
+        const std::string_view shown = FirstCharacters(info.description, MaxDisplayLength);
+        out.append("\n").append(shown);
+        if (shown.size() < info.description.size()) out.append("...");
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "console/controller/log_window.hpp"
 
+#include "console/controller/render_text.hpp"
+
 #include <fmt/format.h>
 
 #include <ctime>
@@ -87,13 +89,6 @@ bool LogWindow::MatchLog4NetPrefix(std::string_view text, Regex::Group groups[3]
 namespace {
 
 // Cuts `text` to at most `size` bytes without splitting a UTF-8 sequence.
-std::size_t CutPoint(std::string_view text, std::size_t size) {
-    if (text.size() <= size) return text.size();
-    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
-        --size;
-    return size;
-}
-
 void SavePrefs() {
     try {
         Engine::PreferenceStore::Current().Save();
@@ -392,13 +387,13 @@ std::string LogWindow::GetRendererLogString(const LogInfo& info, bool expanded, 
         std::size_t n = fontSize == 0
                             ? MAX_RENDER_TEXT_LENGTH
                             : static_cast<std::size_t>(std::max(0.0f, viewportWidth * 3 / fontSize));
-        if (out.size() > n) {
-            out.resize(CutPoint(out, n));
+        if (const std::size_t cut = CharacterCut(out, n); cut < out.size()) {
+            out.resize(cut);
             out.append("...");
             if (colorTail.Search(info.text)) out.append("</color>");
         }
     }
-    out.resize(CutPoint(out, MAX_RENDER_TEXT_LENGTH));
+    out.resize(CharacterCut(out, MAX_RENDER_TEXT_LENGTH));
     return out;
 }
 

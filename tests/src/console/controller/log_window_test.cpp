@@ -4,8 +4,10 @@
 #include <sstream>
 
 #include "console/controller/log_window.hpp"
+#include "console/controller/render_text.hpp"
 #include "engine/clipboard.hpp"
 #include "engine/preference_store.hpp"
+#include "engine/utf8.hpp"
 #include "support/runtime_fixture.hpp"
 
 namespace Core::Log {
@@ -192,6 +194,42 @@ TEST_F(LogWindowTest, RowTextsAreCutToTheWidthAndToTheLabelLimit) {
     std::string row = w->GetRendererLogString(w->ViewLogs()[0], true, 0, 0);
     EXPECT_EQ(row.size(), static_cast<std::size_t>(BaseWindow::MAX_RENDER_TEXT_LENGTH));
     EXPECT_EQ(w->ViewLogs()[0].text.size(), huge.size());  // the record keeps all of it
+}
+
+// Characters, not bytes: a CJK character (three bytes) counts one, and no cut falls inside a tag.
+TEST_F(LogWindowTest, TextsAreCutByCharactersAndNeverInsideATag) {
+    auto w = Make();
+    std::string cjk;
+    for (int k = 0; k < 100; ++k)
+        cjk += "\xe5\xad\x97";  // 字
+    LogInfo wide{"2024-01-01 00:00:00,000", cjk, std::nullopt, LogLevel::DEBUG};
+    std::string row = w->GetRendererLogString(wide, false, 20, 200);
+    EXPECT_EQ(Engine::Utf8::Decode(row).size(), 30u + 3u) << "30 characters, then \"...\"";
+
+    std::string many;
+    for (int k = 0; k < 20000; ++k)
+        many += "\xe5\xad\x97";
+    EXPECT_EQ(Engine::Utf8::Decode(BaseWindow::GetRenderString(many)).size(),
+              static_cast<std::size_t>(BaseWindow::MAX_RENDER_TEXT_LENGTH));
+
+    struct Case {
+        std::string text;
+        std::size_t count;
+        std::string kept;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"abc", 5, "abc"},
+             {"abcdef", 3, "abc"},
+             {"a\xe5\xad\x97"
+              "b",
+              2, "a\xe5\xad\x97"},
+             {"ab<color=#FFCA00>cd</color>", 5, "ab"},  // inside the opening tag
+             {"ab<color=#FFCA00>cd</color>", 18, "ab<color=#FFCA00>c"},
+             {"ab<color=#FFCA00>cd</color>", 21, "ab<color=#FFCA00>cd"},  // inside the closing tag
+             {"1 < 2 and 3 > 2", 4, "1 < "},                              // not a tag
+         }) {
+        EXPECT_EQ(FirstCharacters(c.text, c.count), c.kept) << c.text << " " << c.count;
+    }
 }
 
 TEST_F(LogWindowTest, ClearCopyAndExpand) {
