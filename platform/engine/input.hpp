@@ -13,6 +13,12 @@ class Object;
 // The input of the current frame, read from the running engine's platform backend. Screen positions
 // are pixels with the origin at the bottom-left corner and y upwards. In a window the mouse is the
 // touch-less pointer: dragging with a button held moves MousePosition while GetMouseButton holds.
+// One accelerometer reading of a frame and the time it spans.
+struct AccelerationEvent {
+    Vector3 acceleration;
+    float deltaTime = 0;
+};
+
 struct Input {
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
@@ -46,6 +52,7 @@ struct Input {
     // No motion sensors on the desktop.
     static Vector3 Acceleration() { return {}; }
     static int AccelerationEventCount() { return 0; }
+    static std::vector<AccelerationEvent> AccelerationEvents() { return {}; }
 
     // A text field with the keyboard focus takes the keyboard: while it has it, KeyboardTaken() holds
     // and the game's view of the keyboard (Engine.Input in Lua) sees no key and no typed text, so

@@ -162,9 +162,39 @@ std::string DeviceWindow::GetShaderLevelText(int shaderLevel) {
     return fmt::format("Shader Model {}.{}", shaderLevel / 10, shaderLevel % 10);
 }
 
+std::string DeviceWindow::GetAccelerationEventString(const Engine::AccelerationEvent& accelerationEvent) {
+    return fmt::format("Position:{},deltaTime:{}", accelerationEvent.acceleration.ToString(),
+                       accelerationEvent.deltaTime);
+}
+
+std::string DeviceWindow::GetAccelerationEventsText(
+    const std::vector<Engine::AccelerationEvent>& accelerationEvents) {
+    std::string out;
+    for (const auto& e : accelerationEvents) {
+        if (!out.empty()) out += "; ";
+        out += GetAccelerationEventString(e);
+    }
+    return out;
+}
+
 // ---- sections ----
 
+namespace {
+
+// Every row of a section, in its order, with an empty value until the builder knows one: a fact this
+// machine cannot tell keeps its row, so the page reads the same everywhere.
+void SeedRows(InfoMap& map, std::initializer_list<const char*> rows) {
+    for (const char* row : rows)
+        map.Set(row, "");
+}
+
+}  // namespace
+
 void DeviceWindow::ProfilerInformation(InfoMap& map) {
+    SeedRows(map, {"Managed Used Size", "Managed Heap Size", "Used Heap Size", "Temp Allocator Size",
+                   "Total Allocated Memory", "Total Reserved Memory", "Total Unused Reserved Memory",
+                   "Allocated Memory For Graphics Driver", "Supported", "Enabled", "Max Used Memory",
+                   "Log File", "Area Count"});
     if (ScriptHeap()) {
         std::int64_t luaBytes = ScriptHeap()();
         if (luaBytes >= 0) map.Set("Managed Used Size", GetByteSizeText(luaBytes));
@@ -188,6 +218,29 @@ void DeviceWindow::ProfilerInformation(InfoMap& map) {
 }
 
 void DeviceWindow::ApplicationInformation(InfoMap& map) {
+    SeedRows(map, {"Platform",
+                   "System Language",
+                   "Application Version",
+                   "Product Name",
+                   "Company Name",
+                   "Identifier",
+                   "Install Name",
+                   "Internet Reachability",
+                   "Target Frame Rate",
+                   "Splash Screen IsFinished",
+                   "Run In Background",
+                   "Background Loading Priority",
+                   "Is Mobile Platform",
+                   "Is Console Platform",
+                   "Is Focused",
+                   "Is Playing",
+                   "Is Editor",
+                   "Engine Version",
+                   "Install Mode",
+                   "Sandbox Type",
+                   "Is Batch Mode",
+                   "Build Guid",
+                   "Cloud Project Id"});
     map.Set("Platform", Engine::Application::PlatformName());
     if (const char* lang = std::getenv("LANG"); lang && *lang) map.Set("System Language", lang);
     map.Set("Application Version", Engine::Application::Version());
@@ -204,13 +257,21 @@ void DeviceWindow::ApplicationInformation(InfoMap& map) {
 }
 
 void DeviceWindow::PathInformation(InfoMap& map) {
+    SeedRows(map, {"Data Path", "Persistent Data Path", "Streaming Assets Path", "Temporary Cache Path",
+                   "Console Log Path"});
     map.Set("Data Path", Engine::Application::DataPath().string());
     map.Set("Persistent Data Path", Engine::Application::PersistentDataPath().string());
     map.Set("Streaming Assets Path", Engine::Application::StreamingAssetsPath().string());
     map.Set("Temporary Cache Path", Engine::Application::TemporaryCachePath().string());
+    map.Set("Console Log Path", (Engine::Application::PersistentDataPath() / "Player.log").string());
 }
 
 void DeviceWindow::SystemInformation(InfoMap& map) {
+    SeedRows(map, {"Operating System", "Operating System Family", "Device Unique ID", "Device Name",
+                   "Device Type", "Device Model", "Processor Type", "Processor Count", "Processor Frequency",
+                   "System Memory Size", "Battery Status", "Battery Level", "Supports Audio",
+                   "Supports Location Service", "Supports Accelerometer", "Supports Gyroscope",
+                   "Supports Vibration"});
     struct utsname name {};
     bool haveUname = uname(&name) == 0;
     if (auto pretty = OsReleaseName()) {
@@ -249,6 +310,11 @@ void DeviceWindow::SystemInformation(InfoMap& map) {
 }
 
 void DeviceWindow::ScreenInformation(InfoMap& map) {
+    SeedRows(map,
+             {"Current Resolution", "Screen Width", "Screen Height", "Screen Orientation",
+              "Auto Landscape Left", "Auto Landscape Right", "Auto Portrait", "Auto Portrait Upside Down",
+              "Screen DPI", "Safe Area", "Sleep Timeout", "Is Full Screen", "Full Screen Mode", "Cutouts",
+              "Brightness", "Cursor Visible", "Cursor Lock State", "Support Resolutions"});
     if (!Engine::Runtime::CurrentOrNull()) return;
     using Engine::Screen;
     float dpi = Screen::Dpi();
@@ -273,6 +339,52 @@ void DeviceWindow::ScreenInformation(InfoMap& map) {
 }
 
 void DeviceWindow::GraphicsInformation(InfoMap& map) {
+    SeedRows(map, {"Device ID",
+                   "Device Name",
+                   "Device Vendor ID",
+                   "Device Vendor",
+                   "Device Type",
+                   "Device Version",
+                   "Memory Size",
+                   "Multi Threaded",
+                   "Max Texture Size",
+                   "Supported Render Target Count",
+                   "Shader Level",
+                   "Global Maximum LOD",
+                   "Global Render Pipeline",
+                   "Active Tier",
+                   "Active Color Gamut",
+                   "NPOT Support",
+                   "Copy Texture Support",
+                   "Uses Reversed ZBuffer",
+                   "Max Cubemap Size",
+                   "Graphics UV Starts At Top",
+                   "Has Hidden Surface Removal On GPU",
+                   "Has Dynamic Uniform Array Indexing In Fragment Shaders",
+                   "Has Mip Max Level",
+                   "Preserve Frame Buffer Alpha",
+                   "Min Constant Buffer Offset Alignment",
+                   "Supports Instancing",
+                   "Supports Shadows",
+                   "Supports Raw Shadow Depth Sampling",
+                   "Supports Compute Shader",
+                   "Supports Sparse Textures",
+                   "Supports 3D Textures",
+                   "Supports 2D Array Textures",
+                   "Supports Motion Vectors",
+                   "Supports Cubemap Array Textures",
+                   "Supports 3D Render Textures",
+                   "Supports Texture Wrap Mirror Once",
+                   "Supports Async Compute",
+                   "Supports Multisampled Textures",
+                   "Supports Async GPU Readback",
+                   "Supports 32bits Index Buffer",
+                   "Supports Hardware Quad Topology",
+                   "Supports Mip Streaming",
+                   "Supports Multisample Auto Resolve",
+                   "Supports Separated Render Targets Blend",
+                   "Supports Graphics Fence",
+                   "Supports Set Constant Buffer"});
     Engine::PlatformBackend* backend = Backend();
     Engine::Renderer* renderer = backend ? backend->GetRenderer() : nullptr;
     SDL_RendererInfo info{};
@@ -306,6 +418,9 @@ void DeviceWindow::GraphicsInformation(InfoMap& map) {
 }
 
 void DeviceWindow::InputInformation(InfoMap& map) {
+    SeedRows(map, {"Touch Supported", "Touch Pressure Supported", "Stylus Touch Supported",
+                   "Multi Touch Enabled", "Touch Count", "Simulate Mouse With Touches", "Touches",
+                   "Mouse Position", "Acceleration", "Acceleration Event Count", "Acceleration Events"});
     if (!Engine::Runtime::CurrentOrNull()) return;
     using Engine::Input;
     map.Set("Touch Supported", Flag(Input::TouchSupported()));
@@ -325,7 +440,7 @@ void DeviceWindow::InputInformation(InfoMap& map) {
     map.Set("Mouse Position", Input::MousePosition().ToString());
     map.Set("Acceleration", Input::Acceleration().ToString());
     map.Set("Acceleration Event Count", std::to_string(Input::AccelerationEventCount()));
-    map.Set("Acceleration Events", "");
+    map.Set("Acceleration Events", GetAccelerationEventsText(Input::AccelerationEvents()));
 }
 
 }  // namespace Core::Log

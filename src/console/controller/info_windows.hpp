@@ -7,6 +7,7 @@
 
 #include "console/controller/base_window.hpp"
 #include "console/controller/console_item_info.hpp"
+#include "engine/input.hpp"
 #include "engine/node.hpp"
 #include "engine/screen.hpp"
 
@@ -63,6 +64,9 @@ class DeviceWindow : public ItemInfoWindow {
     static std::string GetCutoutsString(const std::vector<Engine::Rect>& cutouts);
     static std::string GetSleepTimeoutText(int sleepTimeout);
     static std::string GetShaderLevelText(int shaderLevel);
+    static std::string GetAccelerationEventString(const Engine::AccelerationEvent& accelerationEvent);
+    static std::string GetAccelerationEventsText(
+        const std::vector<Engine::AccelerationEvent>& accelerationEvents);
 
     static void ProfilerInformation(InfoMap& map);
     static void ApplicationInformation(InfoMap& map);

@@ -31,6 +31,27 @@ TEST(DeviceFormatters, ByteSizesAndOtherTexts) {
     EXPECT_EQ(DeviceWindow::GetScreenPixelsText(960, 0), "960 px / 10.00 in / 25.40 cm");
     EXPECT_EQ(DeviceWindow::GetResolutionsText({{1920, 1080, 60}, {800, 600, 75}}),
               "1920 x 1080 @ 60Hz; 800 x 600 @ 75Hz");
+    EXPECT_EQ(DeviceWindow::GetAccelerationEventsText({{{0.5f, -1, 0}, 0.25f}, {{0, 0, 1}, 0.5f}}),
+              "Position:(0.50, -1.00, 0.00),deltaTime:0.25; Position:(0.00, 0.00, 1.00),deltaTime:0.5");
+    EXPECT_EQ(DeviceWindow::GetAccelerationEventsText({}), "");
+}
+
+// Every row of every section is there, in the table's order, with an empty value where this machine
+// cannot tell (a headless run has no graphics device to ask).
+TEST_F(InfoWindowsTest, EveryDeviceRowIsKeptWhenItsValueIsUnknown) {
+    DeviceWindow device;
+    device.Start(nullptr);
+    const std::size_t rows[] = {13, 23, 5, 17, 18, 46, 11};
+    for (std::size_t k = 0; k < 7; ++k)
+        EXPECT_EQ(device.Infos()[k]->Entries().size(), rows[k]) << device.Infos()[k]->Title();
+    const auto graphics = device.Infos()[5]->Entries();
+    EXPECT_EQ(graphics.front().first, "Device ID");
+    EXPECT_EQ(graphics.back().first, "Supports Set Constant Buffer");
+    const auto profiler = device.Infos()[0]->Entries();
+    EXPECT_EQ(profiler[1], (std::pair<std::string, std::string>{"Managed Heap Size", ""}));
+    const auto input = device.Infos()[6]->Entries();
+    EXPECT_EQ(input.back(), (std::pair<std::string, std::string>{"Acceleration Events", ""}));
+    EXPECT_EQ(device.Infos()[2]->Entries().back().first, "Console Log Path");
 }
 
 TEST_F(InfoWindowsTest, DeviceSectionsHoldRealFactsInOrder) {
