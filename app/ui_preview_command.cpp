@@ -12,7 +12,7 @@
 #include "engine/headless_backend.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl_backend.hpp"
-#include "uipkg/package_source.hpp"
+#include "uipkg/compiler/package_source.hpp"
 #include "uipkg/ui_package.hpp"
 #include "uipkg/ui_root.hpp"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "uipkg/package_source.hpp"
+#include "uipkg/compiler/package_source.hpp"
 
 namespace {
 

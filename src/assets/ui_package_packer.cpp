@@ -1,7 +1,7 @@
 #include "assets/ui_package_packer.hpp"
 
 #include "assets/content_packer.hpp"
-#include "uipkg/package_source.hpp"
+#include "uipkg/compiler/package_source.hpp"
 
 namespace Core::FS {
 

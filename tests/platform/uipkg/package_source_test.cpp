@@ -7,7 +7,7 @@
 
 #include "support/png_header.hpp"
 #include "support/temp_dir.hpp"
-#include "uipkg/package_source.hpp"
+#include "uipkg/compiler/package_source.hpp"
 #include "uipkg_test_util.hpp"
 
 using namespace UIPkg;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/asset_types.hpp"
-#include "uipkg/package_source.hpp"
+#include "uipkg/compiler/package_source.hpp"
 #include "uipkg/ui_package.hpp"
 
 namespace UIPkgTest {

@@ -1,4 +1,4 @@
-#include "uipkg/package_source.hpp"
+#include "uipkg/compiler/package_source.hpp"
 
 #include <fmt/format.h>
 
@@ -12,7 +12,7 @@
 #include "engine/asset_loaders.hpp"
 #include "engine/bundle_format.hpp"
 #include "engine/file_util.hpp"
-#include "uipkg/json_locator.hpp"
+#include "uipkg/compiler/json_locator.hpp"
 
 #define STBRP_STATIC
 #define STB_RECT_PACK_IMPLEMENTATION

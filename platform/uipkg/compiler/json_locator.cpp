@@ -1,4 +1,4 @@
-#include "uipkg/json_locator.hpp"
+#include "uipkg/compiler/json_locator.hpp"
 
 namespace UIPkg {
 
