@@ -321,6 +321,7 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
         }
         host.renderer->RequestScreenshot(args.screenshot,
                                          args.screenshotFrame ? args.screenshotFrame : args.frames);
+        host.renderer->DrawOnlyCaptures(args.headless);  // nobody sees the other headless frames
     }
     try {
         host.profile = RunProfile::Start(args.profile, runtime, runtime.Options().settings.productName);

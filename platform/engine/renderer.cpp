@@ -207,6 +207,14 @@ void Renderer::Frame(const Runtime& runtime) {
     }
     hooksRunning_ = false;
     if (!draw) return;
+    // Nobody sees this target: a frame that nothing captures is not worth its pixels. (A hook that
+    // read the pixels has drawn the frame already.)
+    const bool capture = screenshotStatus_ == ScreenshotStatus::Pending && ScreenshotDue(runtime);
+    if (capturesOnly_ && !cleared_ && !capture) {
+        if (screenshotStatus_ == ScreenshotStatus::Pending) CaptureScreenshot(runtime);  // a run ended early
+        invalidated_ = true;
+        return;
+    }
     // The frame on the screen is this very frame: nothing to draw. (A screenshot reads the pixels
     // back, which a window keeps only until it presents, so a frame that may be captured is drawn.)
     if (!cleared_ && !invalidated_ && !texturesChanged_ && screenshotStatus_ != ScreenshotStatus::Pending &&
@@ -215,6 +223,7 @@ void Renderer::Frame(const Runtime& runtime) {
         return;
     }
     IssueRecorded();
+    ++framesDrawn_;
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (screenshotStatus_ == ScreenshotStatus::Pending) CaptureScreenshot(runtime);
     shown_.Swap(frame_);
@@ -261,10 +270,13 @@ void Renderer::RequestScreenshot(std::filesystem::path file, std::optional<std::
     screenshotError_.clear();
 }
 
+bool Renderer::ScreenshotDue(const Runtime& runtime) const {
+    return screenshotFrame_ ? runtime.GetTime().frameCount == *screenshotFrame_ : runtime.QuitRequested();
+}
+
 void Renderer::CaptureScreenshot(const Runtime& runtime) {
     std::int64_t frame = runtime.GetTime().frameCount;
-    bool due = screenshotFrame_ ? frame == *screenshotFrame_ : runtime.QuitRequested();
-    if (!due) {
+    if (!ScreenshotDue(runtime)) {
         if (runtime.QuitRequested() && screenshotFrame_ && frame < *screenshotFrame_) {
             screenshotStatus_ = ScreenshotStatus::Failed;
             screenshotError_ =

@@ -95,6 +95,13 @@ class Renderer {
     void Invalidate() noexcept { invalidated_ = true; }
     // Frames that were not drawn again because they were the frame shown.
     std::uint64_t FramesReused() const noexcept { return framesReused_; }
+    // Frames whose calls were issued to SDL.
+    std::uint64_t FramesDrawn() const noexcept { return framesDrawn_; }
+
+    // For a target no one looks at (headless): only a frame that is captured is drawn, by a requested
+    // screenshot or a hook that reads the pixels; the others are recorded and dropped.
+    void DrawOnlyCaptures(bool only) noexcept { capturesOnly_ = only; }
+    bool DrawsOnlyCaptures() const noexcept { return capturesOnly_; }
 
     // One frame: clear, hooks, screenshot, present.
     void Frame(const Runtime& runtime);
@@ -120,6 +127,7 @@ class Renderer {
   private:
     Renderer() = default;
     void CaptureScreenshot(const Runtime& runtime);
+    bool ScreenshotDue(const Runtime& runtime) const;
     // Clears the target (first time in a frame) and issues the calls recorded and not yet issued.
     void IssueRecorded() const;
 
@@ -147,6 +155,8 @@ class Renderer {
     bool texturesChanged_ = true;
     bool invalidated_ = true;
     std::uint64_t framesReused_ = 0;
+    std::uint64_t framesDrawn_ = 0;
+    bool capturesOnly_ = false;
 };
 
 }  // namespace Engine

@@ -118,28 +118,57 @@ TEST_F(RendererTest, AFrameLikeTheOneShownIsNotDrawnAgain) {
     }
 }
 
+// Drawing every frame or only the captured one, the picture is that of the frame asked for.
 TEST_F(RendererTest, ScreenshotOfTheRequestedFrameIsAPng) {
-    auto file = dir.Path() / "shot.png";
-    renderer->RequestScreenshot(file, 2);
     // Frame 1 red, frame 2 green, frame 3 blue: the picture must be the green one.
     renderer->AddDrawHook([this](Renderer& r) {
         static const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
         r.FillRect(Rect(0, 0, 64, 48), colours[(runtime->GetTime().frameCount - 1) % 3]);
     });
-    Frames(1);
-    EXPECT_EQ(renderer->GetScreenshotStatus(), Renderer::ScreenshotStatus::Pending);
+    for (bool capturesOnly : {false, true}) {
+        SCOPED_TRACE(capturesOnly ? "drawing only captures" : "drawing every frame");
+        renderer->DrawOnlyCaptures(capturesOnly);
+        auto file = dir.Path() / (capturesOnly ? "only.png" : "every.png");
+        const std::int64_t start = runtime->GetTime().frameCount;
+        const std::uint64_t drawn = renderer->FramesDrawn();
+        renderer->RequestScreenshot(file, start + 2 + (3 - (start % 3)) % 3);  // a green frame
+        Frames(1);
+        EXPECT_EQ(renderer->GetScreenshotStatus(), Renderer::ScreenshotStatus::Pending);
+        Frames(5);
+        ASSERT_EQ(renderer->GetScreenshotStatus(), Renderer::ScreenshotStatus::Written);
+        EXPECT_EQ(renderer->FramesDrawn() - drawn, capturesOnly ? 1u : 6u);
+        std::string error;
+        auto png = DecodeImageFile(file, error);
+        ASSERT_TRUE(png) << error;
+        EXPECT_EQ(png->width, 64);
+        EXPECT_EQ(png->height, 48);
+        const auto* p = &png->rgba[(24 * 64 + 32) * 4];
+        EXPECT_EQ(Color32(p[0], p[1], p[2], p[3]), Color32(0, 255, 0, 255));
+    }
+}
+
+// Drawing only captures, a hook that reads the pixels (a capture a game asks for) still sees its frame.
+TEST_F(RendererTest, AHookReadingThePixelsIsDrawnWhenOnlyCapturesAre) {
+    renderer->DrawOnlyCaptures(true);
+    Color32 seen;
+    bool read = false;
+    renderer->AddDrawHook([](Renderer& r) { r.FillRect(Rect(0, 0, 64, 48), Color(1, 0, 0, 1)); });
+    renderer->AddDrawHook([&](Renderer& r) {
+        if (!read) return;
+        seen = PixelAt(r.ReadPixels().get(), 5, 5);
+        r.FillRect(Rect(0, 0, 10, 10), Color(0, 0, 1, 1));  // drawn after the read, still in the frame
+    });
     Frames(2);
-    ASSERT_EQ(renderer->GetScreenshotStatus(), Renderer::ScreenshotStatus::Written);
-    std::string error;
-    auto png = DecodeImageFile(file, error);
-    ASSERT_TRUE(png) << error;
-    EXPECT_EQ(png->width, 64);
-    EXPECT_EQ(png->height, 48);
-    const auto* p = &png->rgba[(24 * 64 + 32) * 4];
-    EXPECT_EQ(Color32(p[0], p[1], p[2], p[3]), Color32(0, 255, 0, 255));
+    const std::uint64_t drawn = renderer->FramesDrawn();
+    read = true;
+    Frames(1);
+    EXPECT_EQ(renderer->FramesDrawn(), drawn + 1);
+    EXPECT_EQ(seen, Color32(255, 0, 0, 255));
+    EXPECT_EQ(PixelAt(renderer->ReadPixels().get(), 5, 5), Color32(0, 0, 255, 255));
 }
 
 TEST_F(RendererTest, ScreenshotFailuresAreReported) {
+    renderer->DrawOnlyCaptures(true);  // a frame not drawn still reports the run that ended early
     renderer->RequestScreenshot(dir.Path() / "later.png", 10);
     Frames(2);
     runtime->Quit();
