@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/value_kind.hpp"
 #include "luabind/state_link.hpp"
 #include "luabind/type_info.hpp"
 
@@ -31,18 +32,7 @@ struct ClassRecord {
     bool hasGetters = false;
 };
 
-enum class ValueKind {
-    Vector2,
-    Vector3,
-    Vector4,
-    Quaternion,
-    Color,
-    Color32,
-    Rect,
-    RectOffset,
-    Bounds,
-    Count
-};
+using Engine::ValueKind;
 
 struct CallableKeyHash {
     std::size_t operator()(const std::pair<const void*, const void*>& k) const noexcept {
@@ -61,7 +51,7 @@ struct StateData {
     int lockedToString = LUA_NOREF;
     int codegen = LUA_NOREF;    // the Lua makers of __index / __newindex functions
     int fastCalls = LUA_NOREF;  // the Lua side of the fast methods (fast_call.cpp)
-    std::array<int, static_cast<int>(ValueKind::Count)> valueMetatables{};
+    std::array<int, Engine::kValueKindCount> valueMetatables{};  // of the engine value types
     std::unordered_map<const TypeInfo*, ClassRecord> classes;
     // One callable per (function, self) pair, so that delegates made from the same pair are equal.
     std::unordered_map<std::pair<const void*, const void*>, std::weak_ptr<LuaCallable>, CallableKeyHash>

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/function_traits.hpp"
 #include "luabind/bind_error.hpp"
 #include "luabind/call.hpp"
 #include "luabind/delegate_factory.hpp"
@@ -20,28 +21,7 @@ namespace LuaBind {
 // error messages. The hot path converts the arguments, calls, pushes the result: no lookups, no
 // allocation beyond what the argument types need.
 
-template <typename F>
-struct FunctionTraits;
-template <typename R, typename... A>
-struct FunctionTraits<R (*)(A...)> {
-    using Return = R;
-    using Args = std::tuple<A...>;
-    using Class = void;
-};
-template <typename R, typename... A>
-struct FunctionTraits<R (*)(A...) noexcept> : FunctionTraits<R (*)(A...)> {};
-template <typename R, typename C, typename... A>
-struct FunctionTraits<R (C::*)(A...)> {
-    using Return = R;
-    using Args = std::tuple<A...>;
-    using Class = C;
-};
-template <typename R, typename C, typename... A>
-struct FunctionTraits<R (C::*)(A...) const> : FunctionTraits<R (C::*)(A...)> {};
-template <typename R, typename C, typename... A>
-struct FunctionTraits<R (C::*)(A...) noexcept> : FunctionTraits<R (C::*)(A...)> {};
-template <typename R, typename C, typename... A>
-struct FunctionTraits<R (C::*)(A...) const noexcept> : FunctionTraits<R (C::*)(A...)> {};
+using Engine::FunctionTraits;
 
 template <typename Tuple>
 struct TupleTail;

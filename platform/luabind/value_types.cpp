@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/value_kind.hpp"
 #include "engine/value_types.hpp"
 #include "luabind/api_record.hpp"
 #include "luabind/class_tables.hpp"
@@ -33,55 +34,47 @@ template <typename C>
 struct Shape;
 template <>
 struct Shape<Vector2> {
-    static constexpr ValueKind kind = ValueKind::Vector2;
     static constexpr auto fields = std::make_tuple(F("x", &Vector2::x), F("y", &Vector2::y));
     static Vector2 Default() { return {}; }
 };
 template <>
 struct Shape<Vector3> {
-    static constexpr ValueKind kind = ValueKind::Vector3;
     static constexpr auto fields =
         std::make_tuple(F("x", &Vector3::x), F("y", &Vector3::y), F("z", &Vector3::z));
     static Vector3 Default() { return {}; }
 };
 template <>
 struct Shape<Vector4> {
-    static constexpr ValueKind kind = ValueKind::Vector4;
     static constexpr auto fields =
         std::make_tuple(F("x", &Vector4::x), F("y", &Vector4::y), F("z", &Vector4::z), F("w", &Vector4::w));
     static Vector4 Default() { return {}; }
 };
 template <>
 struct Shape<Quaternion> {
-    static constexpr ValueKind kind = ValueKind::Quaternion;
     static constexpr auto fields = std::make_tuple(F("x", &Quaternion::x), F("y", &Quaternion::y),
                                                    F("z", &Quaternion::z), F("w", &Quaternion::w));
     static Quaternion Default() { return Quaternion::Identity(); }
 };
 template <>
 struct Shape<Color> {
-    static constexpr ValueKind kind = ValueKind::Color;
     static constexpr auto fields =
         std::make_tuple(F("r", &Color::r), F("g", &Color::g), F("b", &Color::b), F("a", &Color::a));
     static Color Default() { return {0, 0, 0, 1}; }
 };
 template <>
 struct Shape<Color32> {
-    static constexpr ValueKind kind = ValueKind::Color32;
     static constexpr auto fields =
         std::make_tuple(F("r", &Color32::r), F("g", &Color32::g), F("b", &Color32::b), F("a", &Color32::a));
     static Color32 Default() { return {0, 0, 0, 255}; }
 };
 template <>
 struct Shape<Rect> {
-    static constexpr ValueKind kind = ValueKind::Rect;
     static constexpr auto fields = std::make_tuple(F("x", &Rect::x), F("y", &Rect::y),
                                                    F("width", &Rect::width), F("height", &Rect::height));
     static Rect Default() { return {}; }
 };
 template <>
 struct Shape<RectOffset> {
-    static constexpr ValueKind kind = ValueKind::RectOffset;
     static constexpr auto fields =
         std::make_tuple(F("left", &RectOffset::left), F("right", &RectOffset::right),
                         F("top", &RectOffset::top), F("bottom", &RectOffset::bottom));
@@ -89,7 +82,6 @@ struct Shape<RectOffset> {
 };
 template <>
 struct Shape<Bounds> {
-    static constexpr ValueKind kind = ValueKind::Bounds;
     static constexpr auto fields =
         std::make_tuple(F("center", &Bounds::center), F("extents", &Bounds::extents));
     static Bounds Default() { return {}; }
@@ -139,7 +131,7 @@ void PushValue(lua_State* L, const C& value) {
         },
         Shape<C>::fields);
     lua_rawgeti(L, LUA_REGISTRYINDEX,
-                LuaState::From(L).Data().valueMetatables[static_cast<int>(Shape<C>::kind)]);
+                LuaState::From(L).Data().valueMetatables[static_cast<int>(ValueKindOf<C>::value)]);
     lua_setmetatable(L, -2);
 }
 
@@ -264,7 +256,7 @@ void Register(lua_State* L, StateData& data) {
     lua_setfield(L, -2, "__name");
     lua_pushvalue(L, -1);
     lua_setfield(L, -3, "metatable");
-    data.valueMetatables[static_cast<int>(Shape<C>::kind)] = luaL_ref(L, LUA_REGISTRYINDEX);
+    data.valueMetatables[static_cast<int>(ValueKindOf<C>::value)] = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pop(L, 2);
     if (Api::Recording()) RecordValueType<C>(name);
 }

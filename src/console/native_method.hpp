@@ -15,6 +15,7 @@
 
 #include "console/method_descriptor.hpp"
 #include "engine/delegate.hpp"
+#include "engine/function_traits.hpp"
 
 namespace Core::Log {
 
@@ -100,21 +101,6 @@ void CallWith(Call&& call, [[maybe_unused]] std::span<const Value> args, std::in
     call(ArgumentOf<std::remove_cvref_t<A>>::From(args[I])...);
 }
 
-// The parts of a member-function type.
-template <typename Pm>
-struct MemberTraits;
-#define KESTRUNE_MEMBER_TRAITS(QUALIFIERS)           \
-    template <typename R, typename C, typename... A> \
-    struct MemberTraits<R (C::*)(A...) QUALIFIERS> { \
-        using Class = C;                             \
-        using Args = std::tuple<A...>;               \
-    };
-KESTRUNE_MEMBER_TRAITS()
-KESTRUNE_MEMBER_TRAITS(const)
-KESTRUNE_MEMBER_TRAITS(noexcept)
-KESTRUNE_MEMBER_TRAITS(const noexcept)
-#undef KESTRUNE_MEMBER_TRAITS
-
 template <typename Tuple>
 struct ParameterTypes;
 template <typename... A>
@@ -172,8 +158,8 @@ class FunctionMethod final : public NativeMethod {
 template <typename Pm>
 class MemberMethodBase : public NativeMethod {
   public:
-    using Class = typename MemberTraits<Pm>::Class;
-    using Args = typename MemberTraits<Pm>::Args;
+    using Class = typename Engine::FunctionTraits<Pm>::Class;
+    using Args = typename Engine::FunctionTraits<Pm>::Args;
 
     bool Equals(const MethodDescriptor& other) const override {
         auto* o = dynamic_cast<const MemberMethodBase*>(&other);
@@ -250,7 +236,7 @@ const std::type_info* MethodKeyOf(const F& callable) {
 template <typename F>
 class ClosureMethod final : public NativeMethod {
   public:
-    using Args = typename MemberTraits<decltype(&F::operator())>::Args;
+    using Args = typename Engine::FunctionTraits<decltype(&F::operator())>::Args;
     static constexpr bool STATELESS = std::is_empty_v<F>;
 
     ClosureMethod(std::shared_ptr<F> stateless, const std::type_info& key, std::vector<std::string> names)
@@ -405,7 +391,7 @@ BoundMethod MakeMethod(F&& callable, std::vector<std::string> names = {}, std::s
 template <typename Target = void, typename Pm>
 MethodPtr MakeMemberMethod(Pm method, std::vector<std::string> names = {}, std::string name = {}) {
     static_assert(std::is_member_function_pointer_v<Pm>, "MakeMemberMethod takes a member function");
-    using T = std::conditional_t<std::is_void_v<Target>, typename Detail::MemberTraits<Pm>::Class, Target>;
+    using T = std::conditional_t<std::is_void_v<Target>, typename Engine::FunctionTraits<Pm>::Class, Target>;
     return std::make_shared<const Detail::MemberMethod<Pm, T>>(method, std::move(names), std::move(name));
 }
 

@@ -13,43 +13,14 @@
 #include "console/decimal.hpp"
 #include "engine/node.hpp"
 #include "engine/type_name.hpp"
+#include "engine/value_kind.hpp"
 #include "engine/value_types.hpp"
 
 namespace Core::Log {
 
-// What a console argument type is. The fourteen basic types and the ten engine types each have one
-// kind; component, enumeration, array and list types are families whose members differ by record.
-enum class TypeKind {
-    Int32,
-    UInt32,
-    Int64,
-    UInt64,
-    Int16,
-    UInt16,
-    Byte,
-    SByte,
-    Single,
-    Double,
-    Decimal,
-    Char,
-    String,
-    Boolean,
-    Vector2,
-    Vector3,
-    Vector4,
-    Quaternion,
-    Color,
-    Color32,
-    Rect,
-    RectOffset,
-    Bounds,
-    SceneNode,
-    Component,    // Engine::Component or a class derived from it, passed as a pointer
-    Enumeration,  // a C++ enum; member names come from RegisterEnum
-    Array,        // std::vector<T>: the one-dimensional array of T
-    List,         // std::list<T>: the growable list of T
-    Unsupported,  // any other C++ type; every argument of it fails to parse
-};
+// What a console argument type is: the host's list of value kinds. Enumeration members take their
+// names from RegisterEnum; every argument of an unsupported type fails to parse.
+using TypeKind = Engine::ValueKind;
 
 struct EnumMember {
     std::string name;
@@ -141,17 +112,9 @@ template <> struct TypeOf<Decimal> : BasicTypeOf<TypeKind::Decimal> {};
 template <> struct TypeOf<char16_t> : BasicTypeOf<TypeKind::Char> {};
 template <> struct TypeOf<std::string> : BasicTypeOf<TypeKind::String> {};
 template <> struct TypeOf<bool> : BasicTypeOf<TypeKind::Boolean> {};
-template <> struct TypeOf<Engine::Vector2> : BasicTypeOf<TypeKind::Vector2> {};
-template <> struct TypeOf<Engine::Vector3> : BasicTypeOf<TypeKind::Vector3> {};
-template <> struct TypeOf<Engine::Vector4> : BasicTypeOf<TypeKind::Vector4> {};
-template <> struct TypeOf<Engine::Quaternion> : BasicTypeOf<TypeKind::Quaternion> {};
-template <> struct TypeOf<Engine::Color> : BasicTypeOf<TypeKind::Color> {};
-template <> struct TypeOf<Engine::Color32> : BasicTypeOf<TypeKind::Color32> {};
-template <> struct TypeOf<Engine::Rect> : BasicTypeOf<TypeKind::Rect> {};
-template <> struct TypeOf<Engine::RectOffset> : BasicTypeOf<TypeKind::RectOffset> {};
-template <> struct TypeOf<Engine::Bounds> : BasicTypeOf<TypeKind::Bounds> {};
 template <> struct TypeOf<Engine::Node> : BasicTypeOf<TypeKind::SceneNode> {};
 template <> struct TypeOf<Engine::Node*> : BasicTypeOf<TypeKind::SceneNode> {};
+template <Engine::EngineValueType T> struct TypeOf<T> : BasicTypeOf<Engine::ValueKindOf<T>::value> {};
 // clang-format on
 
 template <typename C>
