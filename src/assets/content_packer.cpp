@@ -417,13 +417,13 @@ PackSummary Build(const PackOptions& options, const std::function<void(const Pac
             const std::string name = it->path().filename().string();
             const bool bundleFile = name.ends_with(".ab") || (name.find(".ab.") != std::string::npos &&
                                                               name.ends_with(TEMPORARY_SUFFIX));
-            if (bundleFile && it->is_regular_file(ec) && !names.count(name)) stale.push_back(it->path());
+            if (bundleFile && !names.count(name) && it->is_regular_file(ec)) stale.push_back(it->path());
         }
         for (const auto& file : stale) {
             if (fs::remove(file, ec) && file.extension() == ".ab") ++summary.removed;
         }
     }
-    next.Save(platformDir);
+    if (!(next == previous)) next.Save(platformDir);
     if (const std::string problem = record.Save(platformDir); !problem.empty())
         throw PackException(platformDir.string() + ": cannot write the build's record: " + problem);
     if (const std::string problem = PackRecord::ClearInProgress(platformDir); !problem.empty())

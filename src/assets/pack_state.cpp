@@ -112,14 +112,28 @@ const PackState::Entry* PackState::Find(const std::string& group, const std::str
     return it == entries_.end() ? nullptr : &it->second;
 }
 
+PackState::PackState(std::uint64_t key)
+    : key_(key),
+      trustedBefore_(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch() - kTrustedAge)
+                         .count()) {}
+
+bool PackState::operator==(const PackState& other) const {
+    return key_ == other.key_ && entries_ == other.entries_;
+}
+
 void PackState::Set(const std::string& group, const std::string& assetPath, Entry entry) {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto trustedBefore =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(now - kTrustedAge).count();
     for (auto* stamp : {&entry.stamp, &entry.bundleStamp}) {
-        if (*stamp && (*stamp)->mtimeNs > trustedBefore) stamp->reset();
+        if (*stamp && (*stamp)->mtimeNs > trustedBefore_) stamp->reset();
     }
-    entries_.insert_or_assign(Id(group, assetPath), entry);
+    // Assets come in order, so the hint is mostly right.
+    std::string id = Id(group, assetPath);
+    auto at = entries_.lower_bound(id);
+    if (at != entries_.end() && at->first == id) {
+        at->second = entry;
+    } else {
+        entries_.emplace_hint(at, std::move(id), entry);
+    }
 }
 
 }  // namespace Core::FS

@@ -31,11 +31,12 @@ class PackState {
         std::optional<FileStamp> stamp;  // of the source file
         std::uint64_t bundleHash = 0;
         std::optional<FileStamp> bundleStamp;  // of the bundle file it was kept or written as
+        bool operator==(const Entry&) const = default;
     };
 
     static constexpr const char* FILE_NAME = ".pack-state";
 
-    explicit PackState(std::uint64_t key) : key_(key) {}
+    explicit PackState(std::uint64_t key);
     // The state in `platformDir`, or an empty one when there is none for `key`.
     static PackState Load(const std::filesystem::path& platformDir, std::uint64_t key);
     // Written under a temporary name and renamed; a failure only costs the next build some reading.
@@ -46,6 +47,9 @@ class PackState {
     // file system's clock step would keep its stamp, so such a file is compared by its bytes next time.
     void Set(const std::string& group, const std::string& assetPath, Entry entry);
 
+    // Whether both hold the same entries under the same key: nothing to write.
+    bool operator==(const PackState& other) const;
+
     // A hash of the bytes, stable across runs of one build of the packer.
     static std::uint64_t Hash(std::string_view bytes);
     // The key of a build: the packer's own executable, the options given and the content list's bytes.
@@ -55,6 +59,7 @@ class PackState {
     static std::string Id(const std::string& group, const std::string& assetPath);
 
     std::uint64_t key_;
+    std::int64_t trustedBefore_;            // stamps from this time (ns since the epoch) on are too fresh
     std::map<std::string, Entry> entries_;  // in order, so that the file is a function of the build
 };
 
