@@ -1,11 +1,19 @@
 #include "lua_content.hpp"
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace LuaTest {
 
 namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 void WriteContentSource(const fs::path& source, const std::string& caseName,
                         const std::map<std::string, std::string>& extra) {

@@ -19,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using LuaTest::ReadFile;
 
 constexpr const char* kScripts = "Assets/MainGame/Scripts/Lua/";
 constexpr const char* kShopPackage = "uipackage/Assets/MainGame/RawResources/UIPanels/Shop";
