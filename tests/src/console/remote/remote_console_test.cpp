@@ -41,6 +41,7 @@ class RemoteConsoleTest : public ::testing::Test {
     void TearDown() override {
         remote.reset();
         Console::Shutdown();
+        MainThreadCaller::DetachTicker();
         runtime.reset();
     }
 
@@ -347,6 +348,32 @@ TEST_F(RemoteConsoleTest, APageThatConnectsLateGetsTheNewestLinesUpToTheLogsBoun
     EXPECT_NE(events.find("new line 0."), std::string::npos) << events;
     EXPECT_NE(events.find("new line 59."), std::string::npos) << events;
     EXPECT_EQ(events.find("old line"), std::string::npos) << events;
+}
+
+// A game restarted in place runs on a fresh runtime; the server, its pages and their streams stay.
+TEST_F(RemoteConsoleTest, ItFollowsTheFreshRuntimeOfAGameRestartedInPlace) {
+    RawClient stream(port);
+    stream.Send(StreamRequest(Host(), remote->Token()));
+    ASSERT_TRUE(stream.Read(5s, "\r\n\r\n").starts_with("HTTP/1.1 200"));
+    remote->LeaveRuntime();
+    Console::Shutdown();
+    MainThreadCaller::DetachTicker();
+    auto options = runtime->Options();
+    runtime.reset();
+    runtime = std::make_unique<Engine::Runtime>(options);
+    Engine::HeadlessBackend::Install(*runtime, 200, 100).SetDrawing(false);
+    MainThreadCaller::SetupTicker();
+    Console::Startup(R"({"startup": true})", nullptr, false);
+    remote->FollowRuntime(*runtime);
+
+    Engine::Log::Info("in the second session");
+    runtime->Step();
+    EXPECT_NE(stream.Read(5s, "in the second session").find("in the second session"), std::string::npos);
+    Reply shot = Call("GET", "/api/screenshot", Good());
+    ASSERT_EQ(shot.status, 200) << shot.body;
+    EXPECT_EQ(static_cast<unsigned char>(shot.body[19]), 200) << "the new runtime's screen";
+    Reply ran = Call("POST", "/api/command", Good(), R"({"text": "help"})");
+    EXPECT_EQ(ran.body, R"({"ran":true})");
 }
 
 TEST_F(RemoteConsoleTest, SaveLogIsTheTextOfAllLog) {
