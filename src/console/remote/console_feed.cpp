@@ -38,7 +38,9 @@ constexpr std::size_t kMaxBatchBytes = 256 * 1024;
 void ConsoleFeed::AppendLogEventData(std::string& data, const LogInfo& info) {
     data += "{\"t\":";
     AppendJsonString(data, info.dateTime);
-    fmt::format_to(std::back_inserter(data), ",\"l\":{},\"m\":", static_cast<int>(info.level));
+    data += ",\"l\":";
+    data += static_cast<char>('0' + static_cast<int>(info.level));  // 0 to 5
+    data += ",\"m\":";
     AppendJsonString(data, Cut(info.text));
     if (info.stackTrace && !info.stackTrace->empty()) {
         data += ",\"s\":";

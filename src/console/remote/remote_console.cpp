@@ -35,6 +35,7 @@ std::unique_ptr<RemoteConsole> RemoteConsole::Start(RemoteConsoleOptions options
 
     RemoteConsole* self = console.get();
     Console::SetControllerListener([self](ConsoleController* controller) { self->feed_.Attach(controller); });
+    console->listening_ = true;
     console->FollowRuntime(runtime);
     console->server_.Start(
         [router = console->router_.get()](const Request& request) { return router->Handle(request); });
@@ -42,7 +43,7 @@ std::unique_ptr<RemoteConsole> RemoteConsole::Start(RemoteConsoleOptions options
 }
 
 RemoteConsole::~RemoteConsole() {
-    Console::SetControllerListener(nullptr);
+    if (listening_) Console::SetControllerListener(nullptr);
     feed_.Attach(nullptr);
     LeaveRuntime();
     hub_.Close();

@@ -63,6 +63,7 @@ class RemoteConsole {
     std::unique_ptr<Router> router_;
     HttpServer server_;
     std::uint64_t service_ = 0;
+    bool listening_ = false;  // the console's attach point is this one's
 };
 
 }  // namespace Core::Log::Remote

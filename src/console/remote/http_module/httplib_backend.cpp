@@ -39,6 +39,12 @@ class HttplibBackend final : public HttpBackend {
         server_.set_keep_alive_max_count(100);
         server_.set_payload_max_length(64 * 1024);
         server_.set_tcp_nodelay(true);
+        // Address reuse for a quick restart, but not the library's port sharing: a second game on the
+        // same port must fail to start, not take half of the first one's connections.
+        server_.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
     }
     ~HttplibBackend() override { Stop(); }
 

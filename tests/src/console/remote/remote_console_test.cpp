@@ -376,6 +376,21 @@ TEST_F(RemoteConsoleTest, ItFollowsTheFreshRuntimeOfAGameRestartedInPlace) {
     EXPECT_EQ(ran.body, R"({"ran":true})");
 }
 
+TEST_F(RemoteConsoleTest, ASecondServerOnTheSamePortFailsToStartSayingWhy) {
+    RemoteConsoleOptions options;
+    options.port = port;
+    std::string problem;
+    EXPECT_EQ(RemoteConsole::Start(options, *runtime, problem), nullptr) << "the port is not shared";
+    EXPECT_NE(problem.find("cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use"),
+              std::string::npos)
+        << problem;
+    // The failed one took nothing from the running one: its console attach point and its routes.
+    Console::Shutdown();
+    Console::Startup(R"({"startup": true})", nullptr, false);
+    EXPECT_EQ(remote->Feed().Controller(), Console::Controller());
+    EXPECT_EQ(Call("GET", "/api/history", Good()).status, 200);
+}
+
 TEST_F(RemoteConsoleTest, SaveLogIsTheTextOfAllLog) {
     Engine::Log::Info("first");
     Engine::Log::Warning("second");
