@@ -7,6 +7,9 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <type_traits>
+
+#include "uipkg/object_fields.hpp"
 
 namespace UIPkg {
 
@@ -17,49 +20,7 @@ constexpr const char* kTypeNames[] = {"",      "component", "image", "text",  "r
                                       "group"};
 constexpr std::uint8_t kLastType = static_cast<std::uint8_t>(ObjectType::Group);
 
-// Field tags of an object record; 0 ends the record.
-enum Tag : std::uint8_t {
-    End = 0,
-    Name,
-    X,
-    Y,
-    Width,
-    Height,
-    Alpha,
-    ScaleX,
-    ScaleY,
-    PivotX,
-    PivotY,
-    Visible,
-    Touchable,
-    HRelation,
-    VRelation,
-    Gear,
-    TextTag,
-    Font,
-    FontSize,
-    ColorTag,
-    Align,
-    VerticalAlign,
-    Bold,
-    SpriteTag,
-    Sprite2,
-    Sprite3,
-    Sliced,
-    Url,
-    Placeholder,
-    ItemComponent,
-    ItemSize,
-    Spacing,
-    NumItems,
-    Shape,
-    LineColor,
-    LineSize,
-    Value,
-    Max,
-    Src,
-    Children,
-};
+using namespace ObjectFields;
 
 class Writer {
   public:
@@ -82,89 +43,49 @@ class Writer {
     std::string out_;
 };
 
-void WriteObject(Writer& w, const ObjectDesc& o) {
-    const ObjectDesc d;
-    w.U8(static_cast<std::uint8_t>(o.type));
-    auto f = [&](Tag tag, float v, float def) {
-        if (v != def) {
-            w.U8(tag);
-            w.F32(v);
-        }
-    };
-    auto s = [&](Tag tag, const std::string& v) {
-        if (!v.empty()) {
-            w.U8(tag);
-            w.Str(v);
-        }
-    };
-    auto i = [&](Tag tag, std::int32_t v, std::int32_t def) {
-        if (v != def) {
-            w.U8(tag);
-            w.I32(v);
-        }
-    };
-    auto b = [&](Tag tag, std::uint8_t v, std::uint8_t def) {
-        if (v != def) {
-            w.U8(tag);
-            w.U8(v);
-        }
-    };
-    auto u = [&](Tag tag, std::uint32_t v, std::uint32_t def) {
-        if (v != def) {
-            w.U8(tag);
-            w.U32(v);
-        }
-    };
-    s(Name, o.name);
-    f(X, o.x, d.x);
-    f(Y, o.y, d.y);
-    f(Width, o.width, d.width);
-    f(Height, o.height, d.height);
-    f(Alpha, o.alpha, d.alpha);
-    f(ScaleX, o.scaleX, d.scaleX);
-    f(ScaleY, o.scaleY, d.scaleY);
-    f(PivotX, o.pivotX, d.pivotX);
-    f(PivotY, o.pivotY, d.pivotY);
-    b(Visible, o.visible, d.visible);
-    b(Touchable, o.touchable, d.touchable);
-    b(HRelation, static_cast<std::uint8_t>(o.hRelation), 0);
-    b(VRelation, static_cast<std::uint8_t>(o.vRelation), 0);
-    if (o.gearController >= 0) {
-        w.U8(Gear);
+void WriteObject(Writer& w, const ObjectDesc& o);
+
+// One field of an object's record, unless it holds its default.
+template <typename M>
+void WriteField(Writer& w, const ObjectDesc& o, const Field<M>& field) {
+    static const ObjectDesc defaults;
+    const M& v = o.*field.member;
+    if constexpr (std::is_same_v<M, std::vector<std::uint16_t>>) {
+        if (o.gearController < 0) return;
+        w.U8(field.tag);
         w.I32(o.gearController);
-        w.U32(static_cast<std::uint32_t>(o.gearPages.size()));
-        for (auto p : o.gearPages)
-            w.U16(p);
+        w.U32(static_cast<std::uint32_t>(v.size()));
+        for (auto page : v)
+            w.U16(page);
+        return;
+    } else if constexpr (std::is_same_v<M, std::vector<ObjectDesc>>) {
+        if (v.empty()) return;
+        w.U8(field.tag);
+        w.U32(static_cast<std::uint32_t>(v.size()));
+        for (const auto& child : v)
+            WriteObject(w, child);
+        return;
+    } else {
+        if (v == defaults.*field.member) return;
+        w.U8(field.tag);
+        if constexpr (std::is_same_v<M, std::string>) {
+            w.Str(v);
+        } else if constexpr (std::is_same_v<M, float>) {
+            w.F32(v);
+        } else if constexpr (std::is_same_v<M, std::int32_t>) {
+            w.I32(v);
+        } else if constexpr (std::is_same_v<M, std::uint32_t>) {
+            w.U32(v);
+        } else {
+            static_assert(sizeof(M) == 1, "bytes, flags and small enumerations are stored as one byte");
+            w.U8(static_cast<std::uint8_t>(v));
+        }
     }
-    s(TextTag, o.text);
-    s(Font, o.font);
-    i(FontSize, o.fontSize, d.fontSize);
-    u(ColorTag, o.color, d.color);
-    b(Align, o.align, d.align);
-    b(VerticalAlign, o.verticalAlign, d.verticalAlign);
-    b(Bold, o.bold, d.bold);
-    i(SpriteTag, o.sprite, d.sprite);
-    i(Sprite2, o.sprite2, d.sprite2);
-    i(Sprite3, o.sprite3, d.sprite3);
-    b(Sliced, o.sliced, d.sliced);
-    s(Url, o.url);
-    s(Placeholder, o.placeholder);
-    s(ItemComponent, o.itemComponent);
-    f(ItemSize, o.itemSize, d.itemSize);
-    f(Spacing, o.spacing, d.spacing);
-    i(NumItems, o.numItems, d.numItems);
-    b(Shape, static_cast<std::uint8_t>(o.shape), 0);
-    u(LineColor, o.lineColor, d.lineColor);
-    f(LineSize, o.lineSize, d.lineSize);
-    f(Value, o.value, d.value);
-    f(Max, o.max, d.max);
-    s(Src, o.src);
-    if (!o.children.empty()) {
-        w.U8(Children);
-        w.U32(static_cast<std::uint32_t>(o.children.size()));
-        for (const auto& c : o.children)
-            WriteObject(w, c);
-    }
+}
+
+void WriteObject(Writer& w, const ObjectDesc& o) {
+    w.U8(static_cast<std::uint8_t>(o.type));
+    ForEach([&](const auto& field) { WriteField(w, o, field); });
     w.U8(End);
 }
 
@@ -232,6 +153,43 @@ class Reader {
     std::size_t at_ = 0;
 };
 
+void ReadObject(Reader& r, ObjectDesc& o, int depth);
+
+// A whole number the field's limit takes.
+template <typename M, typename V>
+M Limited(Reader& r, const Field<M>& field, V v) {
+    if (v < field.limit.min || v > field.limit.max) r.Fail(fmt::format(fmt::runtime(field.limit.fault), v));
+    return static_cast<M>(v);
+}
+
+template <typename M>
+void ReadField(Reader& r, ObjectDesc& o, const Field<M>& field, int depth) {
+    M& v = o.*field.member;
+    if constexpr (std::is_same_v<M, std::vector<std::uint16_t>>) {
+        o.gearController = r.I32("a controller index");
+        if (o.gearController < 0) r.Fail("negative controller index");
+        v.resize(r.Count(2, "controller pages"));
+        for (auto& page : v)
+            page = r.U16(field.what);
+    } else if constexpr (std::is_same_v<M, std::vector<ObjectDesc>>) {
+        v.resize(r.Count(2, field.what));
+        for (auto& child : v)
+            ReadObject(r, child, depth + 1);
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        v = r.Str(field.what);
+    } else if constexpr (std::is_same_v<M, float>) {
+        v = r.F32(field.what);
+    } else if constexpr (std::is_same_v<M, std::int32_t>) {
+        v = Limited(r, field, r.I32(field.what));
+    } else if constexpr (std::is_same_v<M, std::uint32_t>) {
+        v = r.U32(field.what);
+    } else if constexpr (std::is_same_v<M, bool>) {
+        v = r.U8(field.what) != 0;
+    } else {
+        v = Limited(r, field, r.U8(field.what));
+    }
+}
+
 void ReadObject(Reader& r, ObjectDesc& o, int depth) {
     if (depth > MAX_OBJECT_DEPTH) r.Fail(fmt::format("objects nested deeper than {}", MAX_OBJECT_DEPTH));
     const std::uint8_t type = r.U8("an object's type");
@@ -239,147 +197,14 @@ void ReadObject(Reader& r, ObjectDesc& o, int depth) {
     o.type = static_cast<ObjectType>(type);
     for (;;) {
         const std::uint8_t tag = r.U8("an object's field");
-        switch (tag) {
-            case End:
-                return;
-            case Name:
-                o.name = r.Str("an object's name");
-                break;
-            case X:
-                o.x = r.F32("x");
-                break;
-            case Y:
-                o.y = r.F32("y");
-                break;
-            case Width:
-                o.width = r.F32("width");
-                break;
-            case Height:
-                o.height = r.F32("height");
-                break;
-            case Alpha:
-                o.alpha = r.F32("alpha");
-                break;
-            case ScaleX:
-                o.scaleX = r.F32("scaleX");
-                break;
-            case ScaleY:
-                o.scaleY = r.F32("scaleY");
-                break;
-            case PivotX:
-                o.pivotX = r.F32("pivotX");
-                break;
-            case PivotY:
-                o.pivotY = r.F32("pivotY");
-                break;
-            case Visible:
-                o.visible = r.U8("visible") != 0;
-                break;
-            case Touchable:
-                o.touchable = r.U8("touchable") != 0;
-                break;
-            case HRelation:
-            case VRelation: {
-                const std::uint8_t v = r.U8("a relation");
-                if (v > 3) r.Fail(fmt::format("unknown relation {}", v));
-                (tag == HRelation ? o.hRelation : o.vRelation) = static_cast<Relation>(v);
-                break;
-            }
-            case Gear: {
-                o.gearController = r.I32("a controller index");
-                if (o.gearController < 0) r.Fail("negative controller index");
-                const std::uint32_t n = r.Count(2, "controller pages");
-                o.gearPages.resize(n);
-                for (auto& p : o.gearPages)
-                    p = r.U16("a controller page");
-                break;
-            }
-            case TextTag:
-                o.text = r.Str("a text");
-                break;
-            case Font:
-                o.font = r.Str("a font name");
-                break;
-            case FontSize: {
-                o.fontSize = r.I32("a font size");
-                if (o.fontSize < 1 || o.fontSize > 1000) r.Fail(fmt::format("font size {}", o.fontSize));
-                break;
-            }
-            case ColorTag:
-                o.color = r.U32("a colour");
-                break;
-            case Align:
-                o.align = r.U8("an alignment");
-                break;
-            case VerticalAlign:
-                o.verticalAlign = r.U8("an alignment");
-                break;
-            case Bold:
-                o.bold = r.U8("bold") != 0;
-                break;
-            case SpriteTag:
-                o.sprite = r.I32("a sprite index");
-                break;
-            case Sprite2:
-                o.sprite2 = r.I32("a sprite index");
-                break;
-            case Sprite3:
-                o.sprite3 = r.I32("a sprite index");
-                break;
-            case Sliced:
-                o.sliced = r.U8("sliced") != 0;
-                break;
-            case Url:
-                o.url = r.Str("a url");
-                break;
-            case Placeholder:
-                o.placeholder = r.Str("a placeholder");
-                break;
-            case ItemComponent:
-                o.itemComponent = r.Str("a list item component");
-                break;
-            case ItemSize:
-                o.itemSize = r.F32("itemSize");
-                break;
-            case Spacing:
-                o.spacing = r.F32("spacing");
-                break;
-            case NumItems: {
-                o.numItems = r.I32("numItems");
-                if (o.numItems < 0) r.Fail("negative numItems");
-                break;
-            }
-            case Shape: {
-                const std::uint8_t v = r.U8("a shape");
-                if (v > 1) r.Fail(fmt::format("unknown shape {}", v));
-                o.shape = static_cast<GraphShape>(v);
-                break;
-            }
-            case LineColor:
-                o.lineColor = r.U32("a colour");
-                break;
-            case LineSize:
-                o.lineSize = r.F32("lineSize");
-                break;
-            case Value:
-                o.value = r.F32("value");
-                break;
-            case Max:
-                o.max = r.F32("max");
-                break;
-            case Src:
-                o.src = r.Str("a component name");
-                break;
-            case Children: {
-                const std::uint32_t n = r.Count(2, "child objects");
-                o.children.resize(n);
-                for (auto& c : o.children)
-                    ReadObject(r, c, depth + 1);
-                break;
-            }
-            default:
-                r.Fail(fmt::format("unknown object field {}", tag));
-        }
+        if (tag == End) return;
+        bool known = false;
+        ForEach([&](const auto& field) {
+            if (field.tag != tag) return;
+            ReadField(r, o, field, depth);
+            known = true;
+        });
+        if (!known) r.Fail(fmt::format("unknown object field {}", tag));
     }
 }
 
