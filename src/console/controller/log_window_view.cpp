@@ -122,8 +122,7 @@ void LogWindow::ScrollToLastLog() {
 void LogWindow::RefreshCountLabel(LogLevel level) {
     auto index = static_cast<int>(level);
     if (!binding || index >= 5 || !binding->levelButtons[index]) return;
-    if (Gui::Text* label = ConsoleView::LevelCountText(binding->levelButtons[index]))
-        label->SetText(std::to_string(logCountMap[index]));
+    ConsoleView::SetLevelCount(binding->levelButtons[index], std::to_string(logCountMap[index]));
 }
 
 void LogWindow::RecolourToggles() {

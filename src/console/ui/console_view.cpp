@@ -123,6 +123,8 @@ void ConsoleView::Update() {
     }
 
     MatchNotchScreen();
+    // Measuring opens the fonts: only a panel that is shown has its counts fitted.
+    if (Node* panelNode = NodeOf(panel); panelNode && panelNode->ActiveInHierarchy()) FitLevelCounts();
 }
 
 float ConsoleView::CanvasHeight() const {
@@ -322,6 +324,29 @@ Gui::ScrollRect* ConsoleView::CreateScrollView(Node* parent, bool isVertical, bo
 Gui::Text* ConsoleView::LevelCountText(Gui::Button* button) {
     Node* node = button ? button->GetNode()->FindChild("Text") : nullptr;
     return node ? node->GetComponent<Gui::Text>() : nullptr;
+}
+
+void ConsoleView::SetLevelCount(Gui::Button* button, const std::string& count) {
+    if (Gui::Text* label = LevelCountText(button)) label->SetText(count);
+}
+
+void ConsoleView::FitLevelCounts() {
+    // The label is the button's width past its icon: at the 60-unit minimum, four digits in the
+    // standard size already reach the next button.
+    constexpr int kCountFontSize = 14, kSmallestCountFontSize = 7;  // five digits at the minimum
+    Gui::Button* buttons[] = {debugButton.Get(), infoButton.Get(), warnButton.Get(), errorButton.Get(),
+                              fatalButton.Get()};
+    for (std::size_t k = 0; k < std::size(buttons); ++k) {
+        Gui::Text* label = LevelCountText(buttons[k]);
+        const RectTransform* rect = label ? Gui::FindRectTransform(label->GetNode()) : nullptr;
+        if (!rect) continue;
+        const float width = rect->GetRect().width;
+        if (fittedCounts[k].first == label->GetText() && fittedCounts[k].second == width) continue;
+        fittedCounts[k] = {label->GetText(), width};
+        if (label->FontSize() != kCountFontSize) label->FontSize(kCountFontSize);
+        while (width > 0 && label->FontSize() > kSmallestCountFontSize && label->PreferredWidth() > width)
+            label->FontSize(label->FontSize() - 1);
+    }
 }
 
 // ---- the tree ----

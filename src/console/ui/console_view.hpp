@@ -17,6 +17,7 @@
 // - The per-level count labels are the "Text" children of the five level buttons (LevelCountText).
 
 #include <string>
+#include <utility>
 
 #include "engine/node.hpp"
 #include "engine/screen.hpp"
@@ -88,6 +89,10 @@ class ConsoleView {
 
     // The count label of a level button ("Text"), or nullptr.
     static Gui::Text* LevelCountText(Gui::Button* button);
+    // Shows a level's count on its button; the layout pass (Update) gives it a smaller font when its
+    // digits would not fit the label, while the panel is shown.
+    static void SetLevelCount(Gui::Button* button, const std::string& count);
+    void FitLevelCounts();
 
     // The nodes of the layout, for tests and tools.
     Engine::Node* CanvasNode() const { return canvasNode.Get(); }
@@ -138,6 +143,7 @@ class ConsoleView {
     Engine::Vector2 panelSize;
     Engine::Vector2 logLevelViewportSize;
     Engine::Vector2 tipContentSize;
+    std::pair<std::string, float> fittedCounts[5];  // each level count's text and width when last fitted
     Engine::ScreenOrientation prevScreenOrientation = Engine::ScreenOrientation::Unknown;
     bool initialNotch = false;
 

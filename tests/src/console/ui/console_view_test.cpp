@@ -229,3 +229,30 @@ TEST_F(ConsoleViewTest, DisposeDestroysTheEventSystemItMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level's count fits its label on a landscape 1280 x 720 screen and on a portrait phone's 1080 x
+// 1920, where the buttons are at their 60-unit minimum: large counts take a smaller font.
+TEST_F(ConsoleViewTest, LevelCountsFitTheirLabelsOnEveryScreen) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        backend->SetScreenSize(w, h);
+        ConsoleView& v = Build();
+        for (const char* count : {"7", "9999", "12345"}) {
+            ConsoleView::SetLevelCount(v.FatalButton(), count);
+            v.Update();
+            Gui::Text* label = ConsoleView::LevelCountText(v.FatalButton());
+            const float room = Gui::FindRectTransform(label->GetNode())->GetRect().width;
+            EXPECT_LE(label->PreferredWidth(), room) << count;
+            EXPECT_GE(label->FontSize(), 7) << count;
+        }
+        ConsoleView::SetLevelCount(v.FatalButton(), "3");
+        v.Update();
+        EXPECT_EQ(ConsoleView::LevelCountText(v.FatalButton())->FontSize(), 14) << "small again";
+        v.Dispose();
+        view.reset();
+    }
+}
+
+}  // namespace
