@@ -323,6 +323,9 @@ end
     table.add("TCP receive, 64 MB over loopback (throughput)", f"{receive['TcpConnection_MBps']:.0f} MB/s",
               f"plain Asio read loop {receive['plainAsio_MBps']:.0f} MB/s", f"{ratio:.2f}× Asio", "≥ 1.2×",
               ratio >= 1.2)
+    table.add("TCP receive, 64 MB, against an Asio loop that also drains what is readable",
+              f"{receive['TcpConnection_MBps']:.0f} MB/s", f"draining Asio loop {receive['drainingAsio_MBps']:.0f} MB/s",
+              f"{receive['ratio_draining']:.2f}× draining Asio", "—", None)
 
     gui = bench_json(os.path.join(bench, "bench_gui"), "Gui500_Layout(Unchanged|Full)", args.core)
     share = gui["Gui500_LayoutUnchanged"]["real_time"] / gui["Gui500_LayoutFull"]["real_time"]

@@ -93,26 +93,41 @@ class Sender {
     std::thread thread;
 };
 
-// The baseline: a plain read loop on the same completion threads and the same buffer size.
-struct PlainReader {
-    explicit PlainReader(Latch& latch) : socket(Core::Net::CompletionThreads::Context()), latch(latch) {}
+// The baselines: a read loop on the same completion threads and the same buffer size; `drain` also
+// takes whatever the socket has ready without waiting after each completion, as a receive path tuned
+// for bulk data would. The last count-down is the handler's last touch of the reader: the timing
+// thread closes and destroys it as soon as the latch opens.
+template <bool drain>
+struct LoopReader {
+    explicit LoopReader(Latch& latch) : socket(Core::Net::CompletionThreads::Context()), latch(latch) {}
     void Read() {
         socket.async_read_some(asio::buffer(buffer), [this](const std::error_code& error, std::size_t n) {
             if (error) return;
-            latch.CountDown(n);
-            Read();
+            std::error_code ec;
+            while (drain && received + n < kTransfer && socket.available(ec) > 0 && !ec) {
+                n += socket.read_some(asio::buffer(buffer), ec);
+                if (ec) break;
+            }
+            received += n;
+            Latch& done = latch;
+            if (received < kTransfer) Read();
+            done.CountDown(n);
         });
     }
     tcp::socket socket;
     Latch& latch;
+    std::size_t received = 0;
     std::array<std::uint8_t, 2048> buffer{};
 };
+using PlainReader = LoopReader<false>;
+using DrainingReader = LoopReader<true>;
 
+template <typename Reader>
 double TimePlainTransfer() {
     Sender sender;
     Latch latch;
     latch.Reset(kTransfer);
-    PlainReader reader(latch);
+    Reader reader(latch);
     sender.AcceptAsync();
     reader.socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), sender.Port()));
     reader.socket.set_option(tcp::no_delay(true));
@@ -159,11 +174,13 @@ void BM_ReceiveThroughput(benchmark::State& state) {
     Engine::Runtime runtime(QuietRuntime());
     double plain = 0, connection = 0;
     bool plainFirst = true;
+    double draining = 0;
     for (auto _ : state) {
         // Alternating the order spreads any drift of the machine over both.
-        if (plainFirst) plain += TimePlainTransfer();
+        if (plainFirst) plain += TimePlainTransfer<PlainReader>();
         double seconds = TimeConnectionTransfer();
-        if (!plainFirst) plain += TimePlainTransfer();
+        if (!plainFirst) plain += TimePlainTransfer<PlainReader>();
+        draining += TimePlainTransfer<DrainingReader>();
         plainFirst = !plainFirst;
         connection += seconds;
         state.SetIterationTime(seconds);
@@ -173,6 +190,8 @@ void BM_ReceiveThroughput(benchmark::State& state) {
     state.counters["TcpConnection_MBps"] = mb / connection;
     state.counters["plainAsio_MBps"] = mb / plain;
     state.counters["ratio"] = plain / connection;  // goal: at least 0.9
+    state.counters["drainingAsio_MBps"] = mb / draining;
+    state.counters["ratio_draining"] = draining / connection;
 }
 BENCHMARK(BM_ReceiveThroughput)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
