@@ -45,6 +45,7 @@ class HeadlessBackend : public PlatformBackend {
     // Down and up in the same frame.
     void TapKey(KeyCode key);
     void TypeText(std::string text) { Queue(InputEvent::TextInput(std::move(text))); }
+    void Compose(std::string text) { Queue(InputEvent::Composition(std::move(text))); }
     void MouseMove(Vector2 position) { Queue(InputEvent::MouseMove(position)); }
     void MouseDown(Vector2 position, int button = 0) { Queue(InputEvent::MouseDown(button, position)); }
     void MouseUp(Vector2 position, int button = 0) { Queue(InputEvent::MouseUp(button, position)); }

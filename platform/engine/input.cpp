@@ -77,6 +77,9 @@ const std::vector<KeyPress>& Input::KeyPresses() {
 const std::string& Input::InputString() {
     return S().InputString();
 }
+const std::string& Input::CompositionString() {
+    return S().CompositionString();
+}
 bool Input::GetMouseButton(int button) {
     return S().GetMouseButton(button);
 }
@@ -138,6 +141,9 @@ InputEvent InputEvent::KeyUp(KeyCode key) {
 }
 InputEvent InputEvent::TextInput(std::string text) {
     return {.type = Type::Text, .text = std::move(text)};
+}
+InputEvent InputEvent::Composition(std::string text) {
+    return {.type = Type::Composition, .text = std::move(text)};
 }
 InputEvent InputEvent::MouseMove(Vector2 position) {
     return {.type = Type::MouseMove, .position = position};

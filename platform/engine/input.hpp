@@ -31,6 +31,8 @@ struct Input {
     static const std::vector<KeyPress>& KeyPresses();
     // The text typed in this frame (UTF-8).
     static const std::string& InputString();
+    // What an input method is composing (UTF-8), shown where it will be typed; empty when none.
+    static const std::string& CompositionString();
 
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);

@@ -66,6 +66,10 @@ void InputState::Apply(const InputEvent& e) {
             break;
         case T::Text:
             text_ += e.text;
+            composition_.clear();
+            break;
+        case T::Composition:
+            composition_ = e.text;
             break;
         case T::MouseMove:
             mousePosition_ = e.position;
@@ -86,6 +90,7 @@ void InputState::Apply(const InputEvent& e) {
             scroll_ = scroll_ + e.delta;
             break;
         case T::ReleaseAll:
+            composition_.clear();
             up_ |= held_;
             held_.reset();
             mouseUp_ |= mouseHeld_;

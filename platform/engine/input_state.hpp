@@ -28,6 +28,8 @@ class InputState {
     int Modifiers() const;
     const std::vector<KeyPress>& KeyPresses() const noexcept { return presses_; }
     const std::string& InputString() const noexcept { return text_; }
+    // Lasts across frames until the input method changes or ends it, or the text is typed.
+    const std::string& CompositionString() const noexcept { return composition_; }
 
     bool GetMouseButton(int button) const { return MouseBit(mouseHeld_, button); }
     bool GetMouseButtonDown(int button) const { return MouseBit(mouseDown_, button); }
@@ -56,7 +58,7 @@ class InputState {
     std::bitset<KeyCodeLimit> held_, down_, up_;
     std::bitset<8> mouseHeld_, mouseDown_, mouseUp_;
     std::vector<KeyPress> presses_;
-    std::string text_;
+    std::string text_, composition_;
     Vector2 mousePosition_, scroll_;
     std::vector<Touch> touches_;
     std::vector<Finger> fingers_;  // parallel to touches_

@@ -151,6 +151,7 @@ struct InputEvent {
         KeyDown,
         KeyUp,
         Text,
+        Composition,
         MouseMove,
         MouseDown,
         MouseUp,
@@ -174,6 +175,8 @@ struct InputEvent {
     static InputEvent KeyDown(KeyCode key, bool repeat = false);
     static InputEvent KeyUp(KeyCode key);
     static InputEvent TextInput(std::string text);
+    // The text an input method is composing, not typed yet; empty when the composition ends.
+    static InputEvent Composition(std::string text);
     static InputEvent MouseMove(Vector2 position);
     static InputEvent MouseDown(int button, Vector2 position);
     static InputEvent MouseUp(int button, Vector2 position);

@@ -184,6 +184,9 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Runtime& runtime) {
         case SDL_TEXTINPUT:
             input_.Apply(InputEvent::TextInput(e.text.text));
             break;
+        case SDL_TEXTEDITING:
+            input_.Apply(InputEvent::Composition(e.edit.text));
+            break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             input_.Apply(InputEvent::MouseMove(

@@ -35,6 +35,14 @@ class InputCaret : public Graphic {
         InputField* field = field_.Get();
         Text* text = field ? field->TextComponent() : nullptr;
         if (!field || !text || !field->IsFocused()) return;
+        Rect bounds = text->GetRectTransform()->WorldRect();
+        auto fill = [&](const Rect& r, Engine::Color c) { context.FillRect(Intersect(r, bounds), c); };
+        if (!field->Composition().empty()) {  // underlined
+            float x0, top0, h0, x1, top1, h1;
+            text->CaretAt(field->CaretPosition(), x0, top0, h0);
+            text->CaretAt(field->ShownCaret(), x1, top1, h1);
+            if (top0 == top1) fill(Rect(x0, top0 - h0, x1 - x0, 1), text->Color());
+        }
         if (field->CaretPosition() != field->SelectionAnchorPosition()) {
             int from = std::min(field->CaretPosition(), field->SelectionAnchorPosition());
             int to = std::max(field->CaretPosition(), field->SelectionAnchorPosition());
@@ -42,7 +50,7 @@ class InputCaret : public Graphic {
             text->CaretAt(from, x0, top0, h0);
             text->CaretAt(to, x1, top1, h1);
             if (top0 == top1) {
-                context.FillRect(Rect(x0, top0 - h0, x1 - x0, h0), field->SelectionColor());
+                fill(Rect(x0, top0 - h0, x1 - x0, h0), field->SelectionColor());
             } else {  // first line to its end, whole lines between, last line from its start
                 Rect r = text->GetRectTransform()->WorldRect();
                 context.FillRect(Rect(x0, top0 - h0, r.XMax() - x0, h0), field->SelectionColor());
@@ -89,6 +97,25 @@ void InputField::TextComponent(Text* text) {
     UpdateLabel();
 }
 
+void InputField::FollowCaret() const {
+    Text* text = textComponent_.Get();
+    if (!text) return;
+    text->HorizontalOverflow(MultiLine() ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow);
+    text->KeepCaretVisible(MultiLine() ? -1 : ShownCaret());
+}
+
+int InputField::ShownCaret() const {
+    return caret_ + (focused_ ? int(composing_.size()) : 0);
+}
+
+void InputField::Composition(std::string composing) {
+    if (composing == composition_) return;
+    composition_ = std::move(composing);
+    composing_ = Decode(composition_);
+    if (!MultiLine()) std::erase_if(composing_, [](char32_t c) { return c == U'\n' || c == U'\r'; });
+    UpdateLabel();
+}
+
 void InputField::Placeholder(Graphic* placeholder) {
     placeholder_ = placeholder;
     UpdateLabel();
@@ -97,6 +124,7 @@ void InputField::Placeholder(Graphic* placeholder) {
 void InputField::SetLineType(LineType type) {
     lineType_ = type;
     if (!MultiLine()) Commit(chars_, false);
+    FollowCaret();
 }
 
 void InputField::CharacterLimit(int limit) {
@@ -107,18 +135,21 @@ void InputField::CharacterLimit(int limit) {
 void InputField::CaretPosition(int position) {
     caret_ = anchor_ = std::clamp(position, 0, int(chars_.size()));
     blinkStart_ = Engine::Time::UnscaledTime();
+    FollowCaret();
 }
 
 void InputField::MoveTextEnd(bool shift) {
     caret_ = int(chars_.size());
     if (!shift) anchor_ = caret_;
     blinkStart_ = Engine::Time::UnscaledTime();
+    FollowCaret();
 }
 
 void InputField::MoveTextStart(bool shift) {
     caret_ = 0;
     if (!shift) anchor_ = caret_;
     blinkStart_ = Engine::Time::UnscaledTime();
+    FollowCaret();
 }
 
 void InputField::SelectionAnchorPosition(int position) {
@@ -126,8 +157,18 @@ void InputField::SelectionAnchorPosition(int position) {
 }
 
 void InputField::UpdateLabel() {
-    if (Text* text = textComponent_.Get()) text->SetText(text_);
-    if (Graphic* placeholder = placeholder_.Get()) placeholder->Enabled(text_.empty());
+    const bool composing = focused_ && !composing_.empty();
+    if (Text* text = textComponent_.Get()) {
+        if (composing) {
+            std::u32string shown = chars_;
+            shown.insert(std::size_t(caret_), composing_);
+            text->SetText(Encode(shown));
+        } else {
+            text->SetText(text_);
+        }
+    }
+    if (Graphic* placeholder = placeholder_.Get()) placeholder->Enabled(text_.empty() && !composing);
+    FollowCaret();
 }
 
 void InputField::EnsureCaretGraphic() {
@@ -148,6 +189,7 @@ void InputField::ActivateInputField() {
     caret_ = anchor_ = int(chars_.size());
     blinkStart_ = Engine::Time::UnscaledTime();
     EnsureCaretGraphic();
+    UpdateLabel();
 }
 
 void InputField::DeactivateInputField() {
@@ -155,6 +197,9 @@ void InputField::DeactivateInputField() {
     focused_ = false;
     Engine::Input::ReleaseKeyboard(this);
     anchor_ = caret_;
+    composition_.clear();
+    composing_.clear();
+    UpdateLabel();
     onEndEdit.Invoke(text_);
     if (auto* es = EventSystem::Current(); es && es->SelectedNode() == GetNode()) {
         es->SetSelectedNode(nullptr);
@@ -197,7 +242,7 @@ void InputField::OnPointerDown(PointerEventData& data) {
             best = i;
         }
     }
-    CaretPosition(best);
+    CaretPosition(std::min(best, int(chars_.size())));
 }
 
 void InputField::OnPointerClick(PointerEventData&) {
@@ -212,6 +257,7 @@ void InputField::Update() {
 void InputField::OnUpdateSelected() {
     if (!focused_) return;
     Append(Engine::Input::InputString());
+    Composition(Engine::Input::CompositionString());
     for (const Engine::KeyPress& press : Engine::Input::KeyPresses()) {
         if (!focused_) break;
         ProcessKey(press.key, press.modifiers);
@@ -267,6 +313,7 @@ void InputField::ProcessKey(Engine::KeyCode key, int modifiers) {
         caret_ = std::clamp(to, 0, size);
         if (!shift) anchor_ = caret_;
         blinkStart_ = Engine::Time::UnscaledTime();
+        FollowCaret();
     };
     switch (key) {
         case KeyCode::Backspace:
@@ -324,6 +371,7 @@ void InputField::ProcessKey(Engine::KeyCode key, int modifiers) {
             if (ctrl) {
                 anchor_ = 0;
                 caret_ = size;
+                FollowCaret();
             }
             return;
         case KeyCode::C:
@@ -358,7 +406,7 @@ Rect InputField::CaretRect() const {
     Text* text = textComponent_.Get();
     if (!text) return {};
     float x, top, h;
-    text->CaretAt(caret_, x, top, h);
+    text->CaretAt(ShownCaret(), x, top, h);
     return {x, top - h, float(caretWidth_), h};
 }
 

@@ -15,7 +15,9 @@ namespace Gui {
 // With the keyboard focus it takes typed text, Backspace, Delete, the arrows (Shift extends the
 // selection), Home/End, Return (ends editing on a single line, inserts a newline with
 // MultiLineNewline), Escape (restores the text from before editing), and Ctrl+A/C/X/V through the
-// clipboard. Positions are character (code point) indices.
+// clipboard. Positions are character (code point) indices. A single line scrolls sideways to keep the
+// caret in view; more lines wrap. What an input method is composing is shown at the caret, underlined.
+
 class InputField : public Selectable, public IPointerClickHandler, public IUpdateSelectedHandler {
   public:
     enum class LineType { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
@@ -80,6 +82,11 @@ class InputField : public Selectable, public IPointerClickHandler, public IUpdat
     // Caret and selection as drawn, in screen pixels (for the caret graphic and tests).
     bool CaretVisible() const;
     Rect CaretRect() const;
+    // The input method's text being composed at the caret, shown but not part of the text yet.
+    const std::string& Composition() const noexcept { return composition_; }
+    void Composition(std::string composing);
+    // Shown characters before the caret: the caret position plus what is composed.
+    int ShownCaret() const;
 
     std::shared_ptr<Engine::Component> Clone() const override;
     void RemapAfterClone(const Engine::CloneMap& map) override;
@@ -94,12 +101,16 @@ class InputField : public Selectable, public IPointerClickHandler, public IUpdat
     bool HasSelection() const { return anchor_ != caret_; }
     void Commit(std::u32string chars, bool notify);
     void UpdateLabel();
+    // The label scrolls to the caret on a single line and wraps with more.
+    void FollowCaret() const;
     void EnsureCaretGraphic();
     std::string Selected() const;
 
     std::string text_;
     std::u32string chars_;
-    std::string original_;  // the text when editing began, for Escape
+    std::string original_;
+    std::string composition_;
+    std::u32string composing_;  // the text when editing began, for Escape
     Engine::Handle<Text> textComponent_;
     Engine::Handle<Graphic> placeholder_;
     const Object* rawText_ = nullptr;

@@ -2,10 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/renderer.hpp"
 
 namespace Gui {
+
+namespace {
+
+// Drawing clipped to a rectangle as well, until it goes out of scope.
+struct ClippedDraw {
+    ClippedDraw(const DrawContext& outer, const Rect& r) : outer(outer), context(outer) {
+        context.clip = outer.clip ? Intersect(*outer.clip, r) : r;
+        context.ApplyClip();
+    }
+    ~ClippedDraw() { outer.ApplyClip(); }
+    ClippedDraw(const ClippedDraw&) = delete;
+    ClippedDraw& operator=(const ClippedDraw&) = delete;
+    const DrawContext& outer;
+    DrawContext context;
+};
+
+}  // namespace
 
 void Text::SetText(std::string text) {
     if (text == text_) return;
@@ -33,6 +51,7 @@ void Text::SetFontStyle(FontStyle::Style style) {
     MarkLayoutChanged();
 }
 void Text::HorizontalOverflow(HorizontalWrapMode mode) {
+    if (mode == horizontal_) return;
     horizontal_ = mode;
     layoutDirty_ = true;
     preferredWidth_ = preferredHeightFor_ = -1;
@@ -135,10 +154,16 @@ void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::
     const Rect& r = frame.world;
     const TextLayout& layout = Layout(px, r.width, r.height);
     if (layout.lines.empty()) return;
+    UpdateScroll();
     std::string font = FontFile();
     Rect visible =
         context.clip ? Intersect(*context.clip, Rect(0, 0, 1e9f, 1e9f)) : Rect(-1e9f, -1e9f, 2e9f, 2e9f);
     visible = Intersect(visible, Rect(0, 0, float(context.renderer->Width()), context.screenHeight));
+    // Scrolled lines are cut at the rectangle's sides.
+    std::optional<ClippedDraw> clipped;
+    if (scroll_ > 0 || (keptCaret_ >= 0 && layout.maxWidth > r.width)) clipped.emplace(context, r);
+    const DrawContext& draw = clipped ? clipped->context : context;
+    if (clipped) visible = Intersect(visible, r);
     Engine::Color tint = TintColor();
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const TextLine& line = layout.lines[i];
@@ -160,7 +185,7 @@ void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::
                      g.ch.color.a * tint.a * Graphic::Color().a};
             }
             float glyphTop = lineTop - float(glyph.yOffset);
-            context.CopyTexture(
+            draw.CopyTexture(
                 t, {}, Rect(x, glyphTop - float(glyph.height), float(glyph.width), float(glyph.height)), c);
         }
     }
@@ -173,18 +198,21 @@ void Text::LineOrigin(const TextLayout& layout, std::size_t line, const Rect& r,
     float blockTop = row == 0 ? r.YMax() : row == 1 ? r.Center().y + blockHeight / 2 : r.YMin() + blockHeight;
     top = std::round(blockTop) - float(line) * layout.lineHeight;
     float width = line < layout.lines.size() ? layout.lines[line].width : 0;
+    if (scroll_ > 0) {  // a scrolled line is wider than the rectangle: it starts at the left, moved
+        x0 = std::round(r.XMin() - scroll_);
+        return;
+    }
     x0 = std::round(column == 0 ? r.XMin() : column == 1 ? r.Center().x - width / 2 : r.XMax() - width);
 }
 
-void Text::CaretAt(int index, float& x, float& top, float& height) const {
+void Text::CaretPlace(int index, std::size_t& line, float& offset) const {
     const TextLayout& layout = CurrentLayout();
     const auto& chars = Chars();
     auto* rt = GetRectTransform();
-    Rect r = rt ? rt->WorldRect() : Rect();
     int px = std::max(1, int(std::lround(float(fontSize_) * std::abs(rt ? rt->Frame().scale.y : 1.0f))));
-    std::string font = FontFile();
     // Walk the characters along the laid-out glyphs: newlines and spaces dropped at a wrap have none.
-    std::size_t line = 0, g = 0;
+    line = 0;
+    std::size_t g = 0;
     int n = std::clamp(index, 0, int(chars.size()));
     for (int i = 0; i < n; ++i) {
         char32_t c = chars[std::size_t(i)].c;
@@ -203,18 +231,61 @@ void Text::CaretAt(int index, float& x, float& top, float& height) const {
             ++g;
         }
     }
-    float x0 = r.x, lineTop = r.YMax();
-    LineOrigin(layout, line, r, x0, lineTop);
-    float offset = 0;
+    offset = 0;
     if (line < layout.lines.size()) {
         const auto& glyphs = layout.lines[line].glyphs;
         if (g < glyphs.size()) {
             offset = glyphs[g].x;
         } else if (!glyphs.empty()) {
             const auto& last = glyphs.back();
-            offset = last.x + float(FontCache::GetGlyph(font, px, style_ | last.ch.style, last.ch.c).advance);
+            offset = last.x +
+                     float(FontCache::GetGlyph(FontFile(), px, style_ | last.ch.style, last.ch.c).advance);
         }
     }
+}
+
+void Text::KeepCaretVisible(int index) {
+    keptCaret_ = std::max(-1, index);
+    if (keptCaret_ < 0) scroll_ = 0;
+}
+
+float Text::HorizontalScroll() const {
+    UpdateScroll();
+    return scroll_;
+}
+
+void Text::UpdateScroll() const {
+    if (keptCaret_ < 0) return;
+    const TextLayout& layout = CurrentLayout();
+    auto* rt = GetRectTransform();
+    float room = rt ? rt->Frame().world.width : 0;
+    std::size_t line = 0;
+    float caret = 0;
+    CaretPlace(keptCaret_, line, caret);
+    float width = line < layout.lines.size() ? layout.lines[line].width : 0;
+    // Room for a caret drawn after the last character.
+    constexpr float kCaretRoom = 2;
+    if (width + kCaretRoom <= room) {
+        scroll_ = 0;
+        return;
+    }
+    if (caret + kCaretRoom - scroll_ > room) scroll_ = caret + kCaretRoom - room;
+    if (caret < scroll_) scroll_ = caret;
+    // No empty space after the end while the text is wider than the rectangle.
+    scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, width + kCaretRoom - room));
+}
+
+void Text::CaretAt(int index, float& x, float& top, float& height) const {
+    const TextLayout& layout = CurrentLayout();
+    UpdateScroll();
+    auto* rt = GetRectTransform();
+    Rect r = rt ? rt->WorldRect() : Rect();
+    int px = std::max(1, int(std::lround(float(fontSize_) * std::abs(rt ? rt->Frame().scale.y : 1.0f))));
+    std::size_t line = 0;
+    float offset = 0;
+    CaretPlace(index, line, offset);
+    float x0 = r.x, lineTop = r.YMax();
+    LineOrigin(layout, line, r, x0, lineTop);
     x = x0 + offset;
     top = lineTop;
     height = layout.lineHeight > 0 ? layout.lineHeight : float(px);
@@ -232,6 +303,7 @@ std::shared_ptr<Engine::Component> Text::Clone() const {
     copy->vertical_ = vertical_;
     copy->lineSpacing_ = lineSpacing_;
     copy->richText_ = richText_;
+    copy->keptCaret_ = keptCaret_;
     return copy;
 }
 

@@ -48,6 +48,12 @@ class Text : public Graphic, public ILayoutElement {
     // Where a caret before shown character `index` is drawn: x, the line's top and height, in screen
     // pixels.
     void CaretAt(int index, float& x, float& top, float& height) const;
+    // Moves the lines sideways, as little as needed, so that the caret before shown character `index`
+    // stays inside the rectangle, and clips them to it (a single-line input field); -1 stops that.
+    void KeepCaretVisible(int index);
+    int KeptCaret() const noexcept { return keptCaret_; }
+    // How far the lines are moved left, in screen pixels.
+    float HorizontalScroll() const;
 
     std::shared_ptr<Engine::Component> Clone() const override;
 
@@ -57,6 +63,9 @@ class Text : public Graphic, public ILayoutElement {
   private:
     // Left end and top of line `line` for the rectangle `r` (screen pixels).
     void LineOrigin(const TextLayout& layout, std::size_t line, const Rect& r, float& x0, float& top) const;
+    // The line a caret before shown character `index` is on, and its x from the line's start.
+    void CaretPlace(int index, std::size_t& line, float& offset) const;
+    void UpdateScroll() const;
     const std::vector<StyledChar>& Chars() const;
     std::string FontFile() const;
     TextSettings Settings(int pixelSize, bool wrap, bool truncate, float width, float height) const;
@@ -71,6 +80,8 @@ class Text : public Graphic, public ILayoutElement {
     VerticalWrapMode vertical_ = VerticalWrapMode::Truncate;
     float lineSpacing_ = 1;
     bool richText_ = true;
+    int keptCaret_ = -1;
+    mutable float scroll_ = 0;
 
     mutable bool charsDirty_ = true;
     mutable std::vector<StyledChar> chars_;

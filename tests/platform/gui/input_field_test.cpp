@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/clipboard.hpp"
 #include "gui/event_system.hpp"
 #include "gui/graphic_raycaster.hpp"
@@ -8,6 +10,7 @@
 #include "gui_test_util.hpp"
 
 using Engine::KeyCode;
+using Engine::Rect;
 
 namespace {
 
@@ -170,6 +173,140 @@ TEST_F(InputFieldTest, ValidationHookLimitAndMultiLine) {
     Frames(1);
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ended.back(), "ABCDE\nx");
+}
+
+// A field narrower than its text over a black screen, so that pixels show where the text is drawn.
+class NarrowFieldTest : public InputFieldTest {
+  protected:
+    void SetUp() override {
+        InputFieldTest::SetUp();
+        field->GetNode()->SetActive(false);
+        auto* canvas = MakeCanvas({}, 1);
+        canvas->GetNode()->AddComponent<Gui::GraphicRaycaster>();
+        auto* rt = MakeRect(canvas->GetNode(), {0, 0}, {0, 0}, {0, 0}, {kLeft, 10}, {kWidth, 30}, "Narrow");
+        narrow = rt->GetNode()->AddComponent<Gui::InputField>();
+        auto* text = MakeRect(rt->GetNode(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Text")
+                         ->GetNode()
+                         ->AddComponent<Gui::Text>();
+        text->Color(Engine::Color::White());
+        narrow->TextComponent(text);
+        narrow->CaretBlinkRate(0);  // always drawn
+        backend->MouseDown({kLeft + 50, 25});
+        backend->MouseUp({kLeft + 50, 25});
+        Frames(1);
+    }
+    Gui::Text* Label() const { return narrow->TextComponent(); }
+    // The caret is drawn inside the field.
+    void ExpectCaretInside(const std::string& after) {
+        Rect caret = narrow->CaretRect();
+        EXPECT_GE(caret.x, kLeft) << after;
+        EXPECT_LE(caret.XMax(), kLeft + kWidth) << after;
+    }
+
+    static constexpr float kLeft = 40, kWidth = 100;
+    Gui::InputField* narrow = nullptr;
+};
+
+TEST_F(NarrowFieldTest, ASingleLineScrollsToKeepTheCaretInView) {
+    ASSERT_TRUE(narrow->IsFocused());
+    const std::string typed = "Another long line typed into the single-line input field to see if it scrolls";
+    Type(typed);
+    ASSERT_EQ(narrow->GetText(), typed);
+    EXPECT_EQ(Label()->CurrentLayout().lines.size(), 1u) << "a single line does not wrap";
+    EXPECT_GT(Label()->HorizontalScroll(), 0);
+    ExpectCaretInside("typing");
+    // The text is cut at the field's sides, and the caret after the last character is drawn.
+    Draw();
+    EXPECT_EQ(CountLit(0, 0, int(kLeft), height), 0) << "nothing left of the field";
+    EXPECT_EQ(CountLit(int(kLeft + kWidth), 0, width, height), 0) << "nothing right of the field";
+    EXPECT_GT(CountLit(int(kLeft), 10, int(kLeft + kWidth), 40), 0);
+    Rect caret = narrow->CaretRect();
+    EXPECT_EQ(PixelAt(int(caret.x), int(caret.y + caret.height / 2)), Engine::Color32(255, 255, 255, 255));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float scroll;  // -1: any, as long as the caret is inside
+    } steps[] = {
+        {"Home", [&] { Tap(KeyCode::Home); }, 0},
+        {"Right", [&] { Tap(KeyCode::RightArrow); }, 0},
+        {"End", [&] { Tap(KeyCode::End); }, -1},
+        {"Left x 20",
+         [&] {
+             for (int i = 0; i < 20; ++i)
+                 Tap(KeyCode::LeftArrow);
+         },
+         -1},
+        {"typing in the middle", [&] { Type(" and more"); }, -1},
+        {"Backspace x 30",
+         [&] {
+             for (int i = 0; i < 30; ++i)
+                 Tap(KeyCode::Backspace);
+         },
+         -1},
+        {"Delete at the start",
+         [&] {
+             Tap(KeyCode::Home);
+             Tap(KeyCode::Delete);
+         },
+         0},
+        {"a click near the right edge",
+         [&] {
+             backend->MouseDown({kLeft + kWidth - 3, 25});
+             backend->MouseUp({kLeft + kWidth - 3, 25});
+             Frames(1);
+         },
+         0},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        ExpectCaretInside(step.what);
+        if (step.scroll >= 0) EXPECT_EQ(Label()->HorizontalScroll(), step.scroll) << step.what;
+    }
+    EXPECT_GT(narrow->CaretPosition(), 5) << "the click put the caret near the right edge";
+    Tap(KeyCode::End);
+    const float atEnd = Label()->HorizontalScroll();
+    EXPECT_GT(atEnd, 0);
+    Tap(KeyCode::Backspace);
+    EXPECT_LT(Label()->HorizontalScroll(), atEnd) << "no empty room after the end";
+    Tap(KeyCode::A, KeyCode::LeftControl);
+    Tap(KeyCode::Backspace);
+    EXPECT_EQ(Label()->HorizontalScroll(), 0);
+    ExpectCaretInside("everything deleted");
+}
+
+TEST_F(NarrowFieldTest, MoreLinesWrapInsteadOfScrolling) {
+    narrow->SetLineType(Gui::InputField::LineType::MultiLineNewline);
+    Type("a few words that wrap");
+    EXPECT_GT(Label()->CurrentLayout().lines.size(), 1u);
+    EXPECT_EQ(Label()->HorizontalScroll(), 0);
+    ExpectCaretInside("wrapped");
+}
+
+TEST_F(NarrowFieldTest, CompositionIsShownAtTheCaretUntilTyped) {
+    Type("ab");
+    Tap(KeyCode::LeftArrow);
+    backend->Compose("xyz");
+    Frames(1);
+    EXPECT_EQ(narrow->GetText(), "ab") << "composing is not typing";
+    EXPECT_EQ(Label()->GetText(), "axyzb");
+    EXPECT_EQ(narrow->ShownCaret(), 4);
+    float x, top, h;
+    Label()->CaretAt(4, x, top, h);
+    EXPECT_EQ(narrow->CaretRect().x, x) << "the caret after the composed text";
+    Draw();
+    EXPECT_GT(CountLit(int(kLeft), int(top - h), int(x), int(top - h) + 1), 0) << "underlined";
+
+    backend->Compose("");
+    backend->TypeText("Q");
+    Frames(1);
+    EXPECT_EQ(narrow->GetText(), "aQb");
+    EXPECT_EQ(Label()->GetText(), "aQb");
+    EXPECT_EQ(narrow->CaretPosition(), 2);
+    backend->Compose("zz");
+    Frames(1);
+    narrow->DeactivateInputField();
+    EXPECT_EQ(Label()->GetText(), "aQb") << "an unfinished composition goes with the focus";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/callback_label.hpp"
+#include "gui/input_field.hpp"
 #include "gui_test_util.hpp"
 #include "support/log_capture.hpp"
 #include "uipkg/tween.hpp"
@@ -123,6 +124,17 @@ TEST_F(UIObjectsTest, ClickingTheButtonAndTypingIntoTheInput) {
     Frames(1);
     EXPECT_EQ(input->Text(), "Ada");
     EXPECT_GE(changes, 1);
+
+    // A single line: longer text scrolls in the 80-wide input, the caret stays in it.
+    backend->TypeText(" typed into the single-line input field to see if it scrolls");
+    Frames(1);
+    Gui::InputField* field = input->GetField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->TextComponent()->CurrentLayout().lines.size(), 1u);
+    EXPECT_GT(field->TextComponent()->HorizontalScroll(), 0);
+    Engine::Rect caret = field->CaretRect();
+    EXPECT_GE(caret.x, 10);
+    EXPECT_LE(caret.XMax(), 90);
 }
 
 TEST_F(UIObjectsTest, RootTouchSwitchStopsPointerInput) {
