@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -82,7 +83,7 @@ enum class Source : std::uint8_t {
     Colour,  // "#RRGGBB" or "#RRGGBBAA"
     Choice,  // one of `choices`, kept as its index
     Sprite,  // an image file of the package, kept as its sprite index
-    Pair,    // [a, b]: this field and the next one
+    Pair,    // [a, b]: this field and its partner
     Own,     // read by the compiler's own code for the key (relations, visibleOn, children, ...)
 };
 
@@ -114,11 +115,18 @@ struct Field {
     const char* what;  // names the field in the reader's messages
     Json json;
     Limit limit;
+    M ObjectDesc::*partner = nullptr;  // a pair's second field
 };
 
 template <typename M>
 constexpr Field<M> F(Tag tag, M ObjectDesc::*member, const char* what, Json json = {}, Limit limit = {}) {
-    return {tag, member, what, json, limit};
+    return {tag, member, what, json, limit, nullptr};
+}
+
+// A field given in package.json as [a, b] with its partner, the field that follows it.
+constexpr Field<float> Paired(Tag tag, float ObjectDesc::*member, float ObjectDesc::*partner,
+                              const char* what, const char* key) {
+    return {tag, member, what, {Source::Pair, {Key{key, ALL_TYPES}, Key{}}}, {}, partner};
 }
 
 constexpr Json Keyed(Source source, const char* key, TypeSet types = ALL_TYPES, float min = -MAX_DESIGN_UNITS,
@@ -141,9 +149,9 @@ inline constexpr auto FIELDS = std::make_tuple(
     F(Width, &ObjectDesc::width, "width", Keyed(Source::Number, "width", ALL_TYPES, 0)),
     F(Height, &ObjectDesc::height, "height", Keyed(Source::Number, "height", ALL_TYPES, 0)),
     F(Alpha, &ObjectDesc::alpha, "alpha", Keyed(Source::Number, "alpha", ALL_TYPES, 0, 1)),
-    F(ScaleX, &ObjectDesc::scaleX, "scaleX", Keyed(Source::Pair, "scale")),
+    Paired(ScaleX, &ObjectDesc::scaleX, &ObjectDesc::scaleY, "scaleX", "scale"),
     F(ScaleY, &ObjectDesc::scaleY, "scaleY"),
-    F(PivotX, &ObjectDesc::pivotX, "pivotX", Keyed(Source::Pair, "pivot")),
+    Paired(PivotX, &ObjectDesc::pivotX, &ObjectDesc::pivotY, "pivotX", "pivot"),
     F(PivotY, &ObjectDesc::pivotY, "pivotY"),
     F(Visible, &ObjectDesc::visible, "visible", Keyed(Source::Bool, "visible")),
     F(Touchable, &ObjectDesc::touchable, "touchable", Keyed(Source::Bool, "touchable")),
@@ -186,9 +194,9 @@ inline constexpr auto FIELDS = std::make_tuple(
     F(LineColor, &ObjectDesc::lineColor, "a colour",
       {Source::Colour, {Key{"fill", TypesOf({Button})}, Key{"titleColor", BARS}}}),
     F(LineSize, &ObjectDesc::lineSize, "lineSize"),
-    // Within [0, max]: read with "max" by the compiler.
-    F(Value, &ObjectDesc::value, "value", Keyed(Source::Own, "value", BARS)),
-    F(Max, &ObjectDesc::max, "max", Keyed(Source::Number, "max", BARS, 1e-6f)),
+    // Within [0, max]: read along with "max".
+    F(Value, &ObjectDesc::value, "value", Keyed(Source::None, "value", BARS)),
+    F(Max, &ObjectDesc::max, "max", Keyed(Source::Own, "max", BARS, 1e-6f)),
     F(Src, &ObjectDesc::src, "a component name", Keyed(Source::Own, "src", TypesOf({Component}))),
     F(Children, &ObjectDesc::children, "child objects", Keyed(Source::Own, "children", TypesOf({Group}))));
 
@@ -196,6 +204,24 @@ inline constexpr auto FIELDS = std::make_tuple(
 template <typename Visit>
 constexpr void ForEach(Visit&& visit) {
     std::apply([&](const auto&... field) { (visit(field), ...); }, FIELDS);
+}
+
+// Whether objects of `type` take `key` in package.json ("type" aside).
+inline bool TakesKey(ObjectType type, std::string_view key) {
+    bool takes = false;
+    ForEach([&](const auto& field) {
+        for (const Key& k : field.json.keys)
+            takes = takes || (k.name && k.name == key && Takes(k.types, type));
+    });
+    return takes;
+}
+
+// The key objects of `type` give the field by in package.json; nullptr when they do not take it.
+inline const char* KeyFor(const Json& json, ObjectType type) {
+    for (const Key& k : json.keys) {
+        if (k.name && Takes(k.types, type)) return k.name;
+    }
+    return nullptr;
 }
 
 }  // namespace UIPkg::ObjectFields

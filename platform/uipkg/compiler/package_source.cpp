@@ -3,15 +3,19 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
+#include <type_traits>
 
 #include "engine/asset_loaders.hpp"
 #include "engine/bundle_format.hpp"
 #include "engine/file_util.hpp"
 #include "uipkg/compiler/json_locator.hpp"
+#include "uipkg/object_fields.hpp"
 
 #define STBRP_STATIC
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -436,120 +440,107 @@ class Compiler {
                              Cut(typeName)));
         }
         o.type = *type;
-        static const std::initializer_list<const char*> common = {
-            "type",  "name",  "x",       "y",         "width",     "height",   "alpha",
-            "scale", "pivot", "visible", "touchable", "relations", "visibleOn"};
-        std::vector<const char*> allowed(common);
-        auto allow = [&](std::initializer_list<const char*> more) { allowed.insert(allowed.end(), more); };
-        const auto font = {"text", "font", "fontSize", "color", "align", "verticalAlign", "bold"};
-        switch (o.type) {
-            case ObjectType::Component:
-                allow({"src"});
-                break;
-            case ObjectType::Image:
-                allow({"image", "sliced", "color"});
-                break;
-            case ObjectType::Text:
-            case ObjectType::RichText:
-                allow(font);
-                break;
-            case ObjectType::Button:
-                allow(font), allow({"image", "down", "sliced", "fill"});
-                break;
-            case ObjectType::TextInput:
-                allow(font), allow({"image", "sliced", "placeholder"});
-                break;
-            case ObjectType::Loader:
-                allow({"url"});
-                break;
-            case ObjectType::List:
-                allow({"item", "itemSize", "spacing", "numItems"});
-                break;
-            case ObjectType::Graph:
-                allow({"shape", "color"});
-                break;
-            case ObjectType::ProgressBar:
-            case ObjectType::Slider:
-                allow({"image", "bar", "grip", "sliced", "color", "value", "max", "text", "fontSize",
-                       "titleColor"});
-                break;
-            case ObjectType::Group:
-                allow({"children"});
-                break;
-        }
         for (const auto& [key, value] : j.items()) {
-            if (std::none_of(allowed.begin(), allowed.end(),
-                             [&name = key](const char* a) { return name == a; }))
+            if (key != "type" && !ObjectFields::TakesKey(o.type, key))
                 Fail(Join(at, key), fmt::format("unknown key \"{}\" for a {}", Cut(key), typeName));
         }
-        o.name = String(j, at, "name");
-        o.x = Number(j, at, "x", 0);
-        o.y = Number(j, at, "y", 0);
-        o.width = Number(j, at, "width", 100, 0);
-        o.height = Number(j, at, "height", 100, 0);
-        o.alpha = Number(j, at, "alpha", 1, 0, 1);
-        Pair(j, at, "scale", o.scaleX, o.scaleY);
-        Pair(j, at, "pivot", o.pivotX, o.pivotY);
-        o.visible = Bool(j, at, "visible", true);
-        o.touchable = Bool(j, at, "touchable", true);
-        Relations(j, at, o);
-        Gear(j, at, component, o);
-        o.text = String(j, at, "text");
-        const std::string fontName = String(j, at, "font");
-        o.font = fontName;
-        o.fontSize = static_cast<std::int32_t>(Number(j, at, "fontSize", 14, 1, 1000));
-        o.color = Colour(j, at, "color",
-                         o.type == ObjectType::Text || o.type == ObjectType::RichText ||
-                                 o.type == ObjectType::Button || o.type == ObjectType::TextInput
-                             ? 0x000000FF
-                             : 0xFFFFFFFF);
-        if (o.type == ObjectType::Button) o.lineColor = Colour(j, at, "fill", 0);
-        if (o.type == ObjectType::ProgressBar || o.type == ObjectType::Slider) {
-            o.lineColor = Colour(j, at, "titleColor", 0);
-            if (!j.contains("color")) o.color = 0x4CAF50FF;
-        }
-        o.align = Choice(j, at, "align", {"left", "center", "right"});
-        o.verticalAlign = Choice(j, at, "verticalAlign", {"top", "middle", "bottom"});
-        o.bold = Bool(j, at, "bold", false);
-        o.sprite = Sprite(j, at, "image");
-        o.sprite2 = Sprite(j, at, o.type == ObjectType::Button ? "down" : "bar");
-        o.sprite3 = Sprite(j, at, "grip");
-        o.sliced = Bool(j, at, "sliced", false);
-        o.url = String(j, at, "url");
-        o.placeholder = String(j, at, "placeholder");
-        o.itemComponent = String(j, at, "item");
-        if (o.type == ObjectType::List) {
-            if (o.itemComponent.empty()) Fail(at, "a list needs \"item\", the component of its rows");
-            if (!componentNames_.count(o.itemComponent))
-                Fail(Join(at, "item"),
-                     fmt::format("no component \"{}\" in this package", Cut(o.itemComponent)));
-        }
-        o.itemSize = Number(j, at, "itemSize", 40, 1);
-        o.spacing = Number(j, at, "spacing", 0, 0);
-        o.numItems = static_cast<std::int32_t>(Number(j, at, "numItems", 0, 0, 1e7f));
-        const std::uint8_t shape = Choice(j, at, "shape", {"rect", "ellipse"});
-        o.shape = static_cast<GraphShape>(shape);
-        o.max = Number(j, at, "max", 100, 1e-6f);
-        o.value = Number(j, at, "value", 0, 0, o.max);
-        o.src = String(j, at, "src");
-        if (!o.src.empty() && !componentNames_.count(o.src))
-            Fail(Join(at, "src"), fmt::format("no component \"{}\" in this package", Cut(o.src)));
-        if (o.type == ObjectType::Group) o.children = Children(j, at, component, depth + 1);
+        o.color = DefaultColour(o.type);
+        ObjectFields::ForEach([&](const auto& field) { ReadField(j, at, component, depth, field, o); });
         return o;
     }
 
+    // Text is black by default, a bar green, anything else white (a picture's own colours).
+    static std::uint32_t DefaultColour(ObjectType type) {
+        switch (type) {
+            case ObjectType::Text:
+            case ObjectType::RichText:
+            case ObjectType::Button:
+            case ObjectType::TextInput:
+                return 0x000000FF;
+            case ObjectType::ProgressBar:
+            case ObjectType::Slider:
+                return 0x4CAF50FF;
+            default:
+                return 0xFFFFFFFF;
+        }
+    }
+
+    // One field of an object, when its type takes the field; left at its default when the key is absent.
+    template <typename M>
+    void ReadField(const json& j, const JsonPath& at, const ComponentDesc& component, int depth,
+                   const ObjectFields::Field<M>& field, ObjectDesc& o) {
+        using ObjectFields::Source;
+        const ObjectFields::Json& spec = field.json;
+        const char* key = ObjectFields::KeyFor(spec, o.type);
+        if (!key) return;
+        [[maybe_unused]] M& v = o.*field.member;
+        if (spec.source == Source::Own) {
+            ReadOwn(j, at, component, depth, field.tag, key, spec, o);
+        } else if constexpr (std::is_same_v<M, float>) {
+            if (spec.source == Source::Number) v = Number(j, at, key, v, spec.min, spec.max);
+            if (spec.source == Source::Pair) Pair(j, at, key, v, o.*field.partner);
+        } else if constexpr (std::is_same_v<M, std::int32_t>) {
+            if (spec.source == Source::Integer)
+                v = static_cast<std::int32_t>(Number(j, at, key, static_cast<float>(v), spec.min, spec.max));
+            if (spec.source == Source::Sprite) v = Sprite(j, at, key);
+        } else if constexpr (std::is_same_v<M, std::string>) {
+            if (spec.source == Source::String) v = String(j, at, key);
+        } else if constexpr (std::is_same_v<M, bool>) {
+            if (spec.source == Source::Bool) v = Bool(j, at, key, v);
+        } else if constexpr (std::is_same_v<M, std::uint32_t>) {
+            if (spec.source == Source::Colour) v = Colour(j, at, key, v);
+        } else if constexpr (std::is_same_v<M, std::uint8_t> || std::is_enum_v<M>) {
+            if (spec.source == Source::Choice) v = static_cast<M>(Choice(j, at, key, spec.choices));
+        }
+    }
+
+    // The fields whose keys need more than a conversion.
+    void ReadOwn(const json& j, const JsonPath& at, const ComponentDesc& component, int depth,
+                 ObjectFields::Tag tag, const char* key, const ObjectFields::Json& spec, ObjectDesc& o) {
+        switch (tag) {
+            case ObjectFields::HRelation:
+                Relations(j, at, o);
+                break;
+            case ObjectFields::Gear:
+                Gear(j, at, component, o);
+                break;
+            case ObjectFields::ItemComponent:
+                o.itemComponent = String(j, at, key);
+                if (o.itemComponent.empty()) Fail(at, "a list needs \"item\", the component of its rows");
+                if (!componentNames_.count(o.itemComponent))
+                    Fail(Join(at, key),
+                         fmt::format("no component \"{}\" in this package", Cut(o.itemComponent)));
+                break;
+            case ObjectFields::Max:
+                o.max = Number(j, at, key, o.max, spec.min, spec.max);
+                o.value = Number(j, at, "value", o.value, 0, o.max);
+                break;
+            case ObjectFields::Src:
+                o.src = String(j, at, key);
+                if (!o.src.empty() && !componentNames_.count(o.src))
+                    Fail(Join(at, key), fmt::format("no component \"{}\" in this package", Cut(o.src)));
+                break;
+            case ObjectFields::Children:
+                o.children = Children(j, at, component, depth + 1);
+                break;
+            default:
+                throw std::logic_error(fmt::format("no reader for object field {}", static_cast<int>(tag)));
+        }
+    }
+
+    // The index of the choice o[key] names (0 when absent); the choices end at the first nullptr.
+    template <std::size_t N>
     std::uint8_t Choice(const json& o, const JsonPath& at, const char* key,
-                        std::initializer_list<const char*> choices) const {
+                        const std::array<const char*, N>& choices) const {
         const std::string v = String(o, at, key);
         if (v.empty()) return 0;
-        std::uint8_t i = 0;
-        for (const char* c : choices) {
-            if (v == c) return i;
-            ++i;
+        for (std::uint8_t i = 0; i < N && choices[i]; ++i) {
+            if (v == choices[i]) return i;
         }
         std::string list;
-        for (const char* c : choices)
-            list += (list.empty() ? "" : ", ") + std::string(c);
+        for (const char* c : choices) {
+            if (c) list += (list.empty() ? "" : ", ") + std::string(c);
+        }
         Fail(Join(at, key), fmt::format("\"{}\" must be one of {}", key, list));
     }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/png_header.hpp"
 #include "support/temp_dir.hpp"
@@ -49,6 +50,89 @@ TEST(PackageSource, CompilesComponentsAndPacksImagesIntoAnAtlas) {
     // The build is a function of its input.
     EXPECT_EQ(CompilePackageSource(folder).description, out.description);
     EXPECT_EQ(CompilePackageSource(folder).atlases[0].png, out.atlases[0].png);
+}
+
+// Each key of each object type lands in its field (and each type's defaults hold where it is absent).
+TEST(PackageSource, EveryKeyReachesItsField) {
+    TestSupport::TempDir dir;
+    const auto folder = UIPkgTest::WriteKit(dir.Path(), R"({
+  "images": [{"file": "frame.png", "border": [4, 4, 4, 4]}],
+  "components": [
+    {"name": "Row", "width": 50, "height": 10},
+    {"name": "Main", "width": 400, "height": 300, "controllers": [{"name": "tabs", "pages": ["a", "b"]}],
+     "children": [
+      {"type": "slider", "name": "s", "x": 1, "y": 2, "width": 30, "height": 40, "alpha": 0.5,
+       "scale": [2, 3], "pivot": [0.25, 0.75], "visible": false, "touchable": false,
+       "relations": ["center", "bottom"], "visibleOn": {"controller": "tabs", "pages": ["b"]},
+       "image": "frame.png", "bar": "red.png", "grip": "frame.png", "sliced": true, "color": "#112233",
+       "titleColor": "#44556677", "value": 5, "max": 10, "text": "t", "fontSize": 20},
+      {"type": "button", "name": "b", "text": "OK", "font": "Serif", "fontSize": 18, "color": "#00000080",
+       "align": "right", "verticalAlign": "middle", "bold": true, "image": "red.png", "down": "frame.png",
+       "fill": "#ABCDEF"},
+      {"type": "text", "name": "t"},
+      {"type": "progressbar", "name": "p"},
+      {"type": "input", "name": "i", "placeholder": "name"},
+      {"type": "loader", "name": "l", "url": "ui://Kit/Row"},
+      {"type": "list", "name": "rows", "item": "Row", "itemSize": 12, "spacing": 2, "numItems": 9.7},
+      {"type": "graph", "name": "g", "shape": "ellipse"},
+      {"type": "component", "name": "c", "src": "Row"},
+      {"type": "group", "name": "grp", "children": [{"type": "image", "name": "inner"}]}
+    ]}
+  ]
+})");
+    const CompiledPackage out = CompilePackageSource(folder);
+    const auto& objects = out.desc.components[1].children;
+    ASSERT_EQ(objects.size(), 10u);
+    const ObjectDesc& s = objects[0];
+    EXPECT_EQ(s.type, ObjectType::Slider);
+    EXPECT_EQ(
+        (std::vector<float>{s.x, s.y, s.width, s.height, s.alpha, s.scaleX, s.scaleY, s.pivotX, s.pivotY}),
+        (std::vector<float>{1, 2, 30, 40, 0.5f, 2, 3, 0.25f, 0.75f}));
+    EXPECT_FALSE(s.visible);
+    EXPECT_FALSE(s.touchable);
+    EXPECT_EQ(s.hRelation, Relation::Center);
+    EXPECT_EQ(s.vRelation, Relation::Far);
+    EXPECT_EQ(s.gearController, 0);
+    EXPECT_EQ(s.gearPages, std::vector<std::uint16_t>{1});
+    // Sprites are numbered in the order the images are first named.
+    EXPECT_EQ(out.desc.sprites[s.sprite].name, "frame.png");
+    EXPECT_EQ(out.desc.sprites[s.sprite2].name, "red.png");
+    EXPECT_EQ(s.sprite3, s.sprite);
+    EXPECT_TRUE(s.sliced);
+    EXPECT_EQ(s.color, 0x112233FFu);
+    EXPECT_EQ(s.lineColor, 0x44556677u);
+    EXPECT_EQ(s.value, 5);
+    EXPECT_EQ(s.max, 10);
+    EXPECT_EQ(s.text, "t");
+    EXPECT_EQ(s.fontSize, 20);
+    const ObjectDesc& b = objects[1];
+    EXPECT_EQ(b.text, "OK");
+    EXPECT_EQ(b.font, "Serif");
+    EXPECT_EQ(b.fontSize, 18);
+    EXPECT_EQ(b.color, 0x00000080u);
+    EXPECT_EQ(b.align, 2);
+    EXPECT_EQ(b.verticalAlign, 1);
+    EXPECT_TRUE(b.bold);
+    EXPECT_EQ(out.desc.sprites[b.sprite].name, "red.png");
+    EXPECT_EQ(out.desc.sprites[b.sprite2].name, "frame.png");
+    EXPECT_EQ(b.sprite3, -1);
+    EXPECT_EQ(b.lineColor, 0xABCDEFFFu);
+    EXPECT_EQ(objects[2].color, 0x000000FFu);  // text is black
+    EXPECT_EQ(objects[2].fontSize, 14);
+    EXPECT_EQ(objects[3].color, 0x4CAF50FFu);  // a bar is green
+    EXPECT_EQ(objects[3].max, 100);
+    EXPECT_EQ(objects[4].placeholder, "name");
+    EXPECT_EQ(objects[5].url, "ui://Kit/Row");
+    EXPECT_EQ(objects[5].color, 0xFFFFFFFFu);
+    const ObjectDesc& list = objects[6];
+    EXPECT_EQ(list.itemComponent, "Row");
+    EXPECT_EQ(list.itemSize, 12);
+    EXPECT_EQ(list.spacing, 2);
+    EXPECT_EQ(list.numItems, 9);
+    EXPECT_EQ(objects[7].shape, GraphShape::Ellipse);
+    EXPECT_EQ(objects[8].src, "Row");
+    ASSERT_EQ(objects[9].children.size(), 1u);
+    EXPECT_EQ(objects[9].children[0].name, "inner");
 }
 
 TEST(PackageSource, ErrorsNameTheFileLineAndColumn) {
