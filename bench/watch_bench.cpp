@@ -251,10 +251,12 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     const int rc = BenchSupport::RunWithRatios(
         argc, argv,
-        {{"save -> first frame: --watch against running again", "SaveToFirstFrame200_Watch",
-          "SaveToFirstFrame200_RunAgain"},
+        {{"save -> first frame: --watch against running again",
+          "SaveToFirstFrame200_Watch/iterations:30/manual_time",
+          "SaveToFirstFrame200_RunAgain/iterations:10/manual_time"},
          {"10,000-file source unchanged against packed content (at least 0.5 asked)",
-          "Run10000_SourceUnchanged", "Run10000_PackedContent"}});
+          "Run10000_SourceUnchanged/iterations:10/manual_time",
+          "Run10000_PackedContent/iterations:10/manual_time"}});
     std::error_code ec;
     fs::remove_all(root, ec);
     return rc;
