@@ -92,7 +92,7 @@ bool Push(Ring& ring, const char* name, std::int64_t begin, std::int64_t end,
     event.begin = begin;
     event.end = end;
     event.detailLength = static_cast<std::uint16_t>(std::min(detail.size(), ProfileEvent::kDetailSize));
-    std::memcpy(event.detail, detail.data(), event.detailLength);
+    if (event.detailLength) std::memcpy(event.detail, detail.data(), event.detailLength);
     ring.head.store(head + 1, std::memory_order_release);
     return true;
 }

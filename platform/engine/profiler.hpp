@@ -117,7 +117,7 @@ class ProfileScope {
     }
     void SetDetail(std::string_view text) noexcept {
         detailLength_ = static_cast<std::uint16_t>(std::min(text.size(), ProfileEvent::kDetailSize));
-        std::memcpy(detail_, text.data(), detailLength_);
+        if (detailLength_) std::memcpy(detail_, text.data(), detailLength_);
     }
 
     const char* name_ = nullptr;
