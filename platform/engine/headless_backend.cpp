@@ -28,6 +28,15 @@ void HeadlessBackend::SetScreenSize(int width, int height) {
     SizeTarget();
 }
 
+void HeadlessBackend::SetOrientation(ScreenOrientation orientation) {
+    if (orientation == ScreenOrientation::AutoRotation) return;
+    const bool portrait =
+        orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
+    if ((screen_.width < screen_.height) != portrait && screen_.width != screen_.height)
+        SetScreenSize(screen_.height, screen_.width);
+    PlatformBackend::SetOrientation(orientation);
+}
+
 void HeadlessBackend::SetDrawing(bool drawing) {
     drawing_ = drawing;
     SizeTarget();

@@ -31,7 +31,8 @@ class HeadlessBackend : public PlatformBackend {
     void SetResolutions(std::vector<Resolution> resolutions) { screen_.resolutions = std::move(resolutions); }
     void SetTouchSupported(bool supported) { input_.touchSupported = supported; }
     void SetMousePresent(bool present) { input_.mousePresent = present; }
-    using PlatformBackend::SetOrientation;
+    // Portrait or landscape also swaps the screen's sides when they do not match.
+    void SetOrientation(ScreenOrientation orientation) override;
 
     // Whether frames are drawn (by default they are). A run that no one looks at can leave drawing
     // off: the renderer then has no target and makes no SDL object, so neither the time nor the memory

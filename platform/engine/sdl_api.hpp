@@ -72,6 +72,7 @@
     X(SDL_SetWindowBrightness)        \
     X(SDL_SetWindowFullscreen)        \
     X(SDL_SetWindowGrab)              \
+    X(SDL_SetWindowSize)              \
     X(SDL_ShowCursor)                 \
     X(SDL_StartTextInput)             \
     X(SDL_StopTextInput)              \
@@ -160,6 +161,7 @@ inline const SdlFunctions& SdlApi() {
 #define SDL_SetWindowBrightness(...) ::Engine::SdlApi().SDL_SetWindowBrightness(__VA_ARGS__)
 #define SDL_SetWindowFullscreen(...) ::Engine::SdlApi().SDL_SetWindowFullscreen(__VA_ARGS__)
 #define SDL_SetWindowGrab(...) ::Engine::SdlApi().SDL_SetWindowGrab(__VA_ARGS__)
+#define SDL_SetWindowSize(...) ::Engine::SdlApi().SDL_SetWindowSize(__VA_ARGS__)
 #define SDL_ShowCursor(...) ::Engine::SdlApi().SDL_ShowCursor(__VA_ARGS__)
 #define SDL_StartTextInput(...) ::Engine::SdlApi().SDL_StartTextInput(__VA_ARGS__)
 #define SDL_StopTextInput(...) ::Engine::SdlApi().SDL_StopTextInput(__VA_ARGS__)

@@ -59,7 +59,12 @@ SdlBackend::SdlBackend(SdlWindowOptions options) {
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
-    const WindowSize size = FitWindowSize({options.width, options.height}, {usable.w, usable.h});
+    WindowSize design = kDesignWindowSize;
+    if (options.portrait) {
+        std::swap(design.width, design.height);
+        heldOrientation_ = ScreenOrientation::Portrait;
+    }
+    const WindowSize size = FitWindowSize({options.width, options.height}, {usable.w, usable.h}, design);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width, size.height, flags);
     if (!window_) {
@@ -91,6 +96,20 @@ SdlBackend::~SdlBackend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlBackend::SetOrientation(ScreenOrientation orientation) {
+    if (orientation == ScreenOrientation::AutoRotation) return;
+    heldOrientation_ = orientation;
+    const bool portrait =
+        orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if ((w < h) != portrait && w != h) {
+        SDL_SetWindowSize(window_, h, w);
+        renderer_->Invalidate();
+    }
+    RefreshScreen();
+}
+
 void SdlBackend::RefreshScreen() {
     int pw = 0, ph = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_->Native(), &pw, &ph);
@@ -104,7 +123,7 @@ void SdlBackend::RefreshScreen() {
     int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     float ddpi = 0;
     screen_.dpi = SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 ? ddpi : 0;
-    screen_.orientation = FromSdl(SDL_GetDisplayOrientation(display), pw, ph);
+    screen_.orientation = heldOrientation_.value_or(FromSdl(SDL_GetDisplayOrientation(display), pw, ph));
 
     Uint32 flags = SDL_GetWindowFlags(window_);
     if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) {

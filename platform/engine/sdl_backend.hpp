@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -20,6 +21,8 @@ struct SdlWindowOptions {
     int height = 0;
     bool resizable = true;
     bool hidden = false;
+    // The default size stands upright, and the window reports a portrait orientation.
+    bool portrait = false;
 };
 
 // A window through SDL2: events and input, screen facts of the window's display, the system clipboard
@@ -36,8 +39,9 @@ class SdlBackend : public PlatformBackend {
     void Render(Runtime& runtime) override;
     Renderer* GetRenderer() override { return renderer_.get(); }
 
-    // A desktop window does not rotate; its display's orientation is reported as it is.
-    void SetOrientation(ScreenOrientation) override {}
+    // A desktop window does not rotate: asking for portrait or landscape swaps its sides when they do
+    // not match, and the orientation asked for is the one reported from then on.
+    void SetOrientation(ScreenOrientation orientation) override;
     void SetFullScreen(bool fullScreen, FullScreenMode mode) override;
     void SetBrightness(float brightness) override;
     void SetCursorVisible(bool visible) override;
@@ -56,6 +60,7 @@ class SdlBackend : public PlatformBackend {
     void ApplySleepTimeout(int timeout);
 
     SDL_Window* window_ = nullptr;
+    std::optional<ScreenOrientation> heldOrientation_;
     std::unique_ptr<Renderer> renderer_;
     std::unordered_map<std::int64_t, bool> fingers_;
     int appliedSleepTimeout_ = 0;

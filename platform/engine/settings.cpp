@@ -145,28 +145,35 @@ void ReadObjectText(const Json& value, std::string_view key, std::string_view so
     out = value.dump();
 }
 
+// "screen": {"width": W, "height": H}, either side may be left out.
+void ReadScreen(const Json& value, std::string_view source, Settings& s) {
+    if (!value.is_object()) {
+        throw SettingsError(fmt::format(
+            "{}: setting \"screen\" must be an object such as {{\"width\": 1080, \"height\": 1920}}",
+            source));
+    }
+    for (const auto& [side, size] : value.items()) {
+        if (side == "width")
+            ReadInt(size, "screen.width", source, s.screenWidth, 1, 16384);
+        else if (side == "height")
+            ReadInt(size, "screen.height", source, s.screenHeight, 1, 16384);
+        else
+            throw SettingsError(
+                fmt::format("{}: setting \"screen\" knows \"width\" and \"height\", not \"{}\"", source,
+                            KeyForMessage(side)));
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& Settings::Keys() {
-    static const std::vector<std::string_view> keys = {"productName",
-                                                       "identifier",
-                                                       "version",
-                                                       "gameId",
-                                                       "configServer",
-                                                       "configServerPort",
-                                                       "httpMaxBodySize",
-                                                       "adAppId",
-                                                       "adPlacementId",
-                                                       "adMediationConfig",
-                                                       "crashAppId",
-                                                       "crashChannel",
-                                                       "crashEndpoint",
-                                                       "sdkStandIn",
-                                                       "qNumber",
-                                                       "qLink",
-                                                       "aesPassword",
-                                                       "hmacKey",
-                                                       "audio"};
+    static const std::vector<std::string_view> keys = {
+        "productName",   "identifier",        "version",         "gameId",
+        "configServer",  "configServerPort",  "httpMaxBodySize", "adAppId",
+        "adPlacementId", "adMediationConfig", "crashAppId",      "crashChannel",
+        "crashEndpoint", "sdkStandIn",        "qNumber",         "qLink",
+        "aesPassword",   "hmacKey",           "audio",           "screen",
+        "orientation"};
     return keys;
 }
 
@@ -271,6 +278,10 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
             ReadString(value, key, source, s.audio);
         else if (key == "remoteConsole")
             ReadObjectText(value, key, source, s.remoteConsole);
+        else if (key == "screen")
+            ReadScreen(value, source, s);
+        else if (key == "orientation")
+            ReadString(value, key, source, s.orientation);
         else
             s.unknownKeys.push_back(key);
     }
@@ -283,6 +294,10 @@ Settings Settings::Parse(std::string_view text, std::string_view source) {
     if (!s.audio.empty() && s.audio != "auto" && s.audio != "openal" && s.audio != "null") {
         throw SettingsError(
             fmt::format("{}: setting \"audio\" must be \"auto\", \"openal\" or \"null\"", source));
+    }
+    if (!s.orientation.empty() && s.orientation != "portrait" && s.orientation != "landscape") {
+        throw SettingsError(
+            fmt::format("{}: setting \"orientation\" must be \"portrait\" or \"landscape\"", source));
     }
     s.aesPassword = Secret(std::move(aes));
     s.hmacKey = Secret(std::move(hmac));

@@ -44,20 +44,24 @@ struct Settings {
     // handed to Send and not yet written to the socket.
     std::uint64_t remoteMaxPendingBytes = 8u << 20;
     std::uint64_t soundMemoryBudget = 256u << 20;  // decoded sound all clips together may hold, bytes
-    std::string adAppId;            // advertising application id
-    std::string adPlacementId;      // reward-video placement id
-    std::string adMediationConfig;  // advertising mediation configuration text
-    std::string crashAppId;         // crash-reporting application id
-    std::string crashChannel;       // crash-reporting channel
-    std::string crashEndpoint;      // URL crash reports are also POSTed to; empty: file only
-    std::string sdkStandIn;         // the desktop SDK stand-ins' behaviour: a JSON object's text
-    std::string qNumber;            // community group number
-    std::string qLink;              // community group link
-    Secret aesPassword;             // AesUtil default password
-    Secret hmacKey;                 // Sha256Util HMAC key
-    std::string audio;              // audio backend: "auto", "openal" or "null"; empty: by run mode
+    std::string adAppId;                           // advertising application id
+    std::string adPlacementId;                     // reward-video placement id
+    std::string adMediationConfig;                 // advertising mediation configuration text
+    std::string crashAppId;                        // crash-reporting application id
+    std::string crashChannel;                      // crash-reporting channel
+    std::string crashEndpoint;                     // URL crash reports are also POSTed to; empty: file only
+    std::string sdkStandIn;  // the desktop SDK stand-ins' behaviour: a JSON object's text
+    std::string qNumber;     // community group number
+    std::string qLink;       // community group link
+    Secret aesPassword;      // AesUtil default password
+    Secret hmacKey;          // Sha256Util HMAC key
+    std::string audio;       // audio backend: "auto", "openal" or "null"; empty: by run mode
     // The remote console's address and token (development builds): a JSON object's text.
     std::string remoteConsole;
+    // The window's (headless: the screen's) size in pixels, 0 for the default, and which side is the
+    // longer: "portrait", "landscape", or empty for the size as it is.
+    int screenWidth = 0, screenHeight = 0;
+    std::string orientation;
 
     // Keys present in the file that no setting knows, in file order.
     std::vector<std::string> unknownKeys;

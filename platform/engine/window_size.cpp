@@ -16,8 +16,7 @@ int Scaled(int side, double factor) {
 
 }  // namespace
 
-WindowSize FitWindowSize(WindowSize wanted, WindowSize usable) {
-    const WindowSize design = kDesignWindowSize;
+WindowSize FitWindowSize(WindowSize wanted, WindowSize usable, WindowSize design) {
     if (wanted.width > 0 && wanted.height > 0) return wanted;
     if (wanted.width > 0) return {wanted.width, Scaled(design.height, double(wanted.width) / design.width)};
     if (wanted.height > 0)

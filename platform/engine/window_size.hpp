@@ -14,6 +14,7 @@ inline constexpr WindowSize kDesignWindowSize{1334, 750};
 // (0 x 0 when unknown). A size asked for on both sides is kept as it is; one side alone gets the other
 // from the design size's shape; none gives the design size, scaled down (never up) so that the
 // window and its title bar fit the usable area.
-WindowSize FitWindowSize(WindowSize wanted, WindowSize usable);
+// `design` is the shape the default size has (upright for a portrait game).
+WindowSize FitWindowSize(WindowSize wanted, WindowSize usable, WindowSize design = kDesignWindowSize);
 
 }  // namespace Engine

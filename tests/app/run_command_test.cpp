@@ -234,13 +234,29 @@ TEST(RunCommandTest, ANewGameRunsWithItsOwnSettings) {
     EXPECT_NE(typo.err.find("(did you mean \"audio\"?)"), std::string::npos) << typo.err;
 }
 
-// --width and --height size the window, or with --headless the screen a screenshot shows.
+// --width and --height size the window, or with --headless the screen a screenshot shows; the
+// settings' "screen" and "orientation" do when the command line does not.
 TEST(RunCommandTest, WidthAndHeightSizeTheScreen) {
     TestSupport::TempDir dir;
     const std::string content = PackDemo(dir);
+    const auto settings = [&](const char* name, const char* json) {
+        std::ofstream(dir.Path() / name) << json;
+        return (dir.Path() / name).string();
+    };
+    const std::string portrait = settings("portrait.json", R"({"orientation": "portrait"})");
+    const std::string sized = settings("sized.json", R"({"screen": {"width": 1920, "height": 1080},
+                                                        "orientation": "portrait"})");
+    const std::string wide = settings("wide.json", R"({"screen": {"width": 800, "height": 600}})");
     for (const auto& [given, expected] :
          std::vector<std::pair<std::vector<std::string>, std::pair<int, int>>>{
-             {{"--width", "1080", "--height", "1920"}, {1080, 1920}}, {{"--width", "667"}, {667, 375}}}) {
+             {{"--width", "1080", "--height", "1920"}, {1080, 1920}},
+             {{"--width", "667"}, {667, 375}},
+             {{"--settings", portrait}, {1080, 1920}},
+             {{"--settings", sized}, {1080, 1920}},
+             {{"--settings", wide}, {800, 600}},
+             {{"--settings", wide, "--height", "300"}, {800, 300}},
+             {{"--settings", sized, "--width", "1920", "--height", "1080"}, {1920, 1080}},
+             {{"--settings", portrait, "--width", "375"}, {375, 667}}}) {
         const auto shot = dir.Path() / "shot.png";
         std::vector<std::string> args = {"run",      "--content", content,        "--headless",
                                          "--frames", "2",         "--screenshot", shot.string()};

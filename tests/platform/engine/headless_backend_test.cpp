@@ -43,6 +43,12 @@ TEST_F(HeadlessBackendTest, ScreenFactsAreWhatTheTestSet) {
     ASSERT_EQ(Screen::Resolutions().size(), 1u);
     EXPECT_EQ(Screen::Resolutions()[0].width, 1080);
 
+    // Asking for landscape (a script setting Screen.orientation) turns the screen.
+    Screen::Orientation(ScreenOrientation::LandscapeRight);
+    EXPECT_EQ(Screen::Width(), 2000);
+    EXPECT_EQ(Screen::Height(), 1080);
+    EXPECT_EQ(Screen::Orientation(), ScreenOrientation::LandscapeRight);
+
     // A minimised window: zero size is reported as it is.
     backend->SetScreenSize(0, 0);
     EXPECT_EQ(Screen::Width(), 0);

@@ -64,6 +64,28 @@ TEST_F(SdlBackendTest, WindowReportsItsScreen) {
     EXPECT_EQ(backend->GetRenderer()->Width(), 320);
 }
 
+// A desktop window asked to stand the other way swaps its sides and reports what was asked.
+TEST_F(SdlBackendTest, AskingForAnOrientationSwapsTheWindowsSides) {
+    struct {
+        ScreenOrientation asked;
+        int width, height;
+        ScreenOrientation reported;
+    } steps[] = {
+        {ScreenOrientation::Portrait, 200, 320, ScreenOrientation::Portrait},
+        {ScreenOrientation::PortraitUpsideDown, 200, 320, ScreenOrientation::PortraitUpsideDown},
+        {ScreenOrientation::AutoRotation, 200, 320, ScreenOrientation::PortraitUpsideDown},
+        {ScreenOrientation::LandscapeLeft, 320, 200, ScreenOrientation::LandscapeLeft},
+    };
+    for (const auto& step : steps) {
+        Screen::Orientation(step.asked);
+        Frames(1);
+        EXPECT_EQ(Screen::Width(), step.width) << ScreenOrientationName(step.asked);
+        EXPECT_EQ(Screen::Height(), step.height) << ScreenOrientationName(step.asked);
+        EXPECT_EQ(Screen::Orientation(), step.reported) << ScreenOrientationName(step.asked);
+        EXPECT_EQ(backend->GetRenderer()->Height(), step.height) << "the frame follows";
+    }
+}
+
 TEST_F(SdlBackendTest, KeysAndTextBecomeInput) {
     Push(Key(SDL_KEYDOWN, SDLK_BACKQUOTE));
     Push(Key(SDL_KEYDOWN, SDLK_LCTRL));

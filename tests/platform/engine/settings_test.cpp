@@ -39,6 +39,12 @@ TEST(SettingsTest, BadFilesAreReportedWithWhereAndWhat) {
          "setting \"remoteMaxPendingBytes\" must be an integer from 4096 to 1073741824"},
         {"{\"audio\": \"OpenAL\"}", "setting \"audio\" must be \"auto\", \"openal\" or \"null\""},
         {"{\"sdkStandIn\": \"login\"}", "setting \"sdkStandIn\" must be an object, got string"},
+        {"{\"screen\": [1080, 1920]}", "setting \"screen\" must be an object such as"},
+        {"{\"screen\": {\"width\": 0}}", "setting \"screen.width\" must be an integer from 1 to 16384"},
+        {"{\"screen\": {\"height\": \"1920\"}}", "setting \"screen.height\" must be an integer, got string"},
+        {"{\"screen\": {\"widht\": 1080}}",
+         "setting \"screen\" knows \"width\" and \"height\", not \"widht\""},
+        {"{\"orientation\": \"Portrait\"}", "setting \"orientation\" must be \"portrait\" or \"landscape\""},
     };
     for (const auto& c : cases) {
         try {
@@ -170,11 +176,25 @@ TEST(SettingsTest, MissingFileIsNamed) {
 namespace {
 
 // Every listed key is one the parser reads, and a key a few letters off is told its right name.
+TEST(SettingsTest, ScreenSizeAndOrientation) {
+    auto s =
+        Settings::Parse(R"({"screen": {"width": 1080, "height": 1920}, "orientation": "portrait"})", "g");
+    EXPECT_EQ(s.screenWidth, 1080);
+    EXPECT_EQ(s.screenHeight, 1920);
+    EXPECT_EQ(s.orientation, "portrait");
+    s = Settings::Parse(R"({"screen": {"height": 600}})", "g");
+    EXPECT_EQ(s.screenWidth, 0) << "a side left out is the default's";
+    EXPECT_EQ(s.screenHeight, 600);
+    EXPECT_TRUE(s.unknownKeys.empty());
+}
+
 TEST(SettingsTest, EveryKeyIsKnownAndATypoIsToldTheNearestOne) {
     for (std::string_view key : Settings::Keys()) {
         const std::string value = key == "configServerPort" || key == "httpMaxBodySize" ? "1"
                                   : key == "sdkStandIn"                                 ? "{}"
                                   : key == "audio"                                      ? "\"null\""
+                                  : key == "screen"                                     ? "{\"width\": 9}"
+                                  : key == "orientation"                                ? "\"portrait\""
                                   : key == "identifier"                                 ? "\"com.example.x\""
                                                                                         : "\"x\"";
         const auto s = Settings::Parse("{\"" + std::string(key) + "\": " + value + "}", "game.json");
