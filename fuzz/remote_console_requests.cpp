@@ -13,6 +13,7 @@
 
 #include "console/controller/console.hpp"
 #include "console/remote/remote_routes.hpp"
+#include "engine/frame_history.hpp"
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
 
@@ -29,6 +30,7 @@ struct Server {
     // Tasks for the main thread run at once: the fuzzer's thread is the game's.
     MainThreadBridge bridge{[](std::function<void()> task) { task(); }};
     FrameCapture capture;
+    Engine::FrameHistory frames;
     std::optional<PageFiles> page;
     Router router{RequestGuard("127.0.0.1", 8123, kToken)};
 
@@ -47,12 +49,13 @@ struct Server {
         std::string problem;
         page = PageFiles::Load(problem);
         if (!page) __builtin_trap();
-        RemoteContext context{router, hub, feed, bridge, &capture, *page};
+        RemoteContext context{router, hub, feed, bridge, &capture, *page, frames};
         AddPageRoutes(context);
         AddLogRoutes(context);
         AddCommandRoutes(context);
         AddInfoRoutes(context);
         AddScreenshotRoutes(context);
+        AddProfilerRoutes(context);
     }
 };
 
