@@ -69,6 +69,31 @@ void Text::LineSpacing(float spacing) {
     preferredWidth_ = preferredHeightFor_ = -1;
     MarkLayoutChanged();
 }
+void Text::Overflow(TextOverflow overflow) {
+    if (overflow == overflow_) return;
+    overflow_ = overflow;
+    layoutDirty_ = true;
+    preferredWidth_ = preferredHeightFor_ = -1;
+    MarkLayoutChanged();
+}
+void Text::MinFontSize(int size) {
+    minFontSize_ = std::clamp(size, 1, 1000);
+    layoutDirty_ = true;
+    MarkLayoutChanged();
+}
+
+int Text::FittedPixelSize(int pixelSize, float width, float height) const {
+    if (overflow_ != TextOverflow::Shrink || height <= 0) return pixelSize;
+    auto* rt = GetRectTransform();
+    float scale = rt ? std::abs(rt->Frame().scale.y) : 1.0f;
+    const int smallest = std::max(1, int(std::lround(float(minFontSize_) * scale)));
+    int px = pixelSize;
+    while (px > smallest &&
+           LayoutText(Chars(), Settings(px, true, false, width, 0)).totalHeight > height + 0.01f)
+        --px;
+    return px;
+}
+
 void Text::SupportRichText(bool rich) {
     richText_ = rich;
     charsDirty_ = layoutDirty_ = true;
@@ -97,6 +122,7 @@ TextSettings Text::Settings(int pixelSize, bool wrap, bool truncate, float width
     s.lineSpacing = lineSpacing_;
     s.wrap = wrap;
     s.truncate = truncate;
+    s.ellipsis = overflow_ == TextOverflow::Ellipsis;
     s.width = width;
     s.height = height;
     return s;
@@ -105,8 +131,12 @@ TextSettings Text::Settings(int pixelSize, bool wrap, bool truncate, float width
 const TextLayout& Text::Layout(int pixelSize, float width, float height) const {
     bool wrap = horizontal_ == HorizontalWrapMode::Wrap;
     bool truncate = vertical_ == VerticalWrapMode::Truncate;
-    // Only what the lines depend on invalidates them.
-    if (!wrap) width = 0;
+    if (overflow_ != TextOverflow::Wrap) {
+        wrap = overflow_ != TextOverflow::Clip;
+        truncate = true;
+    }
+    // Only what the lines depend on invalidates them (an ellipsis needs the width to cut at).
+    if (!wrap && overflow_ != TextOverflow::Ellipsis) width = 0;
     if (!truncate) height = 0;
     if (layoutDirty_ || pixelSize != layoutSize_ || width != layoutWidth_ || height != layoutHeight_) {
         layout_ = LayoutText(Chars(), Settings(pixelSize, wrap, truncate, width, height));
@@ -143,7 +173,7 @@ const TextLayout& Text::CurrentLayout() const {
     if (!rt) return Layout(fontSize_, 0, 0);
     const LayoutFrame& f = rt->Frame();
     int px = std::max(1, int(std::lround(float(fontSize_) * std::abs(f.scale.y))));
-    return Layout(px, f.world.width, f.world.height);
+    return Layout(FittedPixelSize(px, f.world.width, f.world.height), f.world.width, f.world.height);
 }
 
 void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::Color color) {
@@ -152,6 +182,7 @@ void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::
     int px = int(std::lround(float(fontSize_) * scale));
     if (px < 1) return;
     const Rect& r = frame.world;
+    px = FittedPixelSize(px, r.width, r.height);
     const TextLayout& layout = Layout(px, r.width, r.height);
     if (layout.lines.empty()) return;
     UpdateScroll();
@@ -161,7 +192,8 @@ void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::
     visible = Intersect(visible, Rect(0, 0, float(context.renderer->Width()), context.screenHeight));
     // Scrolled lines are cut at the rectangle's sides.
     std::optional<ClippedDraw> clipped;
-    if (scroll_ > 0 || (keptCaret_ >= 0 && layout.maxWidth > r.width)) clipped.emplace(context, r);
+    if (scroll_ > 0 || ((keptCaret_ >= 0 || overflow_ == TextOverflow::Clip) && layout.maxWidth > r.width))
+        clipped.emplace(context, r);
     const DrawContext& draw = clipped ? clipped->context : context;
     if (clipped) visible = Intersect(visible, r);
     Engine::Color tint = TintColor();
@@ -304,6 +336,8 @@ std::shared_ptr<Engine::Component> Text::Clone() const {
     copy->lineSpacing_ = lineSpacing_;
     copy->richText_ = richText_;
     copy->keptCaret_ = keptCaret_;
+    copy->overflow_ = overflow_;
+    copy->minFontSize_ = minFontSize_;
     return copy;
 }
 

@@ -32,6 +32,15 @@ class Text : public Graphic, public ILayoutElement {
     void VerticalOverflow(VerticalWrapMode mode);
     float LineSpacing() const noexcept { return lineSpacing_; }
     void LineSpacing(float spacing);
+    // Wrap (the default) follows the wrap modes above; the others set how a label shows text that
+    // does not fit (see TextOverflow). Shrink goes down to MinFontSize.
+    TextOverflow Overflow() const noexcept { return overflow_; }
+    void Overflow(TextOverflow overflow);
+    int MinFontSize() const noexcept { return minFontSize_; }
+    void MinFontSize(int size);
+    // The pixel size the text is drawn at for `pixelSize` in a rectangle of that size: smaller with
+    // Shrink when the wrapped text is taller than `height`.
+    int FittedPixelSize(int pixelSize, float width, float height) const;
     bool SupportRichText() const noexcept { return richText_; }
     void SupportRichText(bool rich);
 
@@ -80,6 +89,8 @@ class Text : public Graphic, public ILayoutElement {
     VerticalWrapMode vertical_ = VerticalWrapMode::Truncate;
     float lineSpacing_ = 1;
     bool richText_ = true;
+    TextOverflow overflow_ = TextOverflow::Wrap;
+    int minFontSize_ = 8;
     int keptCaret_ = -1;
     mutable float scroll_ = 0;
 

@@ -13,6 +13,27 @@ bool BreaksAfter(char32_t c) {
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+float Advance(const TextSettings& s, const StyledChar& ch) {
+    return float(FontCache::GetGlyph(s.font, s.pixelSize, s.style | ch.style, ch.c).advance);
+}
+
+void EndWithEllipsis(TextLine& line, const TextSettings& s) {
+    StyledChar dots = line.glyphs.empty() ? StyledChar{} : line.glyphs.back().ch;
+    dots.c = U'\u2026';
+    const float room = s.width > 0 ? s.width : 1e30f;
+    const float dotsWidth = Advance(s, dots);
+    // Drop characters (and the spaces before the cut) until the rest and the ellipsis fit.
+    while (!line.glyphs.empty()) {
+        const LaidGlyph& last = line.glyphs.back();
+        const bool space = last.ch.c == U' ' || last.ch.c == U'\t';
+        if (!space && last.x + Advance(s, last.ch) + dotsWidth <= room) break;
+        line.glyphs.pop_back();
+    }
+    const float x = line.glyphs.empty() ? 0 : line.glyphs.back().x + Advance(s, line.glyphs.back().ch);
+    line.glyphs.push_back({dots, x});
+    line.width = x + dotsWidth;
+}
+
 }  // namespace
 
 TextLayout LayoutText(const std::vector<StyledChar>& chars, const TextSettings& s) {
@@ -93,8 +114,11 @@ TextLayout LayoutText(const std::vector<StyledChar>& chars, const TextSettings& 
         // taller than the canvas-unit size a layout computed them for.
         float fit = std::floor((s.height + 0.3f * out.lineHeight) / out.lineHeight);
         std::size_t keep = fit <= 0 ? 0 : std::min(lines.size(), std::size_t(fit));
+        if (s.ellipsis && keep < lines.size() && keep > 0) EndWithEllipsis(lines[keep - 1], s);
         lines.resize(keep);
     }
+    if (s.ellipsis && !lines.empty() && s.width > 0 && lines.back().width > s.width)
+        EndWithEllipsis(lines.back(), s);
     out.lines = std::move(lines);
     return out;
 }

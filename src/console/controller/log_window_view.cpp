@@ -142,6 +142,7 @@ Engine::Vector2 LogWindow::OnLogItemSize(int index, Engine::Node* row) {
     if (index == focusExpandedIndex && index >= 0 && index < viewLogs.Count()) {
         if (Gui::Text* label = Rows::Label(row, "Text")) {
             label->HorizontalOverflow(Gui::HorizontalWrapMode::Wrap);
+            label->Overflow(Gui::TextOverflow::Wrap);
             label->SetText(
                 GetRendererLogString(viewLogs[index], true, label->FontSize(), ListViewportWidth()));
             height += label->GetPreferredHeight(ListViewportWidth() - 36) + 20;
@@ -166,6 +167,8 @@ void LogWindow::OnLogItemRender(int index, Engine::Node* row) {
     if (Gui::Text* label = Rows::Label(row, "Text")) {
         label->HorizontalOverflow(expanded ? Gui::HorizontalWrapMode::Wrap
                                            : Gui::HorizontalWrapMode::Overflow);
+        // A collapsed row is one line; what does not fit ends in "…".
+        label->Overflow(expanded ? Gui::TextOverflow::Wrap : Gui::TextOverflow::Ellipsis);
         label->SetText(GetRendererLogString(info, expanded, label->FontSize(), ListViewportWidth()));
     }
     Rows::Show(row, "CountImage", collapse.IsOn());

@@ -106,4 +106,57 @@ TEST_F(TextRenderTest, HugeAndMalformedTextDrawsWhatItCan) {
     EXPECT_GT(CountLit(0, 0, 200, 20), 100);  // the long last line at the bottom
 }
 
+// A label in a 120 x 40 box at (40, 30) over the black screen, so pixels show where text is drawn.
+TEST_F(TextRenderTest, OverflowModesShowThatTheTextWasCut) {
+    auto* canvas = MakeCanvas();
+    auto* rt = MakeRect(canvas->GetNode(), {0, 0}, {0, 0}, {0, 0}, {40, 30}, {120, 40}, "box");
+    auto* label = rt->GetNode()->AddComponent<Gui::Text>();
+    label->FontSize(16);
+    const std::string longText = "<b>A long chat message</b> that never fits in a fixed-height row of a list";
+    label->SetText(longText);
+    auto lastLine = [&] {
+        std::u32string line;
+        for (const auto& g : label->CurrentLayout().lines.back().glyphs)
+            line += g.ch.c;
+        return line;
+    };
+
+    label->Overflow(Gui::TextOverflow::Wrap);
+    Draw();
+    ASSERT_EQ(label->CurrentLayout().lines.size(), 2u);
+    EXPECT_NE(lastLine().back(), U'\u2026') << "wrap gives no sign";
+
+    label->Overflow(Gui::TextOverflow::Ellipsis);
+    Draw();
+    ASSERT_EQ(label->CurrentLayout().lines.size(), 2u);
+    EXPECT_EQ(lastLine().back(), U'\u2026');
+    EXPECT_LE(label->CurrentLayout().lines.back().width, 120);
+    EXPECT_EQ(CountLit(160, 0, width, height), 0) << "the ellipsis stays in the box";
+    // A tag is never cut: its characters are styled text, not markup, by the time a line is cut.
+    label->SetText("<color=#FF0000>red words in a colour tag that goes on and on past the end</color>");
+    Draw();
+    EXPECT_EQ(lastLine().back(), U'\u2026');
+    EXPECT_EQ(lastLine().find(U'<'), std::u32string::npos);
+    label->SetText("short");
+    Draw();
+    EXPECT_EQ(lastLine(), U"short") << "text that fits is left alone";
+
+    label->SetText(longText);
+    label->Overflow(Gui::TextOverflow::Clip);
+    Draw();
+    EXPECT_EQ(label->CurrentLayout().lines.size(), 1u) << "one line, not wrapped";
+    EXPECT_GT(CountLit(40, 30, 160, 70), 0);
+    EXPECT_EQ(CountLit(160, 0, width, height), 0) << "cut at the right side";
+
+    label->Overflow(Gui::TextOverflow::Shrink);
+    label->MinFontSize(6);
+    Draw();
+    const auto& shrunk = label->CurrentLayout();
+    EXPECT_LE(shrunk.totalHeight, 40) << "every line fits";
+    EXPECT_GT(shrunk.lines.size(), 2u);
+    EXPECT_EQ(label->FittedPixelSize(16, 120, 40) < 16, true);
+    label->MinFontSize(14);  // too big to fit: stops at the minimum and cuts
+    EXPECT_EQ(label->FittedPixelSize(16, 120, 40), 14);
+}
+
 }  // namespace
