@@ -181,9 +181,14 @@ def main():
         subprocess.run([kestrune, "pack", source, packed["empty"]], check=True, capture_output=True)
 
         run = [kestrune, "run", "--headless", "--fixed-dt", "0.016"]
+        # The same modules as LuaJIT bytecode, for the raw reference of a --bytecode pack.
+        raw_bytecode = os.path.join(tmp, "raw-bytecode")
+        os.makedirs(os.path.join(raw_bytecode, "Gen"))
+        subprocess.run([raw, root, str(MODULES), "--dump-to", raw_bytecode], check=True, capture_output=True)
         commands = {
             "start": (run + ["--frames", "1", "--content", demo], data_env),
             "raw": ([raw, root], None),
+            "raw bytecode": ([raw, raw_bytecode], None),
             "raw empty": ([raw, root, "0"], None),
         }
         for kind, path in packed.items():
@@ -236,8 +241,9 @@ end
                   "≤ 0.5× LÖVE", None)
         table.add("Peak RSS of that run", f"{rss['start']:.1f} MiB", skipped, "—", "≤ 0.7× LÖVE", None)
     for kind in ("source", "bytecode"):
-        vs_raw = paired(times[kind], times["raw"])
-        reference = "raw LuaJIT from memory " + ms(*spread(times["raw"]))
+        raw_kind = "raw" if kind == "source" else "raw bytecode"
+        vs_raw = paired(times[kind], times[raw_kind])
+        reference = f"raw LuaJIT loading {kind} from memory " + ms(*spread(times[raw_kind]))
         ratios = ratio_text(vs_raw, "raw")
         met = vs_raw[0] <= 1.3
         if love:
@@ -249,11 +255,12 @@ end
                   reference, ratios, "≤ 0.75× LÖVE and ≤ 1.3× raw", met)
 
     empty = statistics.median(times["empty"])
-    raw_cost = statistics.median(times["raw"]) - statistics.median(times["raw empty"])
     for kind in ("source", "bytecode"):
+        raw_kind = "raw" if kind == "source" else "raw bytecode"
+        raw_cost = statistics.median(times[raw_kind]) - statistics.median(times["raw empty"])
         cost = statistics.median(times[kind]) - empty
         table.add(f"Require cost alone ({kind}): the cold run minus an empty game's run",
-                  f"{cost:.1f} ms", f"raw LuaJIT compiling from memory {raw_cost:.1f} ms",
+                  f"{cost:.1f} ms", f"raw LuaJIT loading {kind} from memory {raw_cost:.1f} ms",
                   f"{cost / raw_cost:.2f}× raw", "≤ 1.3× raw", cost / raw_cost <= 1.3)
 
     luabind = bench_json(os.path.join(bench, "bench_luabind"),
