@@ -183,6 +183,7 @@ void Preview::LogItemRender(int index, Node* row) {
     Show(row, "CountImage", false);
     if (Gui::Text* label = Label(row, "Text")) {
         label->HorizontalOverflow(Gui::HorizontalWrapMode::Overflow);
+        label->Overflow(Gui::TextOverflow::Ellipsis);  // as the console's collapsed rows
         label->SetText(log.text);
     }
 }

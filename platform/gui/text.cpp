@@ -132,7 +132,8 @@ const TextLayout& Text::Layout(int pixelSize, float width, float height) const {
     bool wrap = horizontal_ == HorizontalWrapMode::Wrap;
     bool truncate = vertical_ == VerticalWrapMode::Truncate;
     if (overflow_ != TextOverflow::Wrap) {
-        wrap = overflow_ != TextOverflow::Clip;
+        // An ellipsis ends the last wrapped line, or cuts a line that is not wrapped by characters.
+        wrap = overflow_ == TextOverflow::Ellipsis ? wrap : overflow_ != TextOverflow::Clip;
         truncate = true;
     }
     // Only what the lines depend on invalidates them (an ellipsis needs the width to cut at).

@@ -140,6 +140,15 @@ TEST_F(TextRenderTest, OverflowModesShowThatTheTextWasCut) {
     label->SetText("short");
     Draw();
     EXPECT_EQ(lastLine(), U"short") << "text that fits is left alone";
+    // Not wrapped (a console row): one line, cut by characters.
+    label->SetText(longText);
+    label->HorizontalOverflow(Gui::HorizontalWrapMode::Overflow);
+    Draw();
+    ASSERT_EQ(label->CurrentLayout().lines.size(), 1u);
+    EXPECT_EQ(lastLine().back(), U'\u2026');
+    EXPECT_GT(label->CurrentLayout().lines[0].width, 100) << "cut near the edge, not at a word";
+    EXPECT_LE(label->CurrentLayout().lines[0].width, 120);
+    label->HorizontalOverflow(Gui::HorizontalWrapMode::Wrap);
 
     label->SetText(longText);
     label->Overflow(Gui::TextOverflow::Clip);
