@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "core/host_reset.hpp"
-#include "core/main_entry.hpp"
+#include "host/host_reset.hpp"
+#include "host/main_entry.hpp"
 #include "engine/application.hpp"
 #include "engine/node.hpp"
 #include "error_page.hpp"

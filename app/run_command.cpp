@@ -15,7 +15,7 @@
 #include "assets/path_util.hpp"
 #include "audio/audio_system.hpp"
 #include "cli_checks.hpp"
-#include "core/main_entry.hpp"
+#include "host/main_entry.hpp"
 #include "engine/application.hpp"
 #include "engine/fatal_signal.hpp"
 #include "engine/log.hpp"

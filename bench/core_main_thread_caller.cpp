@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/main_entry.hpp"
+#include "host/main_entry.hpp"
 #include "core/main_thread_caller.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "assets/content_packer.hpp"
-#include "core/main_entry.hpp"
+#include "host/main_entry.hpp"
 #include "engine/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "engine/profiler.hpp"

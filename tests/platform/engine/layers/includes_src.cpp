@@ -1,2 +1,2 @@
 // Compiled with a platform library's include roots: must not build, platform/ cannot see src/.
-#include "core/main_entry.hpp"
+#include "host/main_entry.hpp"

@@ -1,4 +1,4 @@
-#include "core/profile_command.hpp"
+#include "host/profile_command.hpp"
 
 #include <fmt/format.h>
 

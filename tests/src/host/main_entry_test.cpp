@@ -3,7 +3,7 @@
 #include "console/controller/console.hpp"
 #include "console/controller/console_controller.hpp"
 #include "core/frame_event_proxy.hpp"
-#include "core/main_entry.hpp"
+#include "host/main_entry.hpp"
 #include "core/main_thread_caller.hpp"
 #include "engine/application.hpp"
 #include "engine/node.hpp"

@@ -1,4 +1,4 @@
-#include "core/host_reset.hpp"
+#include "host/host_reset.hpp"
 
 #include "console/controller/console.hpp"
 #include "core/main_thread_caller.hpp"

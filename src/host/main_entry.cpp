@@ -1,11 +1,11 @@
-#include "core/main_entry.hpp"
+#include "host/main_entry.hpp"
 
 #include "assets/resources_manager.hpp"
 #include "assets/sound_manager.hpp"
 #include "assets/uipackage_manager.hpp"
 #include "console/controller/console.hpp"
 #include "core/main_thread_caller.hpp"
-#include "core/profile_command.hpp"
+#include "host/profile_command.hpp"
 #include "engine/application.hpp"
 #include "engine/profiler.hpp"
 #include "engine/runtime.hpp"
