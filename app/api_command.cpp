@@ -4,10 +4,10 @@
 #include <exception>
 
 #include "lua/lua_manager.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/api_record.hpp"
 #include "luabind/api_stubs.hpp"
 #include "luabind/state.hpp"
+#include "script_api/script_api.hpp"
 
 namespace App {
 

@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
-#include "host/host_reset.hpp"
-#include "host/main_entry.hpp"
 #include "engine/application.hpp"
 #include "engine/node.hpp"
 #include "error_page.hpp"
+#include "host/host_reset.hpp"
+#include "host/main_entry.hpp"
 #include "source_watcher.hpp"
 
 namespace App {

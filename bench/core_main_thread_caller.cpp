@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/main_entry.hpp"
 #include "core/main_thread_caller.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
+#include "host/main_entry.hpp"
 #include "support/ratio_main.hpp"
 
 namespace {

@@ -14,12 +14,12 @@
 #include <memory>
 
 #include "assets/content_packer.hpp"
-#include "host/main_entry.hpp"
 #include "engine/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "engine/profiler.hpp"
 #include "engine/runtime.hpp"
 #include "engine/trace_recorder.hpp"
+#include "host/main_entry.hpp"
 #include "lua/builtin_content.hpp"
 #include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"

@@ -24,8 +24,8 @@
 #include "core/main_thread_caller.hpp"
 #include "engine/runtime.hpp"
 #include "lua/lua_manager.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/state.hpp"
+#include "script_api/script_api.hpp"
 #include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
 

@@ -11,9 +11,9 @@
 
 #include "engine/headless_backend.hpp"
 #include "engine/runtime.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/engine_types.hpp"
 #include "luabind/state.hpp"
+#include "script_api/script_api.hpp"
 #include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
 #include "uipkg/package_format.hpp"

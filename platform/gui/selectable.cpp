@@ -95,8 +95,7 @@ void Selectable::ApplyState(bool instant) {
 }
 
 void Selectable::Select() {
-    if (auto* es = EventSystem::Current(); es && !es->AlreadySelecting())
-        es->SetSelectedNode(GetNode());
+    if (auto* es = EventSystem::Current(); es && !es->AlreadySelecting()) es->SetSelectedNode(GetNode());
 }
 
 void Selectable::OnPointerEnter(PointerEventData&) {

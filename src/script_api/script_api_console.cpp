@@ -5,8 +5,8 @@
 #include "console/controller/console.hpp"
 #include "console/controller/info_windows.hpp"
 #include "console/lua/lua_console.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/class_builder.hpp"
+#include "script_api/script_api.hpp"
 
 namespace Core::Lua {
 

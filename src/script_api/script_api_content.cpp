@@ -2,8 +2,8 @@
 
 #include "assets/asset_manager.hpp"
 #include "assets/resources_manager.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/class_builder.hpp"
+#include "script_api/script_api.hpp"
 
 namespace Core::Lua {
 

@@ -17,10 +17,10 @@
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/screen.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/class_builder.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/delegate_factory.hpp"
+#include "script_api/script_api.hpp"
 
 // The engine's own types for scripts beyond the basic ones of the binding layer: input with key codes
 // and touches, the screen, more of the node and its transform, components, textures and other assets,

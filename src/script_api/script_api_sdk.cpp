@@ -1,6 +1,6 @@
 #include "core/component_singleton.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/class_builder.hpp"
+#include "script_api/script_api.hpp"
 #include "sdk/ad_manager.hpp"
 #include "sdk/sdk_manager.hpp"
 

@@ -2,8 +2,8 @@
 #include "audio/audio_clip.hpp"
 #include "audio/audio_source.hpp"
 #include "audio/audio_system.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/class_builder.hpp"
+#include "script_api/script_api.hpp"
 
 namespace Core::Lua {
 

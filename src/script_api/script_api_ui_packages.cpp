@@ -1,10 +1,10 @@
 #include "assets/uipackage_manager.hpp"
 #include "core/component_singleton.hpp"
 #include "engine/node.hpp"
-#include "script_api/script_api.hpp"
-#include "script_api/script_api_ui_objects.hpp"
 #include "luabind/class_builder.hpp"
 #include "luastack/stack_check.hpp"
+#include "script_api/script_api.hpp"
+#include "script_api/script_api_ui_objects.hpp"
 
 namespace Core::Lua {
 

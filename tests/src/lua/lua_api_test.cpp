@@ -9,11 +9,11 @@
 #include <string>
 
 #include "lua/lua_manager.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/api_record.hpp"
 #include "luabind/api_stubs.hpp"
 #include "luabind/state.hpp"
 #include "luabind/state_data.hpp"
+#include "script_api/script_api.hpp"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "engine/log.hpp"
 #include "engine/scene_manager.hpp"
 #include "lua/lua_manager.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/api_record.hpp"
 #include "luabind/api_stubs.hpp"
 #include "luabind/delegate_factory.hpp"
 #include "luabind/state.hpp"
 #include "net/http_completed_action.hpp"
+#include "script_api/script_api.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "console_view_fixture.hpp"
 #include "gui/input_field.hpp"
 #include "lua/lua_manager.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/state.hpp"
+#include "script_api/script_api.hpp"
 
 namespace Core {
 namespace {

@@ -7,8 +7,8 @@
 #include "console_view_fixture.hpp"
 #include "engine/renderer.hpp"
 #include "gui/drag_event_hook.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/state.hpp"
+#include "script_api/script_api.hpp"
 
 namespace Core {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "console/controller/console.hpp"
 #include "console/lua/lua_console.hpp"
-#include "script_api/script_api.hpp"
 #include "luabind/state.hpp"
+#include "script_api/script_api.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
 
