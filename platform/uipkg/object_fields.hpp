@@ -58,6 +58,9 @@ enum Tag : std::uint8_t {
     Max,
     Src,
     Children,
+    // Added later: after Children so that earlier packages keep their bytes.
+    OverflowTag,
+    MinFontSize,
 };
 
 // A set of object types.
@@ -97,7 +100,7 @@ struct Json {
     Source source = Source::None;
     std::array<Key, 2> keys{};
     float min = -MAX_DESIGN_UNITS, max = MAX_DESIGN_UNITS;
-    std::array<const char*, 3> choices{};
+    std::array<const char*, 4> choices{};
 };
 
 // Values the reader takes for a whole-number field, and what it says of one outside them ("{}" is
@@ -171,6 +174,11 @@ inline constexpr auto FIELDS = std::make_tuple(
     F(VerticalAlign, &ObjectDesc::verticalAlign, "an alignment",
       {Source::Choice, {Key{"verticalAlign", FONT_TYPES}}, 0, 0, {"top", "middle", "bottom"}}),
     F(Bold, &ObjectDesc::bold, "bold", Keyed(Source::Bool, "bold", FONT_TYPES)),
+    F(OverflowTag, &ObjectDesc::overflow, "an overflow",
+      {Source::Choice, {Key{"overflow", FONT_TYPES}}, 0, 0, {"wrap", "clip", "ellipsis", "shrink"}},
+      {0, 3, "unknown overflow {}"}),
+    F(MinFontSize, &ObjectDesc::minFontSize, "a font size",
+      Keyed(Source::Integer, "minFontSize", FONT_TYPES, 1, 1000), {1, 1000, "font size {}"}),
     F(SpriteTag, &ObjectDesc::sprite, "a sprite index", Keyed(Source::Sprite, "image", PICTURED)),
     // A button's down look; a bar's bar.
     F(Sprite2, &ObjectDesc::sprite2, "a sprite index",

@@ -59,6 +59,8 @@ struct ObjectDesc {
     std::uint32_t color = 0xFFFFFFFF;           // RGBA
     std::uint8_t align = 0, verticalAlign = 0;  // 0 left/top, 1 center/middle, 2 right/bottom
     bool bold = false;
+    std::uint8_t overflow = 0;  // Gui::TextOverflow: wrap, clip, ellipsis, shrink
+    std::int32_t minFontSize = 8;
 
     // Sprites by index into the package's sprite table (-1 none): the image; a button's up and down
     // looks; a progress bar's or slider's background and bar; a slider's grip; an input's background.

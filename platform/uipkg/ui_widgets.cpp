@@ -50,6 +50,8 @@ void ApplyFont(Gui::Text* label, const ObjectDesc& d) {
     label->Color(FromRGBA(d.color));
     label->Alignment(Anchor(d.align, d.verticalAlign));
     if (d.bold) label->SetFontStyle(Gui::FontStyle::Bold);
+    label->Overflow(static_cast<Gui::TextOverflow>(std::min<int>(d.overflow, 3)));
+    label->MinFontSize(d.minFontSize);
     if (!d.font.empty()) {
         if (auto font = FontManager::GetFont(d.font)) label->Font(font->RendererKey());
     }

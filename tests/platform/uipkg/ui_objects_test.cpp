@@ -29,7 +29,8 @@ const char* kKit = R"({
       {"type": "image", "name": "red", "x": 10, "y": 10, "width": 20, "height": 20, "image": "red.png"},
       {"type": "button", "name": "ok", "x": 40, "y": 10, "width": 60, "height": 20, "image": "frame.png",
        "sliced": true, "text": "OK"},
-      {"type": "text", "name": "status", "x": 110, "y": 10, "width": 80, "height": 20, "text": "idle"},
+      {"type": "text", "name": "status", "x": 110, "y": 10, "width": 80, "height": 20, "text": "idle",
+       "overflow": "ellipsis", "minFontSize": 10},
       {"type": "input", "name": "name", "x": 10, "y": 40, "width": 80, "height": 20, "placeholder": "Name"},
       {"type": "graph", "name": "corner", "x": 180, "y": 80, "width": 20, "height": 20, "color": "#0000FF",
        "relations": ["right", "bottom"]},
@@ -115,6 +116,14 @@ TEST_F(UIObjectsTest, ClickingTheButtonAndTypingIntoTheInput) {
     EXPECT_EQ(status->Text(), "clicked");
     Click(5, 95);  // nowhere
     EXPECT_EQ(clicks, 1);
+    // The status label ends a text too long for it with an ellipsis.
+    Gui::Text* label = Child<UIText>("status")->GetLabel();
+    EXPECT_EQ(label->Overflow(), Gui::TextOverflow::Ellipsis);
+    EXPECT_EQ(label->MinFontSize(), 10);
+    status->Text("clicked, and a status far too long for its eighty units");
+    Frames(1);
+    ASSERT_FALSE(label->CurrentLayout().lines.empty());
+    EXPECT_EQ(label->CurrentLayout().lines.back().glyphs.back().ch.c, U'\u2026');
 
     auto* input = Child<UITextInput>("name");
     int changes = 0;
