@@ -91,14 +91,16 @@ void FinishRepeats(spdlog::logger& logger) {
 // The current logger; earlier ones stay alive in `retiredLoggers` (main thread only).
 std::atomic<spdlog::logger*>& Logger() {
     static std::atomic<spdlog::logger*> logger{[] {
-        static std::shared_ptr<spdlog::logger> first = MakeLogger(true, {});
-        return first.get();
+        // Never destroyed: lines are logged, and repeats flushed, from exit handlers and static
+        // destructors that may run after this function's statics would have gone.
+        static auto* first = new std::shared_ptr<spdlog::logger>(MakeLogger(true, {}));
+        return first->get();
     }()};
     return logger;
 }
 std::vector<std::shared_ptr<spdlog::logger>>& RetiredLoggers() {
-    static std::vector<std::shared_ptr<spdlog::logger>> retired;
-    return retired;
+    static auto* retired = new std::vector<std::shared_ptr<spdlog::logger>>();  // never destroyed, as above
+    return *retired;
 }
 
 std::atomic<std::thread::id> mainThreadId{};
