@@ -11,6 +11,7 @@
 #include "net/tcp_connection.hpp"
 #include "remote_fixture.hpp"
 #include "support/log_capture.hpp"
+#include "support/sanitized.hpp"
 
 namespace {
 
@@ -307,7 +308,9 @@ TEST_F(RemoteTest, FloodPastTheReceiveBoundDisconnectsWithoutGrowing) {
               "remoteMaxPendingBytes); disconnected");
     EXPECT_EQ(logs.CountContaining("remoteMaxPendingBytes"), 1u);
     EXPECT_LT(written.load(), kFlood) << "the peer was stopped by the disconnect";
-    EXPECT_LT(PeakResident() - peakBefore, std::size_t{64} << 20);
+    // A sanitizer's shadow memory and quarantine grow resident memory by themselves: there the bound on
+    // waiting data is shown by the disconnect alone.
+    if (!TestSupport::kSanitized) EXPECT_LT(PeakResident() - peakBefore, std::size_t{64} << 20);
     // Delivery stops after its budget of a frame: at most 4 ms of 200 µs messages, and one more.
     int most = 0;
     for (const auto& [f, count] : perFrame)
