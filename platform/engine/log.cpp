@@ -231,7 +231,8 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
         }
     }
 
-    if (EarlyLines& early = Early(); early.open && IsMainThread()) {
+    // The early lines are the main thread's alone: other threads must not even read whether they are open.
+    if (EarlyLines& early = Early(); IsMainThread() && early.open) {
         early.lines.push_back({type, text, stack});
         if (early.lines.size() > kEarlyLines) early.lines.pop_front();
     }
