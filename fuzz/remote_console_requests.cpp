@@ -50,12 +50,7 @@ struct Server {
         page = PageFiles::Load(problem);
         if (!page) __builtin_trap();
         RemoteContext context{router, hub, feed, bridge, &capture, *page, frames};
-        AddPageRoutes(context);
-        AddLogRoutes(context);
-        AddCommandRoutes(context);
-        AddInfoRoutes(context);
-        AddScreenshotRoutes(context);
-        AddProfilerRoutes(context);
+        AddEveryRoute(context);
     }
 };
 

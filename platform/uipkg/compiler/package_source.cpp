@@ -470,33 +470,33 @@ class Compiler {
     void ReadField(const json& j, const JsonPath& at, const ComponentDesc& component, int depth,
                    const ObjectFields::Field<M>& field, ObjectDesc& o) {
         using ObjectFields::Source;
-        const ObjectFields::Json& spec = field.json;
-        const char* key = ObjectFields::KeyFor(spec, o.type);
+        const ObjectFields::Json& rule = field.json;
+        const char* key = ObjectFields::KeyFor(rule, o.type);
         if (!key) return;
         [[maybe_unused]] M& v = o.*field.member;
-        if (spec.source == Source::Own) {
-            ReadOwn(j, at, component, depth, field.tag, key, spec, o);
+        if (rule.source == Source::Own) {
+            ReadOwn(j, at, component, depth, field.tag, key, rule, o);
         } else if constexpr (std::is_same_v<M, float>) {
-            if (spec.source == Source::Number) v = Number(j, at, key, v, spec.min, spec.max);
-            if (spec.source == Source::Pair) Pair(j, at, key, v, o.*field.partner);
+            if (rule.source == Source::Number) v = Number(j, at, key, v, rule.min, rule.max);
+            if (rule.source == Source::Pair) Pair(j, at, key, v, o.*field.partner);
         } else if constexpr (std::is_same_v<M, std::int32_t>) {
-            if (spec.source == Source::Integer)
-                v = static_cast<std::int32_t>(Number(j, at, key, static_cast<float>(v), spec.min, spec.max));
-            if (spec.source == Source::Sprite) v = Sprite(j, at, key);
+            if (rule.source == Source::Integer)
+                v = static_cast<std::int32_t>(Number(j, at, key, static_cast<float>(v), rule.min, rule.max));
+            if (rule.source == Source::Sprite) v = Sprite(j, at, key);
         } else if constexpr (std::is_same_v<M, std::string>) {
-            if (spec.source == Source::String) v = String(j, at, key);
+            if (rule.source == Source::String) v = String(j, at, key);
         } else if constexpr (std::is_same_v<M, bool>) {
-            if (spec.source == Source::Bool) v = Bool(j, at, key, v);
+            if (rule.source == Source::Bool) v = Bool(j, at, key, v);
         } else if constexpr (std::is_same_v<M, std::uint32_t>) {
-            if (spec.source == Source::Colour) v = Colour(j, at, key, v);
+            if (rule.source == Source::Colour) v = Colour(j, at, key, v);
         } else if constexpr (std::is_same_v<M, std::uint8_t> || std::is_enum_v<M>) {
-            if (spec.source == Source::Choice) v = static_cast<M>(Choice(j, at, key, spec.choices));
+            if (rule.source == Source::Choice) v = static_cast<M>(Choice(j, at, key, rule.choices));
         }
     }
 
     // The fields whose keys need more than a conversion.
     void ReadOwn(const json& j, const JsonPath& at, const ComponentDesc& component, int depth,
-                 ObjectFields::Tag tag, const char* key, const ObjectFields::Json& spec, ObjectDesc& o) {
+                 ObjectFields::Tag tag, const char* key, const ObjectFields::Json& rule, ObjectDesc& o) {
         switch (tag) {
             case ObjectFields::HRelation:
                 Relations(j, at, o);
@@ -512,7 +512,7 @@ class Compiler {
                          fmt::format("no component \"{}\" in this package", Cut(o.itemComponent)));
                 break;
             case ObjectFields::Max:
-                o.max = Number(j, at, key, o.max, spec.min, spec.max);
+                o.max = Number(j, at, key, o.max, rule.min, rule.max);
                 o.value = Number(j, at, "value", o.value, 0, o.max);
                 break;
             case ObjectFields::Src:

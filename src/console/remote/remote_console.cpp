@@ -26,12 +26,7 @@ std::unique_ptr<RemoteConsole> RemoteConsole::Start(RemoteConsoleOptions options
         RequestGuard(console->options_.bind, console->server_.Port(), console->options_.token));
     RemoteContext context{*console->router_,  console->hub_,  console->feed_,  console->bridge_,
                           &console->capture_, console->page_, console->frames_};
-    AddPageRoutes(context);
-    AddLogRoutes(context);
-    AddCommandRoutes(context);
-    AddInfoRoutes(context);
-    AddScreenshotRoutes(context);
-    AddProfilerRoutes(context);
+    AddEveryRoute(context);
 
     RemoteConsole* self = console.get();
     Console::SetControllerListener([self](ConsoleController* controller) { self->feed_.Attach(controller); });

@@ -25,8 +25,9 @@ struct RemoteContext {
 // How long a server thread waits for the main thread before it answers 503.
 inline constexpr std::chrono::milliseconds MAIN_THREAD_TIMEOUT{3000};
 
-// One group of routes per file; a panel with routes of its own adds its function here and calls it
-// from RemoteConsole::Start.
+// One group of routes per file; a panel with routes of its own adds its function here and to
+// AddEveryRoute, which the server and the fuzz target both use.
+void AddEveryRoute(RemoteContext& context);
 void AddPageRoutes(RemoteContext& context);        // GET /
 void AddLogRoutes(RemoteContext& context);         // GET /api/stream, /api/status, /api/log
 void AddCommandRoutes(RemoteContext& context);     // POST /api/command, /api/suggest; GET /api/history
