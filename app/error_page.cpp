@@ -1,6 +1,6 @@
 #include "error_page.hpp"
 
-#include "engine/input.hpp"
+#include "window/input.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "gui/canvas.hpp"

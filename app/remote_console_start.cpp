@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/log.hpp"
-#include "engine/settings.hpp"
+#include "base/log.hpp"
+#include "base/settings.hpp"
 
 #ifdef KESTRUNE_DEVELOPMENT
 #include "console/remote/remote_console.hpp"

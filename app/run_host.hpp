@@ -5,7 +5,7 @@
 #include <string>
 
 #include "audio/audio_system.hpp"
-#include "engine/renderer.hpp"
+#include "render/renderer.hpp"
 #include "engine/runtime.hpp"
 #include "remote_console_start.hpp"
 #include "run_profile.hpp"

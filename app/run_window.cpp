@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/headless_backend.hpp"
-#include "engine/sdl_backend.hpp"
-#include "engine/settings.hpp"
-#include "engine/window_size.hpp"
+#include "window/headless_backend.hpp"
+#include "window/sdl_backend.hpp"
+#include "base/settings.hpp"
+#include "window/window_size.hpp"
 
 namespace App {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/asset_types.hpp"
-#include "engine/headless_backend.hpp"
+#include "content/asset_types.hpp"
+#include "window/headless_backend.hpp"
 #include "engine/runtime.hpp"
-#include "engine/sdl_backend.hpp"
+#include "window/sdl_backend.hpp"
 #include "uipkg/compiler/package_source.hpp"
 #include "uipkg/ui_package.hpp"
 #include "uipkg/ui_root.hpp"

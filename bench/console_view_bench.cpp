@@ -9,7 +9,7 @@
 #include "console/ui/console_view.hpp"
 #include "console/ui/console_widget_creator.hpp"
 #include "console/ui/widget_provider.hpp"
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "engine/object.hpp"
 #include "engine/runtime.hpp"

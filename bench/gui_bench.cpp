@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "gui/canvas.hpp"

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "assets/content_packer.hpp"
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "engine/node.hpp"
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 #include "engine/runtime.hpp"
 #include "engine/trace_recorder.hpp"
 #include "host/main_entry.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "engine/runtime.hpp"
 #include "luabind/engine_types.hpp"
 #include "luabind/state.hpp"

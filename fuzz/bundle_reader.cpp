@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/asset_bundle.hpp"
-#include "engine/bundle_format.hpp"
+#include "content/asset_bundle.hpp"
+#include "content/bundle_format.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

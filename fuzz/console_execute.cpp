@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/commander.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/node.hpp"
 
 namespace {

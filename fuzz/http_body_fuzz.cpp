@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/utf8.hpp"
+#include "base/utf8.hpp"
 #include "net/http_task.hpp"
 #include "web/response_body.hpp"
 

@@ -14,7 +14,7 @@
 #include "console/controller/console.hpp"
 #include "console/remote/remote_routes.hpp"
 #include "engine/frame_history.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/runtime.hpp"
 
 namespace {

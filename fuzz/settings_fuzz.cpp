@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/settings.hpp"
+#include "base/settings.hpp"
 
 namespace {
 constexpr std::string_view kSecret = "Qz7SecretValueQz7";

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "storage/aes_util.hpp"
 #include "storage/base64.hpp"
 #include "storage/base64_util.hpp"

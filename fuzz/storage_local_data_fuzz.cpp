@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 #include "engine/preference_store.hpp"
 #include "engine/runtime.hpp"
 #include "storage/json_util.hpp"

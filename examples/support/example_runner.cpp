@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/sdl_backend.hpp"
+#include "window/sdl_backend.hpp"
 
 namespace ExampleSupport {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "engine/runtime.hpp"
 
 namespace ExampleSupport {

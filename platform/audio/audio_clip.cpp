@@ -5,7 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "engine/asset_loaders.hpp"
+#include "content/asset_loaders.hpp"
 #include "engine/runtime.hpp"
 
 namespace Audio {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "audio/audio_decoder.hpp"
-#include "engine/asset_types.hpp"
+#include "content/asset_types.hpp"
 
 namespace Audio {
 

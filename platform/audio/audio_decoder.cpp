@@ -1,7 +1,7 @@
 #include "audio/audio_decoder.hpp"
 
 #include "audio/sndfile_library.hpp"
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "audio/sndfile_library.hpp"
 
-#include "engine/shared_library.hpp"
+#include "base/shared_library.hpp"
 
 namespace Audio {
 

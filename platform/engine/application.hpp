@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/screen.hpp"
-#include "engine/settings.hpp"
+#include "base/settings.hpp"
 
 namespace Engine {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/component.hpp"
-#include "engine/log.hpp"
-#include "engine/type_name.hpp"
+#include "base/log.hpp"
+#include "base/type_name.hpp"
 
 namespace Engine {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/runtime.hpp"
 
 namespace Engine {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/node.hpp"
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 
 namespace Engine {
 

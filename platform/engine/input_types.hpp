@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Engine {
 

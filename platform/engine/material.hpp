@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/object.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 
 #include "engine/component.hpp"
 #include "engine/object.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Engine {
 

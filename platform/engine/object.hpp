@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/exceptions.hpp"
-#include "engine/type_name.hpp"
+#include "base/exceptions.hpp"
+#include "base/type_name.hpp"
 
 namespace Engine {
 

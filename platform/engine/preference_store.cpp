@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "engine/application.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/runtime.hpp"
 
 namespace Engine {

@@ -5,9 +5,9 @@
 
 #include "engine/application.hpp"
 #include "engine/component_hooks.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/node.hpp"
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 
 namespace Engine {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/event.hpp"
+#include "base/event.hpp"
 #include "engine/platform_backend.hpp"
 #include "engine/runtime_options.hpp"
 #include "engine/scene.hpp"

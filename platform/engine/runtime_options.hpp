@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/settings.hpp"
+#include "base/settings.hpp"
 
 namespace Engine {
 

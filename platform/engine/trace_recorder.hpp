@@ -12,8 +12,8 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/chrome_trace_writer.hpp"
-#include "engine/profiler.hpp"
+#include "base/chrome_trace_writer.hpp"
+#include "base/profiler.hpp"
 #include "engine/runtime.hpp"
 
 namespace Engine {

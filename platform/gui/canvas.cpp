@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/node.hpp"
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 #include "engine/runtime.hpp"
 #include "engine/screen.hpp"
 #include "gui/canvas_group.hpp"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/component.hpp"
-#include "engine/renderer.hpp"
+#include "render/renderer.hpp"
 #include "gui/rect_transform.hpp"
 
 namespace Gui {

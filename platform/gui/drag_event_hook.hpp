@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/component.hpp"
-#include "engine/event.hpp"
+#include "base/event.hpp"
 #include "gui/event_data.hpp"
 
 namespace Gui {

@@ -1,6 +1,6 @@
 #include "gui/draw_context.hpp"
 
-#include "engine/sdl_api.hpp"
+#include "render/sdl_api.hpp"
 
 #include <algorithm>
 #include <cmath>

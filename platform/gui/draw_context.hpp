@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/renderer.hpp"
-#include "engine/value_types.hpp"
+#include "render/renderer.hpp"
+#include "base/value_types.hpp"
 
 struct SDL_Renderer;
 struct SDL_Texture;

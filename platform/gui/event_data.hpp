@@ -2,7 +2,7 @@
 
 #include "engine/node.hpp"
 #include "engine/object.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Gui {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/input.hpp"
+#include "window/input.hpp"
 #include "engine/node.hpp"
 #include "engine/time.hpp"
 #include "gui/canvas.hpp"

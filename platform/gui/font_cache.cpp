@@ -10,7 +10,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace Gui {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/renderer.hpp"
+#include "render/renderer.hpp"
 #include "gui/render_stamp.hpp"
 
 struct SDL_Texture;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/component.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 #include "gui/draw_context.hpp"
 #include "gui/rect_transform.hpp"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/clipboard.hpp"
-#include "engine/input.hpp"
+#include "window/clipboard.hpp"
+#include "window/input.hpp"
 #include "engine/node.hpp"
 #include "engine/time.hpp"
-#include "engine/utf8.hpp"
+#include "base/utf8.hpp"
 #include "gui/event_system.hpp"
 
 namespace Gui {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/delegate.hpp"
-#include "engine/event.hpp"
+#include "base/delegate.hpp"
+#include "base/event.hpp"
 #include "engine/input_types.hpp"
 #include "gui/selectable.hpp"
 #include "gui/text.hpp"

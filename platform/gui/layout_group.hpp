@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/component.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 #include "gui/layout_element.hpp"
 #include "gui/rect_transform.hpp"
 #include "gui/text_layout.hpp"

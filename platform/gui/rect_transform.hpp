@@ -6,7 +6,7 @@
 
 #include "engine/component.hpp"
 #include "engine/node.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Gui {
 

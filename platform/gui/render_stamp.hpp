@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/renderer.hpp"
+#include "render/renderer.hpp"
 
 namespace Gui {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/utf8.hpp"
+#include "base/utf8.hpp"
 #include "gui/font_cache.hpp"
 
 namespace Gui {

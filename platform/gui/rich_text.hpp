@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Gui {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/component.hpp"
-#include "engine/event.hpp"
+#include "base/event.hpp"
 #include "gui/event_data.hpp"
 #include "gui/rect_transform.hpp"
 

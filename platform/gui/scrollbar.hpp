@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/event.hpp"
+#include "base/event.hpp"
 #include "gui/selectable.hpp"
 
 namespace Gui {

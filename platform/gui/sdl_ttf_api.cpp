@@ -1,7 +1,7 @@
 #include "gui/sdl_ttf_api.hpp"
 
-#include "engine/exceptions.hpp"
-#include "engine/shared_library.hpp"
+#include "base/exceptions.hpp"
+#include "base/shared_library.hpp"
 
 namespace Gui {
 

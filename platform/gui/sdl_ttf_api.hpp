@@ -1,14 +1,14 @@
 #pragma once
 
 // Every file that calls SDL2_ttf includes this header instead of <SDL_ttf.h>: like SDL itself
-// (engine/sdl_api.hpp), the library is opened from libSDL2_ttf-2.0.so.0 on the first call, and the
+// (render/sdl_api.hpp), the library is opened from libSDL2_ttf-2.0.so.0 on the first call, and the
 // macros at the end send each call through the table.
 
 #include <SDL_ttf.h>
 
 #include <string>
 
-#include "engine/sdl_api.hpp"
+#include "render/sdl_api.hpp"
 
 #define KESTRUNE_SDL_TTF_FUNCTIONS(X) \
     X(TTF_CloseFont)                  \

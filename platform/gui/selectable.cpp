@@ -1,6 +1,6 @@
 #include "gui/selectable.hpp"
 
-#include "engine/callback_label.hpp"
+#include "base/callback_label.hpp"
 #include "engine/node.hpp"
 #include "gui/canvas_group.hpp"
 #include "gui/event_system.hpp"

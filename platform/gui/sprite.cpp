@@ -1,6 +1,6 @@
 #include "gui/sprite.hpp"
 
-#include "engine/sdl_api.hpp"
+#include "render/sdl_api.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/image_codec.hpp"
-#include "engine/log.hpp"
-#include "engine/resources.hpp"
+#include "render/image_codec.hpp"
+#include "base/log.hpp"
+#include "content/resources.hpp"
 
 namespace Gui {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/asset_types.hpp"
-#include "engine/renderer.hpp"
-#include "engine/value_types.hpp"
+#include "content/asset_types.hpp"
+#include "render/renderer.hpp"
+#include "base/value_types.hpp"
 #include "gui/render_stamp.hpp"
 
 struct SDL_Texture;

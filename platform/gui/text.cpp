@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/renderer.hpp"
+#include "render/renderer.hpp"
 
 namespace Gui {
 

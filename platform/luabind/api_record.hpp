@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 #include "luabind/api_types.hpp"
 #include "luabind/thunks.hpp"
 #include "luabind/type_info.hpp"

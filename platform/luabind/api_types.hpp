@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 #include "luabind/call.hpp"
 #include "luabind/stack.hpp"
 #include "luabind/type_info.hpp"

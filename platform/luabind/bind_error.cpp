@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/type_name.hpp"
+#include "base/type_name.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/object_box.hpp"
 #include "luabind/stack.hpp"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 #include "luabind/callback_name.hpp"
 #include "luabind/fast_call.hpp"
 #include "luabind/state.hpp"

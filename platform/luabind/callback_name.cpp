@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/callback_label.hpp"
+#include "base/callback_label.hpp"
 
 namespace LuaBind {
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "engine/callback_label.hpp"
-#include "engine/log.hpp"
-#include "engine/profiler.hpp"
+#include "base/callback_label.hpp"
+#include "base/log.hpp"
+#include "base/profiler.hpp"
 #include "luabind/callback_name.hpp"
 #include "luabind/fast_call.hpp"
 #include "luabind/state.hpp"

@@ -8,8 +8,8 @@
 #include <typeindex>
 #include <utility>
 
-#include "engine/delegate.hpp"
-#include "engine/type_name.hpp"
+#include "base/delegate.hpp"
+#include "base/type_name.hpp"
 #include "luabind/api_types.hpp"
 #include "luabind/call.hpp"
 #include "luabind/ref.hpp"

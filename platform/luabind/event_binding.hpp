@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/event.hpp"
+#include "base/event.hpp"
 #include "luabind/thunks.hpp"
 
 namespace LuaBind {

@@ -2,8 +2,8 @@
 
 #include <lua.hpp>
 
-#include "engine/log.hpp"
-#include "engine/profiler.hpp"
+#include "base/log.hpp"
+#include "base/profiler.hpp"
 #include "engine/time.hpp"
 #include "luabind/call.hpp"
 #include "luabind/state.hpp"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 
 namespace LuaBind {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 
 namespace LuaBind {
 

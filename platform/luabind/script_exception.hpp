@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 
 namespace LuaBind {
 

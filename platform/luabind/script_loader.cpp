@@ -1,6 +1,6 @@
 #include "luabind/script_loader.hpp"
-#include "engine/bundle_format.hpp"
-#include "engine/file_util.hpp"
+#include "content/bundle_format.hpp"
+#include "base/file_util.hpp"
 #include "luastack/stack_check.hpp"
 
 #include <algorithm>

@@ -13,9 +13,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 #include "engine/object.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 #include "luabind/bind_error.hpp"
 #include "luabind/object_box.hpp"
 #include "luabind/type_info.hpp"

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/log.hpp"
-#include "engine/profiler.hpp"
+#include "base/log.hpp"
+#include "base/profiler.hpp"
 #include "luabind/c_stack_guard.hpp"
 #include "luabind/call.hpp"
 #include "luabind/class_tables.hpp"

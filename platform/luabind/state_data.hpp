@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine/value_kind.hpp"
+#include "base/value_kind.hpp"
 #include "luabind/state_link.hpp"
 #include "luabind/type_info.hpp"
 

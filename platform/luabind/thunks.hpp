@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/function_traits.hpp"
+#include "base/function_traits.hpp"
 #include "luabind/bind_error.hpp"
 #include "luabind/call.hpp"
 #include "luabind/delegate_factory.hpp"

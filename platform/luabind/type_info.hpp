@@ -5,7 +5,7 @@
 #include <typeindex>
 
 #include "engine/object.hpp"
-#include "engine/type_name.hpp"
+#include "base/type_name.hpp"
 
 namespace LuaBind {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <tuple>
 
-#include "engine/value_kind.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_kind.hpp"
+#include "base/value_types.hpp"
 #include "luabind/api_record.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/stack.hpp"

@@ -2,7 +2,7 @@
 
 #include "engine/application.hpp"
 #include "engine/coroutine.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "sdk/ad_overlay.hpp"
 #include "sdk/stand_in_settings.hpp"
 

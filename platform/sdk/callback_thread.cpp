@@ -3,7 +3,7 @@
 #include <future>
 #include <memory>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace Sdk {
 

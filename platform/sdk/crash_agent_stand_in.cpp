@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "engine/application.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/runtime.hpp"
 #include "web/web_request.hpp"
 #include "web/web_request_async_operation.hpp"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "engine/application.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace Sdk {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/node.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 #include "gui/default_controls.hpp"
 #include "gui/text.hpp"
 

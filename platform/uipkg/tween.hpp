@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 #include "engine/object.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace UIPkg {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/callback_label.hpp"
+#include "base/callback_label.hpp"
 #include "engine/screen.hpp"
 #include "gui/canvas.hpp"
 #include "gui/canvas_group.hpp"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/component.hpp"
-#include "engine/delegate.hpp"
-#include "engine/event.hpp"
+#include "base/delegate.hpp"
+#include "base/event.hpp"
 #include "engine/node.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 #include "gui/event_data.hpp"
 #include "uipkg/package_format.hpp"
 

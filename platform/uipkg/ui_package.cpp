@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/node.hpp"
 #include "gui/font_cache.hpp"
 #include "gui/sprite.hpp"

@@ -1,6 +1,6 @@
 #include "uipkg/ui_root.hpp"
 
-#include "engine/callback_label.hpp"
+#include "base/callback_label.hpp"
 #include "gui/canvas.hpp"
 #include "gui/canvas_group.hpp"
 #include "gui/canvas_scaler.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/event.hpp"
+#include "base/event.hpp"
 #include "uipkg/ui_object.hpp"
 
 namespace Gui {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 #include "uipkg/ui_object.hpp"
 
 namespace Gui {

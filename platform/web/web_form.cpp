@@ -1,6 +1,6 @@
 #include "web/web_form.hpp"
 
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 #include "engine/runtime.hpp"
 #include "web/curl_library.hpp"
 #include "web/response_body.hpp"

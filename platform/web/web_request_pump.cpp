@@ -1,6 +1,6 @@
 #include "web/web_request_pump.hpp"
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/runtime.hpp"
 #include "web/curl_library.hpp"
 #include "web/web_request.hpp"

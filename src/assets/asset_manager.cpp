@@ -1,7 +1,7 @@
 #include "assets/asset_manager.hpp"
 
 #include "assets/path_util.hpp"
-#include "engine/asset_bundle.hpp"
+#include "content/asset_bundle.hpp"
 
 namespace Core::FS {
 

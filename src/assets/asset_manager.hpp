@@ -6,7 +6,7 @@
 
 #include "assets/asset_manifest.hpp"
 #include "assets/asset_object.hpp"
-#include "engine/asset_types.hpp"
+#include "content/asset_types.hpp"
 
 namespace Core::FS {
 

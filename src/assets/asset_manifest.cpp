@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/asset_bundle.hpp"
+#include "content/asset_bundle.hpp"
 
 namespace Core::FS {
 

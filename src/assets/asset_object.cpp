@@ -2,10 +2,10 @@
 
 #include "assets/path_util.hpp"
 #include "assets/scene_object.hpp"
-#include "engine/asset_bundle.hpp"
-#include "engine/exceptions.hpp"
-#include "engine/log.hpp"
-#include "engine/profiler.hpp"
+#include "content/asset_bundle.hpp"
+#include "base/exceptions.hpp"
+#include "base/log.hpp"
+#include "base/profiler.hpp"
 
 namespace Core::FS {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/asset_types.hpp"
+#include "content/asset_types.hpp"
 
 namespace Engine {
 class AssetBundle;

@@ -1,6 +1,6 @@
 #include "assets/scene_object.hpp"
 
-#include "engine/scene_manager.hpp"
+#include "content/scene_manager.hpp"
 
 namespace Core::FS {
 

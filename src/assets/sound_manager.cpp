@@ -5,7 +5,7 @@
 
 #include "assets/asset_manager.hpp"
 #include "assets/resources_manager.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/node.hpp"
 
 namespace Core::Sound {

@@ -6,8 +6,8 @@
 
 #include "assets/asset_manager.hpp"
 #include "assets/resources_manager.hpp"
-#include "engine/log.hpp"
-#include "engine/profiler.hpp"
+#include "base/log.hpp"
+#include "base/profiler.hpp"
 
 namespace Core::UIPackage {
 

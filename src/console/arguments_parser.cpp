@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "console/number_text.hpp"
-#include "engine/log.hpp"
-#include "engine/utf8.hpp"
+#include "base/log.hpp"
+#include "base/utf8.hpp"
 
 namespace Core::Log {
 

@@ -8,7 +8,7 @@
 
 #include "console/runtime_type.hpp"
 #include "console/value.hpp"
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 
 namespace Core::Log {
 

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "console/number_text.hpp"
-#include "engine/callback_label.hpp"
-#include "engine/exceptions.hpp"
-#include "engine/log.hpp"
+#include "base/callback_label.hpp"
+#include "base/exceptions.hpp"
+#include "base/log.hpp"
 
 namespace Core::Log {
 

@@ -15,7 +15,7 @@
 #include "console/function_info.hpp"
 #include "console/native_method.hpp"
 #include "console/parameters_splitter.hpp"
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 
 namespace Core::Log {
 

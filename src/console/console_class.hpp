@@ -10,7 +10,7 @@
 
 #include "console/console_method_attribute.hpp"
 #include "console/native_method.hpp"
-#include "engine/type_name.hpp"
+#include "base/type_name.hpp"
 
 namespace Core {
 

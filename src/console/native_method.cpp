@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/exceptions.hpp"
-#include "engine/type_name.hpp"
+#include "base/exceptions.hpp"
+#include "base/type_name.hpp"
 
 namespace Core::Log::Detail {
 

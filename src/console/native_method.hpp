@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "console/method_descriptor.hpp"
-#include "engine/delegate.hpp"
-#include "engine/function_traits.hpp"
+#include "base/delegate.hpp"
+#include "base/function_traits.hpp"
 
 namespace Core::Log {
 

@@ -12,9 +12,9 @@
 
 #include "console/decimal.hpp"
 #include "engine/node.hpp"
-#include "engine/type_name.hpp"
-#include "engine/value_kind.hpp"
-#include "engine/value_types.hpp"
+#include "base/type_name.hpp"
+#include "base/value_kind.hpp"
+#include "base/value_types.hpp"
 
 namespace Core::Log {
 

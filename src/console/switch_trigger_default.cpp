@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
-#include "engine/input.hpp"
+#include "window/input.hpp"
 #include "engine/screen.hpp"
 
 namespace Core::Log {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/switch_trigger.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Core::Log {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 #include "engine/node.hpp"
 
 namespace Core::Log {

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 
 namespace Core {
 

@@ -3,7 +3,7 @@
 #include "engine/component.hpp"
 #include "engine/node.hpp"
 #include "engine/object.hpp"
-#include "engine/type_name.hpp"
+#include "base/type_name.hpp"
 
 namespace Core {
 

@@ -5,7 +5,7 @@
 #endif
 
 #include "engine/application.hpp"
-#include "engine/clipboard.hpp"
+#include "window/clipboard.hpp"
 #include "engine/runtime.hpp"
 
 namespace Core {

@@ -1,6 +1,6 @@
 #include "core/frame_event_proxy.hpp"
 
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 #include "engine/time.hpp"
 
 namespace Core {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/component_singleton.hpp"
-#include "engine/event.hpp"
+#include "base/event.hpp"
 
 namespace Core {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/frame_event_proxy.hpp"
-#include "engine/log.hpp"
-#include "engine/profiler.hpp"
+#include "base/log.hpp"
+#include "base/profiler.hpp"
 
 namespace Core {
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "core/task_queue.hpp"
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 
 namespace Core {
 

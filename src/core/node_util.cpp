@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace Core {
 

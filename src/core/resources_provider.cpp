@@ -1,7 +1,7 @@
 #include "core/resources_provider.hpp"
 
 #include "engine/node.hpp"
-#include "engine/resources.hpp"
+#include "content/resources.hpp"
 
 namespace Core {
 

@@ -6,7 +6,7 @@
 #include "console/controller/console.hpp"
 #include "core/main_thread_caller.hpp"
 #include "engine/application.hpp"
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 #include "engine/runtime.hpp"
 #include "host/profile_command.hpp"
 #include "lua/lua_manager.hpp"

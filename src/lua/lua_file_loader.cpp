@@ -5,8 +5,8 @@
 #include "assets/asset_manager.hpp"
 #include "assets/path_util.hpp"
 #include "assets/resources_manager.hpp"
-#include "engine/asset_types.hpp"
-#include "engine/log.hpp"
+#include "content/asset_types.hpp"
+#include "base/log.hpp"
 
 namespace Core::Lua {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "luastack/stack_check.hpp"
 
 extern "C" {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace Core::Net {
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <asio/ip/tcp.hpp>
 
-#include "engine/exceptions.hpp"
-#include "engine/log.hpp"
+#include "base/exceptions.hpp"
+#include "base/log.hpp"
 #include "net/completion_threads.hpp"
 
 namespace Core::Net {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 #include "net/socket_state.hpp"
 
 namespace Core::Net {

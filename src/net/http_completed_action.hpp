@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 
 namespace Core {
 

@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "engine/application.hpp"
-#include "engine/callback_label.hpp"
-#include "engine/exceptions.hpp"
-#include "engine/log.hpp"
-#include "engine/profiler.hpp"
+#include "base/callback_label.hpp"
+#include "base/exceptions.hpp"
+#include "base/log.hpp"
+#include "base/profiler.hpp"
 #include "web/web_request_async_operation.hpp"
 
 namespace Core {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "core/main_thread_caller.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/runtime.hpp"
 #include "net/remote_inbox.hpp"
 #include "net/socket_error.hpp"

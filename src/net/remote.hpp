@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "core/frame_event_proxy.hpp"
-#include "engine/delegate.hpp"
-#include "engine/event.hpp"
+#include "base/delegate.hpp"
+#include "base/event.hpp"
 #include "engine/object.hpp"
 #include "net/connection.hpp"
 #include "net/message_framing.hpp"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/main_thread_caller.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace Core::Net {
 

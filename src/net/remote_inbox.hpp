@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/task_queue.hpp"
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 #include "net/connection.hpp"
 #include "net/message_framing.hpp"
 

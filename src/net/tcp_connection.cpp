@@ -11,7 +11,7 @@
 #include <deque>
 #include <utility>
 
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 #include "net/completion_threads.hpp"
 #include "net/socket_error.hpp"
 

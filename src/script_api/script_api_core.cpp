@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/engine_util.hpp"
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 #include "engine/material.hpp"
 #include "lua/lua_helper.hpp"
 #include "lua/lua_http_util.hpp"

@@ -5,17 +5,17 @@
 
 #include <fmt/format.h>
 
-#include "engine/asset_bundle.hpp"
-#include "engine/asset_types.hpp"
+#include "content/asset_bundle.hpp"
+#include "content/asset_types.hpp"
 #include "engine/component.hpp"
-#include "engine/input.hpp"
-#include "engine/log.hpp"
+#include "window/input.hpp"
+#include "base/log.hpp"
 #include "engine/material.hpp"
 #include "engine/node.hpp"
-#include "engine/resources.hpp"
+#include "content/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
-#include "engine/scene_manager.hpp"
+#include "content/scene_manager.hpp"
 #include "engine/screen.hpp"
 #include "luabind/class_builder.hpp"
 #include "luabind/class_tables.hpp"

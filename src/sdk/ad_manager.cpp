@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/application.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "sdk/advertising.hpp"
 #include "sdk/reward_ad_player.hpp"
 #include "sdk/sdk_manager.hpp"

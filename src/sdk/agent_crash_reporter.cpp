@@ -1,7 +1,7 @@
 #include "sdk/agent_crash_reporter.hpp"
 
 #include "engine/application.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace Core::SDK {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/delegate.hpp"
-#include "engine/log.hpp"
+#include "base/delegate.hpp"
+#include "base/log.hpp"
 #include "sdk/crash_agent.hpp"
 #include "sdk/crash_report_parser.hpp"
 #include "sdk/icrash_reporter.hpp"

@@ -4,7 +4,7 @@
 #include <future>
 #include <memory>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "sdk/sdk_manager.hpp"
 #include "sdk/sdk_message.hpp"
 #include "sdk/sdk_proxy.hpp"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/application.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "sdk/ad_manager.hpp"
 
 void RewardAdPlayer::Release() {

@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "lua/lua_manager.hpp"
 #include "luabind/call.hpp"
 #include "luabind/script_exception.hpp"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/utf8.hpp"
+#include "base/utf8.hpp"
 #include "storage/base64.hpp"
 #include "storage/codec_errors.hpp"
 #include "storage/crypto_library.hpp"

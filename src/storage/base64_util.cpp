@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "storage/base64.hpp"
 #include "storage/codec_errors.hpp"
 #include "storage/hex.hpp"

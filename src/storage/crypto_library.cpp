@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/shared_library.hpp"
+#include "base/shared_library.hpp"
 
 namespace Core {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "engine/type_name.hpp"
+#include "base/type_name.hpp"
 
 namespace Core {
 

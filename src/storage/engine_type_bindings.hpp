@@ -6,7 +6,7 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Core {
 

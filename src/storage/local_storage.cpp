@@ -1,6 +1,6 @@
 #include "storage/local_storage.hpp"
 
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 #include "storage/preference_storage.hpp"
 
 namespace Core {

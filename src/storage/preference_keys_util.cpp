@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 #include "engine/preference_store.hpp"
 #include "storage/json_util.hpp"
 

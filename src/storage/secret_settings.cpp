@@ -1,7 +1,7 @@
 #include "storage/secret_settings.hpp"
 
 #include "engine/application.hpp"
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 
 namespace Core::SecretSettings {
 

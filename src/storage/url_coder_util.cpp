@@ -1,6 +1,6 @@
 #include "storage/url_coder_util.hpp"
 
-#include "engine/utf8.hpp"
+#include "base/utf8.hpp"
 #include "storage/hex.hpp"
 
 namespace Core {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Core::UI {
 

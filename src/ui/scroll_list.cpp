@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/node_util.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/time.hpp"
 #include "gui/rect_transform.hpp"
 

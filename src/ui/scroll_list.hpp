@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/node_pool.hpp"
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 #include "engine/node.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 #include "ui/item_rect_info.hpp"
 
 namespace Core::UI {

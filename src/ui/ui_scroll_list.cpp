@@ -1,8 +1,8 @@
 #include "ui/ui_scroll_list.hpp"
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/node.hpp"
-#include "engine/profiler.hpp"
+#include "base/profiler.hpp"
 
 namespace Core::UI {
 

@@ -5,8 +5,8 @@
 
 #include "core/node_pool_provider.hpp"
 #include "engine/component.hpp"
-#include "engine/event.hpp"
-#include "engine/value_types.hpp"
+#include "base/event.hpp"
+#include "base/value_types.hpp"
 #include "gui/rect_transform.hpp"
 #include "gui/scroll_rect.hpp"
 #include "ui/scroll_list.hpp"

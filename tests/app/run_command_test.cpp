@@ -408,7 +408,7 @@ TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
     ASSERT_NE(quiet.out.find("quiet"), std::string::npos) << quiet.out;
     ASSERT_TRUE(Loads(quiet, "libluajit")) << "the report lists linked libraries:\n" << quiet.err;
     for (const char* unused : {"libcurl.so", "libopenal.so", "libdw.so", "libcrypto.so", "libsndfile.so"}) {
-        // Sanitizer builds link libdw (see platform/engine/CMakeLists.txt).
+        // Sanitizer builds link libdw (see platform/base/CMakeLists.txt).
         if (kSanitized && std::string_view(unused) == "libdw.so") continue;
         EXPECT_FALSE(Loads(quiet, unused)) << unused << " loaded though unused";
     }

@@ -1,7 +1,7 @@
 // The gallery's controls respond to the pointer and the keyboard as built (headless, injected input).
 #include <gtest/gtest.h>
 
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "gallery_scene.hpp"
 #include "gui/input_field.hpp"
 #include "gui/scroll_rect.hpp"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/image_codec.hpp"
+#include "render/image_codec.hpp"
 
 namespace PngProbe {
 

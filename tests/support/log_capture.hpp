@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace TestSupport {
 

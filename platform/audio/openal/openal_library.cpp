@@ -1,6 +1,6 @@
 #include "audio/openal/openal_library.hpp"
 
-#include "engine/shared_library.hpp"
+#include "base/shared_library.hpp"
 
 namespace Audio {
 

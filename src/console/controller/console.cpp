@@ -9,8 +9,8 @@
 #include "console/switch_trigger_default.hpp"
 #include "core/frame_event_proxy.hpp"
 #include "engine/application.hpp"
-#include "engine/profiler.hpp"
-#include "engine/resources.hpp"
+#include "base/profiler.hpp"
+#include "content/resources.hpp"
 #include "engine/runtime.hpp"
 
 namespace Core {

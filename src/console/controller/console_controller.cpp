@@ -6,7 +6,7 @@
 
 #include "console/controller/render_text.hpp"
 #include "console/switch_trigger_default.hpp"
-#include "engine/input.hpp"
+#include "window/input.hpp"
 #include "engine/preference_store.hpp"
 #include "engine/time.hpp"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 
 namespace Core::Log {
 

@@ -3,7 +3,7 @@
 #include <malloc.h>
 #include <sys/utsname.h>
 #include <unistd.h>
-#include "engine/sdl_api.hpp"
+#include "render/sdl_api.hpp"
 
 #include <fmt/format.h>
 
@@ -15,10 +15,10 @@
 
 #include "console/controller/info_windows.hpp"
 #include "engine/application.hpp"
-#include "engine/input.hpp"
+#include "window/input.hpp"
 #include "engine/platform_backend.hpp"
-#include "engine/profiler.hpp"
-#include "engine/renderer.hpp"
+#include "base/profiler.hpp"
+#include "render/renderer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/screen.hpp"
 #include "engine/trace_recorder.hpp"

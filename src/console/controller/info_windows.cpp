@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/clipboard.hpp"
+#include "window/clipboard.hpp"
 
 namespace Core::Log {
 

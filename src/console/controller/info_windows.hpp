@@ -7,7 +7,7 @@
 
 #include "console/controller/base_window.hpp"
 #include "console/controller/console_item_info.hpp"
-#include "engine/input.hpp"
+#include "window/input.hpp"
 #include "engine/node.hpp"
 #include "engine/screen.hpp"
 

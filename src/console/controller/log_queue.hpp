@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace Core::Log {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "engine/application.hpp"
-#include "engine/clipboard.hpp"
+#include "window/clipboard.hpp"
 #include "engine/preference_store.hpp"
 
 namespace Core::Log {

@@ -18,7 +18,7 @@
 #include "console/controller/regex.hpp"
 #include "core/circular_buffer.hpp"
 #include "engine/node.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 
 namespace Core::Log {
 

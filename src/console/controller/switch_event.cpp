@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/callback_label.hpp"
+#include "base/callback_label.hpp"
 
 namespace Core::Log {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/delegate.hpp"
+#include "base/delegate.hpp"
 
 namespace Core::Log {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/node.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 #include "gui/rect_transform.hpp"
 #include "gui/selectable.hpp"
 #include "gui/text.hpp"

@@ -3,7 +3,7 @@
 #include <typeinfo>
 #include <variant>
 
-#include "engine/utf8.hpp"
+#include "base/utf8.hpp"
 #include "luabind/stack.hpp"
 
 namespace Core {

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/headless_backend.hpp"
-#include "engine/renderer.hpp"
+#include "window/headless_backend.hpp"
+#include "render/renderer.hpp"
 #include "engine/runtime.hpp"
 
 namespace Core::Log::Remote {

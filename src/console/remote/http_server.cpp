@@ -5,7 +5,7 @@
 
 #include "console/remote/event_hub.hpp"
 #include "engine/application.hpp"
-#include "engine/shared_library.hpp"
+#include "base/shared_library.hpp"
 
 namespace Core::Log::Remote {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/file_util.hpp"
-#include "engine/resources.hpp"
+#include "base/file_util.hpp"
+#include "content/resources.hpp"
 #include "storage/base64.hpp"
 
 namespace Core::Log::Remote {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace Core::Log::Remote {
 

@@ -1,7 +1,7 @@
 #include <semaphore>
 
 #include "console/remote/remote_routes.hpp"
-#include "engine/image_codec.hpp"
+#include "render/image_codec.hpp"
 
 namespace Core::Log::Remote {
 

@@ -21,7 +21,7 @@
 
 #include "engine/node.hpp"
 #include "engine/screen.hpp"
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 #include "gui/canvas_group.hpp"
 #include "gui/image.hpp"
 #include "gui/input_field.hpp"

@@ -1,7 +1,7 @@
 #include "console/ui/console_widget_creator.hpp"
 
 #include "engine/node.hpp"
-#include "engine/resources.hpp"
+#include "content/resources.hpp"
 
 namespace Core::Log {
 

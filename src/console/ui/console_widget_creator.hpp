@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 #include "gui/default_controls.hpp"
 #include "gui/image.hpp"
 #include "gui/input_field.hpp"

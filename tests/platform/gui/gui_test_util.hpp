@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "gui/canvas.hpp"
 #include "gui/canvas_scaler.hpp"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/clipboard.hpp"
+#include "window/clipboard.hpp"
 #include "gui/event_system.hpp"
 #include "gui/graphic_raycaster.hpp"
 #include "gui/image.hpp"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/fatal_signal.hpp"
+#include "base/fatal_signal.hpp"
 #include "lua_test_util.hpp"
 #include "luabind/state.hpp"
 

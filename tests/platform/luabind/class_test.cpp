@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/event.hpp"
+#include "base/event.hpp"
 #include "engine/node.hpp"
 #include "lua_test_util.hpp"
 #include "luabind/class_builder.hpp"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/value_types.hpp"
+#include "base/value_types.hpp"
 #include "lua_test_util.hpp"
 #include "luabind/call.hpp"
 #include "luabind/stack.hpp"

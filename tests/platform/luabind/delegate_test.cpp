@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/delegate.hpp"
-#include "engine/event.hpp"
+#include "base/delegate.hpp"
+#include "base/event.hpp"
 #include "lua_test_util.hpp"
 #include "luabind/delegate_factory.hpp"
 #include "luabind/state.hpp"

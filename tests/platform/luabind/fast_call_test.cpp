@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/component.hpp"
-#include "engine/event.hpp"
+#include "base/event.hpp"
 #include "engine/node.hpp"
 #include "lua_test_util.hpp"
 #include "luabind/class_builder.hpp"

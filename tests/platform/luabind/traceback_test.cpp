@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/callback_label.hpp"
+#include "base/callback_label.hpp"
 #include "engine/node.hpp"
 #include "lua_test_util.hpp"
 #include "luabind/delegate_factory.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "gui/input_field.hpp"
 #include "gui/text.hpp"
 #include "sdk/ad_overlay.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/callback_label.hpp"
+#include "base/callback_label.hpp"
 #include "gui/input_field.hpp"
 #include "gui_test_util.hpp"
 #include "support/log_capture.hpp"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/asset_types.hpp"
+#include "content/asset_types.hpp"
 #include "uipkg/compiler/package_source.hpp"
 #include "uipkg/ui_package.hpp"
 

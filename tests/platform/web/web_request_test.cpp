@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 #include "platform/web/frames.hpp"
 #include "platform/web/loopback_server.hpp"
 #include "support/log_capture.hpp"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "assets/asset_manifest.hpp"
-#include "engine/asset_bundle.hpp"
-#include "engine/bundle_format.hpp"
+#include "content/asset_bundle.hpp"
+#include "content/bundle_format.hpp"
 #include "support/runtime_fixture.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "assets/path_util.hpp"
 #include "audio/audio_system.hpp"
 #include "content_files.hpp"
-#include "engine/bundle_format.hpp"
+#include "content/bundle_format.hpp"
 #include "support/runtime_fixture.hpp"
 #include "support/sound_files.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/switch_trigger_default.hpp"
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "support/runtime_fixture.hpp"
 
 using namespace Engine;

@@ -5,7 +5,7 @@
 #include "core/node_pool.hpp"
 #include "core/node_util.hpp"
 #include "core/resources_provider.hpp"
-#include "engine/resources.hpp"
+#include "content/resources.hpp"
 #include "support/runtime_fixture.hpp"
 
 using namespace Engine;

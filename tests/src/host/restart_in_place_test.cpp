@@ -10,7 +10,7 @@
 #include "audio/audio_system.hpp"
 #include "console/controller/console.hpp"
 #include "console/controller/console_controller.hpp"
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "host/host_reset.hpp"
 #include "host/main_entry.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/asset_types.hpp"
-#include "engine/log.hpp"
-#include "engine/scene_manager.hpp"
+#include "content/asset_types.hpp"
+#include "base/log.hpp"
+#include "content/scene_manager.hpp"
 #include "lua/lua_manager.hpp"
 #include "luabind/api_record.hpp"
 #include "luabind/api_stubs.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/main_thread_caller.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "net/remote_manager.hpp"
 #include "support/runtime_fixture.hpp"
 #include "tcp_test_support.hpp"

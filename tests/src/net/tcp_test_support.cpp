@@ -5,7 +5,7 @@
 
 #include <asio/write.hpp>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 
 namespace NetTest {
 

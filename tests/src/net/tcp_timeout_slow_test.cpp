@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "core/main_thread_caller.hpp"
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/runtime.hpp"
 #include "engine/time.hpp"
 #include "net/remote_manager.hpp"

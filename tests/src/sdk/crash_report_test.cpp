@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.hpp"
+#include "base/log.hpp"
 #include "engine/runtime.hpp"
 #include "platform/web/frames.hpp"
 #include "platform/web/loopback_server.hpp"

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "engine/exceptions.hpp"
-#include "engine/utf8.hpp"
+#include "base/exceptions.hpp"
+#include "base/utf8.hpp"
 #include "storage/aes_util.hpp"
 #include "storage/base64.hpp"
 #include "storage/base64_util.hpp"

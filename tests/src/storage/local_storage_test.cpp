@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/exceptions.hpp"
+#include "base/exceptions.hpp"
 #include "engine/preference_store.hpp"
 #include "storage/local_storage.hpp"
 #include "storage/preference_keys_util.hpp"

@@ -1,3 +1,3 @@
 // Compiled with a platform library's include roots: builds (the control case), and with a luamods
 // library's roots it must not.
-#include "engine/log.hpp"
+#include "base/log.hpp"

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "console/controller/console_controller.hpp"
-#include "engine/callback_label.hpp"
+#include "base/callback_label.hpp"
 #include "engine/preference_store.hpp"
 #include "support/runtime_fixture.hpp"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/controller/info_windows.hpp"
-#include "engine/clipboard.hpp"
-#include "engine/profiler.hpp"
+#include "window/clipboard.hpp"
+#include "base/profiler.hpp"
 #include "engine/trace_recorder.hpp"
 #include "support/runtime_fixture.hpp"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/controller/log_window.hpp"
-#include "engine/headless_backend.hpp"
-#include "engine/renderer.hpp"
+#include "window/headless_backend.hpp"
+#include "render/renderer.hpp"
 #include "support/runtime_fixture.hpp"
 
 namespace Core::Log {

@@ -5,9 +5,9 @@
 
 #include "console/controller/log_window.hpp"
 #include "console/controller/render_text.hpp"
-#include "engine/clipboard.hpp"
+#include "window/clipboard.hpp"
 #include "engine/preference_store.hpp"
-#include "engine/utf8.hpp"
+#include "base/utf8.hpp"
 #include "support/runtime_fixture.hpp"
 
 namespace Core::Log {

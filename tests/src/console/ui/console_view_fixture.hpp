@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "console/ui/console_view.hpp"
-#include "engine/headless_backend.hpp"
+#include "window/headless_backend.hpp"
 #include "engine/runtime.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,9 +1,0 @@
-#include "engine/asset_types.hpp"
-
-namespace Engine {
-
-Node* Prefab::Instantiate(Node* parent) const {
-    return BuildNodeTree(root_, parent);
-}
-
-}  // namespace Engine
