@@ -1,6 +1,5 @@
 #include "error_page.hpp"
 
-#include "window/input.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "gui/canvas.hpp"
@@ -8,6 +7,7 @@
 #include "gui/image.hpp"
 #include "gui/rect_transform.hpp"
 #include "gui/text.hpp"
+#include "window/input.hpp"
 
 namespace App {
 

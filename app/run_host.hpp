@@ -5,9 +5,9 @@
 #include <string>
 
 #include "audio/audio_system.hpp"
-#include "render/renderer.hpp"
 #include "engine/runtime.hpp"
 #include "remote_console_start.hpp"
+#include "render/renderer.hpp"
 #include "run_profile.hpp"
 
 namespace App {

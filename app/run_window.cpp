@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "base/settings.hpp"
 #include "window/headless_backend.hpp"
 #include "window/sdl_backend.hpp"
-#include "base/settings.hpp"
 #include "window/window_size.hpp"
 
 namespace App {

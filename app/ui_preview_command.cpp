@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "content/asset_types.hpp"
-#include "window/headless_backend.hpp"
 #include "engine/runtime.hpp"
-#include "window/sdl_backend.hpp"
 #include "uipkg/compiler/package_source.hpp"
 #include "uipkg/ui_package.hpp"
 #include "uipkg/ui_root.hpp"
+#include "window/headless_backend.hpp"
+#include "window/sdl_backend.hpp"
 
 namespace App {
 

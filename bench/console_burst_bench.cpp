@@ -12,15 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include "base/log.hpp"
 #include "console/controller/console.hpp"
 #include "console/controller/console_controller.hpp"
 #include "console/switch_trigger.hpp"
 #include "console/ui/console_widget_creator.hpp"
-#include "window/headless_backend.hpp"
-#include "base/log.hpp"
 #include "engine/runtime.hpp"
 #include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

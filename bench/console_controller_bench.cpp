@@ -20,10 +20,10 @@
 #include "console/switch_trigger.hpp"
 #include "console/ui/console_view.hpp"
 #include "console/ui/console_widget_creator.hpp"
-#include "window/headless_backend.hpp"
 #include "engine/runtime.hpp"
 #include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

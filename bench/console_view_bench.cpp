@@ -9,7 +9,6 @@
 #include "console/ui/console_view.hpp"
 #include "console/ui/console_widget_creator.hpp"
 #include "console/ui/widget_provider.hpp"
-#include "window/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "engine/object.hpp"
 #include "engine/runtime.hpp"
@@ -17,6 +16,7 @@
 #include "gui/text.hpp"
 #include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

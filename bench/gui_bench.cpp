@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "window/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "gui/canvas.hpp"
@@ -21,6 +20,7 @@
 #include "gui/text.hpp"
 #include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <memory>
 
 #include "assets/content_packer.hpp"
-#include "window/headless_backend.hpp"
-#include "engine/node.hpp"
 #include "base/profiler.hpp"
+#include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/trace_recorder.hpp"
 #include "host/main_entry.hpp"
 #include "lua/builtin_content.hpp"
 #include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

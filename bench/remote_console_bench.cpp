@@ -22,14 +22,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/log.hpp"
 #include "console/controller/console.hpp"
 #include "console/remote/remote_console.hpp"
 #include "core/main_thread_caller.hpp"
-#include "window/headless_backend.hpp"
-#include "base/log.hpp"
 #include "engine/runtime.hpp"
 #include "support/bench_runtime.hpp"
 #include "support/ratio_main.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "window/headless_backend.hpp"
 #include "engine/runtime.hpp"
 #include "luabind/engine_types.hpp"
 #include "luabind/state.hpp"
@@ -19,6 +18,7 @@
 #include "uipkg/package_format.hpp"
 #include "uipkg/ui_package.hpp"
 #include "uipkg/ui_root.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

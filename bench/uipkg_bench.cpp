@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "window/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "gui/canvas.hpp"
@@ -20,6 +19,7 @@
 #include "uipkg/ui_package.hpp"
 #include "uipkg/ui_root.hpp"
 #include "uipkg/ui_widgets.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/commander.hpp"
 #include "base/log.hpp"
+#include "console/commander.hpp"
 #include "engine/node.hpp"
 
 namespace {

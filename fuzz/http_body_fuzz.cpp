@@ -28,11 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (body.Bytes().size() > limit) __builtin_trap();
     if (stopped != (body.GetStatus() != Engine::ResponseBody::Status::Ok)) __builtin_trap();
-    if (stopped ? !body.Bytes().empty() || body.ErrorText().empty() : body.Bytes() != expected) __builtin_trap();
+    if (stopped ? !body.Bytes().empty() || body.ErrorText().empty() : body.Bytes() != expected)
+        __builtin_trap();
 
     const std::string_view content(reinterpret_cast<const char*>(data) + 2, size - 2);
     const std::string logged = Core::HttpTask::ContentForLog(content);
     if (logged.size() > Core::HttpTask::MAX_LOGGED_CONTENT + 32) __builtin_trap();
-    if (Engine::Utf8::IsValid(content) && !Engine::Utf8::IsValid(logged)) __builtin_trap();  // no cut character
+    if (Engine::Utf8::IsValid(content) && !Engine::Utf8::IsValid(logged))
+        __builtin_trap();  // no cut character
     return 0;
 }

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/log.hpp"
 #include "console/controller/console.hpp"
 #include "console/remote/remote_routes.hpp"
 #include "engine/frame_history.hpp"
-#include "base/log.hpp"
 #include "engine/runtime.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "window/headless_backend.hpp"
 #include "engine/runtime.hpp"
+#include "window/headless_backend.hpp"
 
 namespace ExampleSupport {
 

@@ -1,7 +1,7 @@
 #include "content/asset_bundle.hpp"
 
-#include "content/asset_loaders.hpp"
 #include "base/profiler.hpp"
+#include "content/asset_loaders.hpp"
 #include "content/scene_manager.hpp"
 
 namespace Engine {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "content/bundle_format.hpp"
-#include "render/image_codec.hpp"
 #include "engine/object.hpp"
+#include "render/image_codec.hpp"
 
 namespace Engine {
 

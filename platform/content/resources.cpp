@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/application.hpp"
-#include "content/bundle_format.hpp"
 #include "base/file_util.hpp"
+#include "content/bundle_format.hpp"
+#include "engine/application.hpp"
 #include "engine/runtime.hpp"
 
 namespace Engine {

@@ -6,9 +6,9 @@
 #include <unordered_set>
 
 #include "base/log.hpp"
+#include "content/resources.hpp"
 #include "engine/node.hpp"
 #include "engine/node_tree.hpp"
-#include "content/resources.hpp"
 
 namespace Engine {
 

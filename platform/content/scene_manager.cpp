@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "content/asset_bundle.hpp"
 #include "base/log.hpp"
+#include "content/asset_bundle.hpp"
 #include "engine/node_tree.hpp"
 #include "engine/runtime.hpp"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/screen.hpp"
 #include "base/settings.hpp"
+#include "engine/screen.hpp"
 
 namespace Engine {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/component.hpp"
 #include "base/log.hpp"
 #include "base/type_name.hpp"
+#include "engine/component.hpp"
 
 namespace Engine {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "base/log.hpp"
-#include "engine/node.hpp"
 #include "base/profiler.hpp"
+#include "engine/node.hpp"
 
 namespace Engine {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/object.hpp"
 #include "base/value_types.hpp"
+#include "engine/object.hpp"
 
 namespace Engine {
 

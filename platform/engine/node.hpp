@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/value_types.hpp"
 #include "engine/component.hpp"
 #include "engine/object.hpp"
-#include "base/value_types.hpp"
 
 namespace Engine {
 

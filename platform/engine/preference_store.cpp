@@ -10,8 +10,8 @@
 #include <optional>
 #include <system_error>
 
-#include "engine/application.hpp"
 #include "base/log.hpp"
+#include "engine/application.hpp"
 #include "engine/runtime.hpp"
 
 namespace Engine {

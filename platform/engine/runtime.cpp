@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "base/log.hpp"
+#include "base/profiler.hpp"
 #include "engine/application.hpp"
 #include "engine/component_hooks.hpp"
-#include "base/log.hpp"
 #include "engine/node.hpp"
-#include "base/profiler.hpp"
 
 namespace Engine {
 

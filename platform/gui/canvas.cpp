@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/node.hpp"
 #include "base/profiler.hpp"
+#include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/screen.hpp"
 #include "gui/canvas_group.hpp"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/component.hpp"
-#include "render/renderer.hpp"
 #include "gui/rect_transform.hpp"
+#include "render/renderer.hpp"
 
 namespace Gui {
 

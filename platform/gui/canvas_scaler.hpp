@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/component.hpp"
 #include "base/value_types.hpp"
+#include "engine/component.hpp"
 
 namespace Gui {
 

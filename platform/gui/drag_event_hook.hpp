@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/component.hpp"
 #include "base/event.hpp"
+#include "engine/component.hpp"
 #include "gui/event_data.hpp"
 
 namespace Gui {

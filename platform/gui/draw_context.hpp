@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "render/renderer.hpp"
 #include "base/value_types.hpp"
+#include "render/renderer.hpp"
 
 struct SDL_Renderer;
 struct SDL_Texture;

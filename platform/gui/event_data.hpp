@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/value_types.hpp"
 #include "engine/node.hpp"
 #include "engine/object.hpp"
-#include "base/value_types.hpp"
 
 namespace Gui {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "window/input.hpp"
 #include "engine/node.hpp"
 #include "engine/time.hpp"
 #include "gui/canvas.hpp"
 #include "gui/graphic_raycaster.hpp"
+#include "window/input.hpp"
 
 namespace Gui {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "render/renderer.hpp"
 #include "gui/render_stamp.hpp"
+#include "render/renderer.hpp"
 
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "window/clipboard.hpp"
-#include "window/input.hpp"
+#include "base/utf8.hpp"
 #include "engine/node.hpp"
 #include "engine/time.hpp"
-#include "base/utf8.hpp"
 #include "gui/event_system.hpp"
+#include "window/clipboard.hpp"
+#include "window/input.hpp"
 
 namespace Gui {
 

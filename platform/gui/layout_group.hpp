@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/component.hpp"
 #include "base/value_types.hpp"
+#include "engine/component.hpp"
 #include "gui/layout_element.hpp"
 #include "gui/rect_transform.hpp"
 #include "gui/text_layout.hpp"

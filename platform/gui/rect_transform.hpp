@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/value_types.hpp"
 #include "engine/component.hpp"
 #include "engine/node.hpp"
-#include "base/value_types.hpp"
 
 namespace Gui {
 

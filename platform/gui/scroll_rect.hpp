@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/component.hpp"
 #include "base/event.hpp"
+#include "engine/component.hpp"
 #include "gui/event_data.hpp"
 #include "gui/rect_transform.hpp"
 

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "render/image_codec.hpp"
 #include "base/log.hpp"
 #include "content/resources.hpp"
+#include "render/image_codec.hpp"
 
 namespace Gui {
 

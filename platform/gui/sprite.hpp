@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "content/asset_types.hpp"
-#include "render/renderer.hpp"
 #include "base/value_types.hpp"
+#include "content/asset_types.hpp"
 #include "gui/render_stamp.hpp"
+#include "render/renderer.hpp"
 
 struct SDL_Texture;
 

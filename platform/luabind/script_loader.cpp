@@ -1,6 +1,6 @@
 #include "luabind/script_loader.hpp"
-#include "content/bundle_format.hpp"
 #include "base/file_util.hpp"
+#include "content/bundle_format.hpp"
 #include "luastack/stack_check.hpp"
 
 #include <algorithm>

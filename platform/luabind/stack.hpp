@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/delegate.hpp"
-#include "engine/object.hpp"
 #include "base/value_types.hpp"
+#include "engine/object.hpp"
 #include "luabind/bind_error.hpp"
 #include "luabind/object_box.hpp"
 #include "luabind/type_info.hpp"

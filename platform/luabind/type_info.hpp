@@ -4,8 +4,8 @@
 #include <type_traits>
 #include <typeindex>
 
-#include "engine/object.hpp"
 #include "base/type_name.hpp"
+#include "engine/object.hpp"
 
 namespace LuaBind {
 

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "base/exceptions.hpp"
-#include "render/image_codec.hpp"
 #include "base/log.hpp"
 #include "base/profiler.hpp"
 #include "engine/runtime.hpp"
+#include "render/image_codec.hpp"
 
 namespace Engine {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "render/draw_list.hpp"
 #include "base/value_types.hpp"
+#include "render/draw_list.hpp"
 
 struct SDL_Rect;
 struct SDL_Renderer;

@@ -1,8 +1,8 @@
 #include "sdk/ad_stand_in.hpp"
 
+#include "base/log.hpp"
 #include "engine/application.hpp"
 #include "engine/coroutine.hpp"
-#include "base/log.hpp"
 #include "sdk/ad_overlay.hpp"
 #include "sdk/stand_in_settings.hpp"
 

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "engine/application.hpp"
 #include "base/log.hpp"
+#include "engine/application.hpp"
 #include "engine/runtime.hpp"
 #include "web/web_request.hpp"
 #include "web/web_request_async_operation.hpp"

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/application.hpp"
 #include "base/log.hpp"
+#include "engine/application.hpp"
 
 namespace Sdk {
 

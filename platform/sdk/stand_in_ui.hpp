@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/node.hpp"
 #include "base/value_types.hpp"
+#include "engine/node.hpp"
 #include "gui/default_controls.hpp"
 #include "gui/text.hpp"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.hpp"
 #include "base/delegate.hpp"
 #include "base/event.hpp"
-#include "engine/node.hpp"
 #include "base/value_types.hpp"
+#include "engine/component.hpp"
+#include "engine/node.hpp"
 #include "gui/event_data.hpp"
 #include "uipkg/package_format.hpp"
 

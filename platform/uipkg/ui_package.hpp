@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "content/asset_types.hpp"
 #include "base/delegate.hpp"
 #include "base/event.hpp"
+#include "content/asset_types.hpp"
 #include "uipkg/package_format.hpp"
 
 namespace Gui {

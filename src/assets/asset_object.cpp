@@ -2,10 +2,10 @@
 
 #include "assets/path_util.hpp"
 #include "assets/scene_object.hpp"
-#include "content/asset_bundle.hpp"
 #include "base/exceptions.hpp"
 #include "base/log.hpp"
 #include "base/profiler.hpp"
+#include "content/asset_bundle.hpp"
 
 namespace Core::FS {
 

@@ -18,9 +18,9 @@
 #include "assets/path_util.hpp"
 #include "assets/ui_package_packer.hpp"
 #include "audio/audio_decoder.hpp"
+#include "base/file_util.hpp"
 #include "content/asset_loaders.hpp"
 #include "content/bundle_format.hpp"
-#include "base/file_util.hpp"
 #include "engine/node_tree.hpp"
 #include "luabind/runtime_script.hpp"
 

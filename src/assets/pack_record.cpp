@@ -8,8 +8,8 @@
 #include <span>
 
 #include "assets/atomic_write.hpp"
-#include "content/bundle_format.hpp"
 #include "base/file_util.hpp"
+#include "content/bundle_format.hpp"
 
 namespace Core::FS {
 

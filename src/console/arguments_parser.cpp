@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "console/number_text.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "console/number_text.hpp"
 
 namespace Core::Log {
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/delegate.hpp"
 #include "console/runtime_type.hpp"
 #include "console/value.hpp"
-#include "base/delegate.hpp"
 
 namespace Core::Log {
 

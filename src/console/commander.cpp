@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "console/number_text.hpp"
 #include "base/callback_label.hpp"
 #include "base/exceptions.hpp"
 #include "base/log.hpp"
+#include "console/number_text.hpp"
 
 namespace Core::Log {
 

@@ -9,13 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/delegate.hpp"
 #include "console/arguments_parser.hpp"
 #include "console/command_info.hpp"
 #include "console/console_class.hpp"
 #include "console/function_info.hpp"
 #include "console/native_method.hpp"
 #include "console/parameters_splitter.hpp"
-#include "base/delegate.hpp"
 
 namespace Core::Log {
 

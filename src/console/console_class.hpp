@@ -8,9 +8,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "base/type_name.hpp"
 #include "console/console_method_attribute.hpp"
 #include "console/native_method.hpp"
-#include "base/type_name.hpp"
 
 namespace Core {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/method_descriptor.hpp"
 #include "base/delegate.hpp"
 #include "base/function_traits.hpp"
+#include "console/method_descriptor.hpp"
 
 namespace Core::Log {
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "console/decimal.hpp"
-#include "engine/node.hpp"
 #include "base/type_name.hpp"
 #include "base/value_kind.hpp"
 #include "base/value_types.hpp"
+#include "console/decimal.hpp"
+#include "engine/node.hpp"
 
 namespace Core::Log {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
-#include "window/input.hpp"
 #include "engine/screen.hpp"
+#include "window/input.hpp"
 
 namespace Core::Log {
 

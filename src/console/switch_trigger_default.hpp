@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/switch_trigger.hpp"
 #include "base/value_types.hpp"
+#include "console/switch_trigger.hpp"
 
 namespace Core::Log {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/type_name.hpp"
 #include "engine/component.hpp"
 #include "engine/node.hpp"
 #include "engine/object.hpp"
-#include "base/type_name.hpp"
 
 namespace Core {
 

@@ -5,8 +5,8 @@
 #endif
 
 #include "engine/application.hpp"
-#include "window/clipboard.hpp"
 #include "engine/runtime.hpp"
+#include "window/clipboard.hpp"
 
 namespace Core {
 

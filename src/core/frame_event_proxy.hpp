@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/component_singleton.hpp"
 #include "base/event.hpp"
+#include "core/component_singleton.hpp"
 
 namespace Core {
 

@@ -3,9 +3,9 @@
 #include <exception>
 #include <string>
 
-#include "core/frame_event_proxy.hpp"
 #include "base/log.hpp"
 #include "base/profiler.hpp"
+#include "core/frame_event_proxy.hpp"
 
 namespace Core {
 

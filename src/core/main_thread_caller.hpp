@@ -5,8 +5,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "core/task_queue.hpp"
 #include "base/delegate.hpp"
+#include "core/task_queue.hpp"
 
 namespace Core {
 

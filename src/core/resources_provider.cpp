@@ -1,7 +1,7 @@
 #include "core/resources_provider.hpp"
 
-#include "engine/node.hpp"
 #include "content/resources.hpp"
+#include "engine/node.hpp"
 
 namespace Core {
 

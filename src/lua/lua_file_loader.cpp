@@ -5,8 +5,8 @@
 #include "assets/asset_manager.hpp"
 #include "assets/path_util.hpp"
 #include "assets/resources_manager.hpp"
-#include "content/asset_types.hpp"
 #include "base/log.hpp"
+#include "content/asset_types.hpp"
 
 namespace Core::Lua {
 

@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/application.hpp"
 #include "base/callback_label.hpp"
 #include "base/exceptions.hpp"
 #include "base/log.hpp"
 #include "base/profiler.hpp"
+#include "engine/application.hpp"
 #include "web/web_request_async_operation.hpp"
 
 namespace Core {

@@ -5,8 +5,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/main_thread_caller.hpp"
 #include "base/log.hpp"
+#include "core/main_thread_caller.hpp"
 #include "engine/runtime.hpp"
 #include "net/remote_inbox.hpp"
 #include "net/socket_error.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/frame_event_proxy.hpp"
 #include "base/delegate.hpp"
 #include "base/event.hpp"
+#include "core/frame_event_proxy.hpp"
 #include "engine/object.hpp"
 #include "net/connection.hpp"
 #include "net/message_framing.hpp"

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "core/main_thread_caller.hpp"
 #include "base/log.hpp"
+#include "core/main_thread_caller.hpp"
 
 namespace Core::Net {
 

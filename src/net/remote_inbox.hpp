@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "core/task_queue.hpp"
 #include "base/delegate.hpp"
+#include "core/task_queue.hpp"
 #include "net/connection.hpp"
 #include "net/message_framing.hpp"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/engine_util.hpp"
 #include "base/exceptions.hpp"
+#include "core/engine_util.hpp"
 #include "engine/material.hpp"
 #include "lua/lua_helper.hpp"
 #include "lua/lua_http_util.hpp"

@@ -5,22 +5,22 @@
 
 #include <fmt/format.h>
 
+#include "base/log.hpp"
 #include "content/asset_bundle.hpp"
 #include "content/asset_types.hpp"
+#include "content/resources.hpp"
+#include "content/scene_manager.hpp"
 #include "engine/component.hpp"
-#include "window/input.hpp"
-#include "base/log.hpp"
 #include "engine/material.hpp"
 #include "engine/node.hpp"
-#include "content/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
-#include "content/scene_manager.hpp"
 #include "engine/screen.hpp"
 #include "luabind/class_builder.hpp"
 #include "luabind/class_tables.hpp"
 #include "luabind/delegate_factory.hpp"
 #include "script_api/script_api.hpp"
+#include "window/input.hpp"
 
 // The engine's own types for scripts beyond the basic ones of the binding layer: input with key codes
 // and touches, the screen, more of the node and its transform, components, textures and other assets,

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/application.hpp"
 #include "base/log.hpp"
+#include "engine/application.hpp"
 #include "sdk/advertising.hpp"
 #include "sdk/reward_ad_player.hpp"
 #include "sdk/sdk_manager.hpp"

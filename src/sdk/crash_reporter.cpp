@@ -1,7 +1,7 @@
 #include "sdk/crash_reporter.hpp"
 
-#include "engine/application.hpp"
 #include "base/log.hpp"
+#include "engine/application.hpp"
 #include "sdk/agent_crash_reporter.hpp"
 
 void CrashReporter::InitCrashReporter() {

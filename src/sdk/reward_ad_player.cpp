@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/application.hpp"
 #include "base/log.hpp"
+#include "engine/application.hpp"
 #include "sdk/ad_manager.hpp"
 
 void RewardAdPlayer::Release() {

@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
+#include "base/log.hpp"
 #include "core/main_thread_caller.hpp"
 #include "engine/application.hpp"
 #include "engine/coroutine.hpp"
-#include "base/log.hpp"
 #include "sdk/ad_manager.hpp"
 #include "sdk/crash_reporter.hpp"
 #include "sdk/remote_config_task.hpp"

@@ -1,7 +1,7 @@
 #include "storage/secret_settings.hpp"
 
-#include "engine/application.hpp"
 #include "base/exceptions.hpp"
+#include "engine/application.hpp"
 
 namespace Core::SecretSettings {
 

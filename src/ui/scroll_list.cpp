@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/node_util.hpp"
 #include "base/log.hpp"
+#include "core/node_util.hpp"
 #include "engine/time.hpp"
 #include "gui/rect_transform.hpp"
 

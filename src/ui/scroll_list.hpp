@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/node_pool.hpp"
 #include "base/delegate.hpp"
-#include "engine/node.hpp"
 #include "base/value_types.hpp"
+#include "core/node_pool.hpp"
+#include "engine/node.hpp"
 #include "ui/item_rect_info.hpp"
 
 namespace Core::UI {

@@ -1,8 +1,8 @@
 #include "ui/ui_scroll_list.hpp"
 
 #include "base/log.hpp"
-#include "engine/node.hpp"
 #include "base/profiler.hpp"
+#include "engine/node.hpp"
 
 namespace Core::UI {
 

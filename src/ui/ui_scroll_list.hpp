@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "core/node_pool_provider.hpp"
-#include "engine/component.hpp"
 #include "base/event.hpp"
 #include "base/value_types.hpp"
+#include "core/node_pool_provider.hpp"
+#include "engine/component.hpp"
 #include "gui/rect_transform.hpp"
 #include "gui/scroll_rect.hpp"
 #include "ui/scroll_list.hpp"

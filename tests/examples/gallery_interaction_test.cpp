@@ -1,12 +1,12 @@
 // The gallery's controls respond to the pointer and the keyboard as built (headless, injected input).
 #include <gtest/gtest.h>
 
-#include "window/headless_backend.hpp"
 #include "gallery_scene.hpp"
 #include "gui/input_field.hpp"
 #include "gui/scroll_rect.hpp"
 #include "gui/text.hpp"
 #include "support/runtime_fixture.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "base/file_util.hpp"
 #include "content/asset_loaders.hpp"
 #include "content/bundle_format.hpp"
-#include "base/file_util.hpp"
 #include "uipkg/compiler/json_locator.hpp"
 #include "uipkg/object_fields.hpp"
 

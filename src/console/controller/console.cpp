@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/profiler.hpp"
 #include "console/switch_trigger_default.hpp"
+#include "content/resources.hpp"
 #include "core/frame_event_proxy.hpp"
 #include "engine/application.hpp"
-#include "base/profiler.hpp"
-#include "content/resources.hpp"
 #include "engine/runtime.hpp"
 
 namespace Core {

@@ -6,9 +6,9 @@
 
 #include "console/controller/render_text.hpp"
 #include "console/switch_trigger_default.hpp"
-#include "window/input.hpp"
 #include "engine/preference_store.hpp"
 #include "engine/time.hpp"
+#include "window/input.hpp"
 
 namespace Core::Log {
 

@@ -13,15 +13,15 @@
 #include <optional>
 #include <sstream>
 
+#include "base/profiler.hpp"
 #include "console/controller/info_windows.hpp"
 #include "engine/application.hpp"
-#include "window/input.hpp"
 #include "engine/platform_backend.hpp"
-#include "base/profiler.hpp"
-#include "render/renderer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/screen.hpp"
 #include "engine/trace_recorder.hpp"
+#include "render/renderer.hpp"
+#include "window/input.hpp"
 
 namespace Core::Log {
 

@@ -7,9 +7,9 @@
 
 #include "console/controller/base_window.hpp"
 #include "console/controller/console_item_info.hpp"
-#include "window/input.hpp"
 #include "engine/node.hpp"
 #include "engine/screen.hpp"
+#include "window/input.hpp"
 
 namespace Core::Log {
 

@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "engine/application.hpp"
-#include "window/clipboard.hpp"
 #include "engine/preference_store.hpp"
+#include "window/clipboard.hpp"
 
 namespace Core::Log {
 

@@ -12,13 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/value_types.hpp"
 #include "console/controller/base_window.hpp"
 #include "console/controller/log_info.hpp"
 #include "console/controller/log_queue.hpp"
 #include "console/controller/regex.hpp"
 #include "core/circular_buffer.hpp"
 #include "engine/node.hpp"
-#include "base/value_types.hpp"
 
 namespace Core::Log {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/node.hpp"
 #include "base/value_types.hpp"
+#include "engine/node.hpp"
 #include "gui/rect_transform.hpp"
 #include "gui/selectable.hpp"
 #include "gui/text.hpp"

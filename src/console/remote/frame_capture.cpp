@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstring>
 
-#include "window/headless_backend.hpp"
-#include "render/renderer.hpp"
 #include "engine/runtime.hpp"
+#include "render/renderer.hpp"
+#include "window/headless_backend.hpp"
 
 namespace Core::Log::Remote {
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "base/shared_library.hpp"
 #include "console/remote/event_hub.hpp"
 #include "engine/application.hpp"
-#include "base/shared_library.hpp"
 
 namespace Core::Log::Remote {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <utility>
 
+#include "base/value_types.hpp"
 #include "engine/node.hpp"
 #include "engine/screen.hpp"
-#include "base/value_types.hpp"
 #include "gui/canvas_group.hpp"
 #include "gui/image.hpp"
 #include "gui/input_field.hpp"

@@ -1,7 +1,7 @@
 #include "console/ui/console_widget_creator.hpp"
 
-#include "engine/node.hpp"
 #include "content/resources.hpp"
+#include "engine/node.hpp"
 
 namespace Core::Log {
 

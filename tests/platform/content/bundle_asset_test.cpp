@@ -8,8 +8,8 @@
 #include "content/asset_bundle.hpp"
 #include "content/asset_loaders.hpp"
 #include "engine/component.hpp"
-#include "render/image_codec.hpp"
 #include "engine/node.hpp"
+#include "render/image_codec.hpp"
 #include "support/png_header.hpp"
 #include "support/runtime_fixture.hpp"
 

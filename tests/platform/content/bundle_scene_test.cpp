@@ -2,8 +2,8 @@
 
 #include "bundle_test_util.hpp"
 #include "content/asset_bundle.hpp"
-#include "engine/node.hpp"
 #include "content/scene_manager.hpp"
+#include "engine/node.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
 

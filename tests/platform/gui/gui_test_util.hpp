@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "window/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "gui/canvas.hpp"
 #include "gui/canvas_scaler.hpp"
 #include "gui/rect_transform.hpp"
 #include "support/runtime_fixture.hpp"
+#include "window/headless_backend.hpp"
 
 namespace GuiTest {
 

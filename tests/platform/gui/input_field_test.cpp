@@ -2,12 +2,12 @@
 
 #include <functional>
 
-#include "window/clipboard.hpp"
 #include "gui/event_system.hpp"
 #include "gui/graphic_raycaster.hpp"
 #include "gui/image.hpp"
 #include "gui/input_field.hpp"
 #include "gui_test_util.hpp"
+#include "window/clipboard.hpp"
 
 using Engine::KeyCode;
 using Engine::Rect;

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/component.hpp"
 #include "base/event.hpp"
+#include "engine/component.hpp"
 #include "engine/node.hpp"
 #include "lua_test_util.hpp"
 #include "luabind/class_builder.hpp"

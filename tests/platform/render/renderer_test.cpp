@@ -3,11 +3,11 @@
 
 #include <functional>
 
-#include "window/headless_backend.hpp"
 #include "render/image_codec.hpp"
 #include "render/renderer.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
+#include "window/headless_backend.hpp"
 
 using namespace Engine;
 

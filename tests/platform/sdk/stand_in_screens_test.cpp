@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "window/headless_backend.hpp"
 #include "gui/input_field.hpp"
 #include "gui/text.hpp"
 #include "sdk/ad_overlay.hpp"
@@ -17,6 +16,7 @@
 #include "sdk/login_dialog.hpp"
 #include "sdk/stand_in_settings.hpp"
 #include "support/runtime_fixture.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <fstream>
 
+#include "content/resources.hpp"
 #include "engine/application.hpp"
+#include "engine/node.hpp"
+#include "support/log_capture.hpp"
+#include "support/runtime_fixture.hpp"
 #include "window/clipboard.hpp"
 #include "window/headless_backend.hpp"
 #include "window/input.hpp"
-#include "engine/node.hpp"
-#include "content/resources.hpp"
-#include "support/log_capture.hpp"
-#include "support/runtime_fixture.hpp"
 
 using namespace Engine;
 

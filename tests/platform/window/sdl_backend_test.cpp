@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "engine/application.hpp"
+#include "support/runtime_fixture.hpp"
 #include "window/clipboard.hpp"
 #include "window/input.hpp"
 #include "window/sdl_backend.hpp"
-#include "support/runtime_fixture.hpp"
 
 using namespace Engine;
 

@@ -5,8 +5,8 @@
 #include "assets/content_packer.hpp"
 #include "assets/path_util.hpp"
 #include "audio/audio_system.hpp"
-#include "content_files.hpp"
 #include "content/bundle_format.hpp"
+#include "content_files.hpp"
 #include "support/runtime_fixture.hpp"
 #include "support/sound_files.hpp"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "commander_fixture.hpp"
 #include "base/callback_label.hpp"
 #include "base/exceptions.hpp"
+#include "commander_fixture.hpp"
 
 using namespace Core::Log;
 using ConsoleTest::Printed;

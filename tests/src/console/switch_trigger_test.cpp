@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/switch_trigger_default.hpp"
-#include "window/headless_backend.hpp"
 #include "support/runtime_fixture.hpp"
+#include "window/headless_backend.hpp"
 
 using namespace Engine;
 using Core::Log::DefaultSwitchTrigger;

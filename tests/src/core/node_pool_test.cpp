@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "content/resources.hpp"
 #include "core/node_pool.hpp"
 #include "core/node_util.hpp"
 #include "core/resources_provider.hpp"
-#include "content/resources.hpp"
 #include "support/runtime_fixture.hpp"
 
 using namespace Engine;

@@ -10,7 +10,6 @@
 #include "audio/audio_system.hpp"
 #include "console/controller/console.hpp"
 #include "console/controller/console_controller.hpp"
-#include "window/headless_backend.hpp"
 #include "engine/node.hpp"
 #include "host/host_reset.hpp"
 #include "host/main_entry.hpp"
@@ -19,6 +18,7 @@
 #include "support/runtime_fixture.hpp"
 #include "support/sanitized.hpp"
 #include "support/temp_dir.hpp"
+#include "window/headless_backend.hpp"
 
 namespace {
 

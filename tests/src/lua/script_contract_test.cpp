@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "content/asset_types.hpp"
 #include "base/log.hpp"
+#include "content/asset_types.hpp"
 #include "content/scene_manager.hpp"
 #include "lua/lua_manager.hpp"
 #include "luabind/api_record.hpp"

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/main_thread_caller.hpp"
 #include "base/log.hpp"
+#include "core/main_thread_caller.hpp"
 #include "net/remote_manager.hpp"
 #include "support/runtime_fixture.hpp"
 #include "tcp_test_support.hpp"

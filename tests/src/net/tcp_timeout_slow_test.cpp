@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "core/main_thread_caller.hpp"
 #include "base/log.hpp"
+#include "core/main_thread_caller.hpp"
 #include "engine/runtime.hpp"
 #include "engine/time.hpp"
 #include "net/remote_manager.hpp"

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "console/controller/console_controller.hpp"
 #include "base/callback_label.hpp"
+#include "console/controller/console_controller.hpp"
 #include "engine/preference_store.hpp"
 #include "support/runtime_fixture.hpp"
 

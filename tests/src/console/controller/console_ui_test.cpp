@@ -5,9 +5,9 @@
 #include "console/controller/console.hpp"
 #include "console/lua/lua_console.hpp"
 #include "console_view_fixture.hpp"
-#include "render/renderer.hpp"
 #include "gui/drag_event_hook.hpp"
 #include "luabind/state.hpp"
+#include "render/renderer.hpp"
 #include "script_api/script_api.hpp"
 
 namespace Core {

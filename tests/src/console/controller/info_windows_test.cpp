@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "console/controller/info_windows.hpp"
-#include "window/clipboard.hpp"
 #include "base/profiler.hpp"
+#include "console/controller/info_windows.hpp"
 #include "engine/trace_recorder.hpp"
 #include "support/runtime_fixture.hpp"
+#include "window/clipboard.hpp"
 
 #include <thread>
 

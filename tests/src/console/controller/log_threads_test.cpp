@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/controller/log_window.hpp"
-#include "window/headless_backend.hpp"
 #include "render/renderer.hpp"
 #include "support/runtime_fixture.hpp"
+#include "window/headless_backend.hpp"
 
 namespace Core::Log {
 namespace {

@@ -3,12 +3,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/utf8.hpp"
 #include "console/controller/log_window.hpp"
 #include "console/controller/render_text.hpp"
-#include "window/clipboard.hpp"
 #include "engine/preference_store.hpp"
-#include "base/utf8.hpp"
 #include "support/runtime_fixture.hpp"
+#include "window/clipboard.hpp"
 
 namespace Core::Log {
 namespace {

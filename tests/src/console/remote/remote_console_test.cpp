@@ -4,14 +4,14 @@
 #include <future>
 #include <thread>
 
+#include "base/log.hpp"
 #include "console/controller/console.hpp"
 #include "console/remote/remote_console.hpp"
 #include "core/main_thread_caller.hpp"
-#include "window/headless_backend.hpp"
-#include "base/log.hpp"
 #include "engine/preference_store.hpp"
 #include "remote_test_client.hpp"
 #include "support/runtime_fixture.hpp"
+#include "window/headless_backend.hpp"
 
 namespace Core::Log::Remote {
 namespace {

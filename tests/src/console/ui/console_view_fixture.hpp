@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "console/ui/console_view.hpp"
-#include "window/headless_backend.hpp"
 #include "engine/runtime.hpp"
 #include "support/temp_dir.hpp"
+#include "window/headless_backend.hpp"
 
 namespace ConsoleTest {
 
