@@ -51,23 +51,36 @@ function(kestrune_library name)
   set_property(GLOBAL APPEND PROPERTY KESTRUNE_LIBRARIES ${name})
 endfunction()
 
-# Writes the libraries and what each links among them ("library: link link ...") to `file`, read from
-# the targets themselves once every folder has been added; the layer tests check it has no cycle.
-function(kestrune_write_library_graph file)
+# Writes the libraries and what each links among them ("library: link link ...") to `file`, and each
+# library's sources ("library: source source ...") to `sources_file`, read from the targets themselves
+# once every folder has been added; the layer tests check that no library reaches itself and that each
+# includes only from what it links.
+function(kestrune_write_library_graph file sources_file)
   get_property(libraries GLOBAL PROPERTY KESTRUNE_LIBRARIES)
   set(text "")
+  set(source_text "")
   foreach(library IN LISTS libraries)
     get_target_property(links ${library} LINK_LIBRARIES)
     set(own "")
     foreach(link IN LISTS links)
+      # A link to a library that only some builds have: $<TARGET_NAME_IF_EXISTS:name>.
+      if(link MATCHES "^\\$<TARGET_NAME_IF_EXISTS:(.+)>$")
+        set(link "${CMAKE_MATCH_1}")
+      endif()
       if(link IN_LIST libraries)
         list(APPEND own ${link})
       endif()
     endforeach()
     list(JOIN own " " own)
     string(APPEND text "${library}: ${own}\n")
+    get_target_property(sources ${library} SOURCES)
+    get_target_property(folder ${library} SOURCE_DIR)
+    list(TRANSFORM sources PREPEND ${folder}/ REGEX "^[^/]")
+    list(JOIN sources " " sources)
+    string(APPEND source_text "${library}: ${sources}\n")
   endforeach()
   file(WRITE ${file} "${text}")
+  file(WRITE ${sources_file} "${source_text}")
 endfunction()
 
 # kestrune_test(<name> LABELS ... SOURCES ... DEPS ...): one GoogleTest program, its cases labelled.

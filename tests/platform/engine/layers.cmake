@@ -17,3 +17,16 @@ add_test(NAME LayersTest.ACycleIsFoundAndNamed
 set_tests_properties(LayersTest.NoLibraryLinksItselfThroughOthers PROPERTIES LABELS unit)
 set_tests_properties(LayersTest.ACycleIsFoundAndNamed PROPERTIES LABELS unit
   PASS_REGULAR_EXPRESSION "library cycle: kestrune_lua -> kestrune_sdk -> kestrune_lua")
+# What each library's code includes, against what it links: a header of a library it does not reach
+# through its links (an engine file including a window header, say) fails.
+add_test(NAME LayersTest.EachLibraryIncludesOnlyFromWhatItLinks
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_library_includes.py ${PROJECT_SOURCE_DIR}
+          ${PROJECT_BINARY_DIR}/library_graph.txt ${PROJECT_BINARY_DIR}/library_sources.txt)
+# The check itself, on a two-library fixture whose lower library includes the upper one's header.
+add_test(NAME LayersTest.AnIncludeFromAboveIsFoundAndNamed
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/layers/check_library_includes.py
+          ${CMAKE_CURRENT_SOURCE_DIR}/layers/include_fixture ${CMAKE_CURRENT_SOURCE_DIR}/layers/include_fixture/graph.txt
+          ${CMAKE_CURRENT_SOURCE_DIR}/layers/include_fixture/sources.txt)
+set_tests_properties(LayersTest.EachLibraryIncludesOnlyFromWhatItLinks PROPERTIES LABELS unit)
+set_tests_properties(LayersTest.AnIncludeFromAboveIsFoundAndNamed PROPERTIES LABELS unit
+  PASS_REGULAR_EXPRESSION "platform/low/low.cpp includes high/high.hpp of high, which low does not link")

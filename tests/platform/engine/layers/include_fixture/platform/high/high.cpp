@@ -1,0 +1,3 @@
+#include "high/high.hpp"
+
+int High() { return 2; }

@@ -1,0 +1,5 @@
+#include "low/low.hpp"
+
+#include "high/high.hpp"
+
+int Low() { return High() - 1; }
