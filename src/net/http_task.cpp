@@ -9,6 +9,7 @@
 #include "base/log.hpp"
 #include "base/profiler.hpp"
 #include "engine/application.hpp"
+#include "net/url_for_log.hpp"
 #include "web/web_request_async_operation.hpp"
 
 namespace Core {
@@ -36,7 +37,9 @@ void HttpTask::Send() {
 }
 
 void HttpTask::OnCompleted(const Engine::WebRequest& request) {
-    KESTRUNE_PROFILE_SCOPE_FOR("HTTP completion", url);
+    // A query string or user-info may carry a token: log lines, profiles and error lines see it masked.
+    const std::string shownUrl = UrlForLog(url);
+    KESTRUNE_PROFILE_SCOPE_FOR("HTTP completion", shownUrl);
     const bool failed = request.IsHttpError() || request.IsNetworkError();
     // Every time the request went out counts, libcurl's own resend on a closed kept-alive connection
     // included: at most 1 + MAX_RETRY_COUNT requests reach the server.
@@ -51,16 +54,16 @@ void HttpTask::OnCompleted(const Engine::WebRequest& request) {
     try {
         // A reply may carry a login token or another secret: only development builds log its text.
         if (Engine::Application::IsDebugBuild()) {
-            Engine::Log::Info(fmt::format("Http Recv:{0},Error:{1},Content:{2}", url, request.Error(),
+            Engine::Log::Info(fmt::format("Http Recv:{0},Error:{1},Content:{2}", shownUrl, request.Error(),
                                           ContentForLog(request.Text())));
         } else {
-            Engine::Log::Info(fmt::format("Http Recv:{0},Error:{1},Length:{2}", url, request.Error(),
+            Engine::Log::Info(fmt::format("Http Recv:{0},Error:{1},Length:{2}", shownUrl, request.Error(),
                                           request.Text().size()));
         }
     } catch (const std::exception&) {
         // The report below matters more than the log line.
     }
-    Engine::CallbackLabel label("HTTP", url);
+    Engine::CallbackLabel label("HTTP", shownUrl);
     if (callbacks) callbacks(!failed, failed ? request.Error() : request.Text(), url);
 }
 

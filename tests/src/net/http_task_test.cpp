@@ -198,6 +198,29 @@ TEST_F(HttpTaskTest, AReleaseBuildLogsTheLengthOfTheBodyNotItsText) {
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Http Recv:" + url + ",Error:,Length:5"}));
 }
 
+// A token in the query string never reaches the log, in either build; the callback still gets the URL
+// as it was asked for.
+TEST_F(HttpTaskTest, TheCompletionLineMasksTheQueryAndDropsTheFragmentInEveryBuild) {
+    for (const bool debugBuild : {true, false}) {
+        SCOPED_TRACE(debugBuild ? "development build" : "release build");
+        runtime.reset();
+        auto options = TestSupport::TestRuntimeOptions(dir);
+        options.debugBuild = debugBuild;
+        runtime = std::make_unique<Engine::Runtime>(std::move(options));
+        reports.clear();
+        log.Clear();
+        const std::string url = server.Url("/ok") + "?token=s3cr3t&page=2#session=abc";
+        HttpUtil::Get(url, Recorder());
+        WaitForReports();
+        EXPECT_EQ(reports, (std::vector<Report>{{true, "hello", url}}));
+        const std::string shown = server.Url("/ok") + "?token=***&page=***";
+        EXPECT_EQ(log.Messages(),
+                  (std::vector<std::string>{debugBuild ? RecvLine(shown, "", "hello")
+                                                       : "Http Recv:" + shown + ",Error:,Length:5"}));
+        EXPECT_EQ(log.CountContaining("s3cr3t"), 0u);
+    }
+}
+
 // A reply over the body limit (a setting) fails, once, with a text that says so.
 TEST_F(HttpTaskTest, ABodyOverTheLimitFailsOnceWithAClearError) {
     runtime.reset();
