@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -90,17 +92,19 @@ std::string SchemaProblem(const json& trace) {
     return {};
 }
 
+// Begin and end in whole nanoseconds, as the trace writes them: a phase may end in the same nanosecond
+// as its frame, and adding microseconds as doubles could put its end a rounding error past the frame's.
 struct Span {
     std::string name;
-    double begin, end;
+    std::int64_t begin, end;
 };
 
 std::vector<Span> Spans(const json& trace, int tid) {
     std::vector<Span> spans;
     for (const json& e : trace["traceEvents"]) {
         if (e["ph"] != "X" || e["tid"] != tid) continue;
-        const double ts = e["ts"];
-        spans.push_back({e["name"], ts, ts + e["dur"].get<double>()});
+        const std::int64_t ts = std::llround(e["ts"].get<double>() * 1000);
+        spans.push_back({e["name"], ts, ts + std::llround(e["dur"].get<double>() * 1000)});
     }
     return spans;
 }
