@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "base/log.hpp"
+#include "gui/glyph_atlas.hpp"
 
 namespace Gui {
 
@@ -27,9 +28,6 @@ struct FontKey {
 
 struct FontEntry {
     ~FontEntry() {
-        for (auto& [c, glyph] : glyphs) {
-            if (glyph.texture && glyph.stamp.Alive()) SDL_DestroyTexture(glyph.texture);
-        }
         if (font) TTF_CloseFont(font);
     }
     TTF_Font* font = nullptr;
@@ -42,6 +40,8 @@ struct FontEntry {
     int style = 0;
     FontCache::Metrics metrics;
     std::unordered_map<char32_t, Glyph> glyphs;
+    // The pictures of `glyphs` (a fallback font's among them).
+    GlyphAtlas atlas;
 };
 
 struct State {
@@ -171,32 +171,32 @@ Glyph& FontCache::GetGlyph(const std::string& file, int pixelSize, int style, ch
 
 SDL_Texture* FontCache::GlyphTexture(Glyph& g, const std::string& file, int pixelSize, int style, char32_t c,
                                      Engine::Renderer& renderer) {
-    RenderStamp stamp = RenderStamp::Of(renderer);
-    if (g.texture && g.stamp == stamp) return g.texture;
-    g.texture = nullptr;
     if (g.textureFailed || c == U' ' || c == U'\t') return nullptr;
     FontEntry* e = OpenOrDefault(file, pixelSize, style);
     if (!e || !renderer.Native()) return nullptr;
+    if (g.texture && g.atlasEpoch == e->atlas.Epoch() && e->atlas.Stamp() == RenderStamp::Of(renderer))
+        return g.texture;
+    g.texture = nullptr;
     FontEntry* source = SourceOf(*e, c);
     SDL_Surface* surface = TTF_RenderGlyph32_Blended(source->font, c, SDL_Color{255, 255, 255, 255});
     if (!surface) {
         g.textureFailed = true;  // e.g. a glyph larger than the renderer allows: drawn as nothing
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer.Native(), surface);
+    GlyphAtlas::Place place = e->atlas.Add(surface, renderer);
     g.width = surface->w;
     g.height = surface->h;
     SDL_FreeSurface(surface);
-    if (!t) {
+    if (!place.texture) {
         g.textureFailed = true;
         return nullptr;
     }
     ++S().rendered;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    renderer.TexturesChanged();
-    g.texture = t;
-    g.stamp = stamp;
-    return t;
+    g.texture = place.texture;
+    g.atlasX = place.x;
+    g.atlasY = place.y;
+    g.atlasEpoch = e->atlas.Epoch();
+    return g.texture;
 }
 
 void FontCache::Clear() {

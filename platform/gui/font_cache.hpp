@@ -22,13 +22,15 @@ inline constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/wqy/wqy-
 
 // One glyph of a font at a pixel size and style. Its white picture (tinted when drawn) spans the
 // font's whole line height from the line's top; `yOffset` moves it for a fallback font whose ascent
-// differs from the primary font's.
+// differs from the primary font's. The picture is the part (atlasX, atlasY, width, height) of a page
+// of its font's glyph atlas.
 struct Glyph {
     int advance = 0;
     int yOffset = 0;
     SDL_Texture* texture = nullptr;
+    int atlasX = 0, atlasY = 0;
     int width = 0, height = 0;
-    RenderStamp stamp;
+    std::uint64_t atlasEpoch = 0;
     bool textureFailed = false;
 };
 
@@ -50,7 +52,8 @@ class FontCache {
     static bool Available(const std::string& file);
     static Metrics GetMetrics(const std::string& file, int pixelSize, int style);
     static Glyph& GetGlyph(const std::string& file, int pixelSize, int style, char32_t c);
-    // The glyph's texture for this renderer, made on first use and again for a new renderer.
+    // The atlas page holding the glyph's picture for this renderer (at glyph.atlasX, atlasY), placed
+    // on first use and again for a new renderer; null for a glyph with nothing to draw.
     static SDL_Texture* GlyphTexture(Glyph& glyph, const std::string& file, int pixelSize, int style,
                                      char32_t c, Engine::Renderer& renderer);
     // Closes every font and forgets every glyph (the benchmark's first-render case; a font file replaced).

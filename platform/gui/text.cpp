@@ -219,7 +219,8 @@ void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::
             }
             float glyphTop = lineTop - float(glyph.yOffset);
             draw.CopyTexture(
-                t, {}, Rect(x, glyphTop - float(glyph.height), float(glyph.width), float(glyph.height)), c);
+                t, Rect(float(glyph.atlasX), float(glyph.atlasY), float(glyph.width), float(glyph.height)),
+                Rect(x, glyphTop - float(glyph.height), float(glyph.width), float(glyph.height)), c);
         }
     }
 }

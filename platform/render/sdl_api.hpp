@@ -20,6 +20,7 @@
     X(SDL_CreateTexture)              \
     X(SDL_CreateTextureFromSurface)   \
     X(SDL_CreateWindow)               \
+    X(SDL_ConvertSurfaceFormat)       \
     X(SDL_DestroyRenderer)            \
     X(SDL_DestroyTexture)             \
     X(SDL_DestroyWindow)              \
@@ -108,6 +109,7 @@ inline const SdlFunctions& SdlApi() {
 #define SDL_CreateSoftwareRenderer(...) ::Engine::SdlApi().SDL_CreateSoftwareRenderer(__VA_ARGS__)
 #define SDL_CreateTexture(...) ::Engine::SdlApi().SDL_CreateTexture(__VA_ARGS__)
 #define SDL_CreateTextureFromSurface(...) ::Engine::SdlApi().SDL_CreateTextureFromSurface(__VA_ARGS__)
+#define SDL_ConvertSurfaceFormat(...) ::Engine::SdlApi().SDL_ConvertSurfaceFormat(__VA_ARGS__)
 #define SDL_CreateWindow(...) ::Engine::SdlApi().SDL_CreateWindow(__VA_ARGS__)
 #define SDL_DestroyRenderer(...) ::Engine::SdlApi().SDL_DestroyRenderer(__VA_ARGS__)
 #define SDL_DestroyTexture(...) ::Engine::SdlApi().SDL_DestroyTexture(__VA_ARGS__)
