@@ -135,7 +135,13 @@ void PreferenceStore::Open() {
         sqlite3_busy_timeout(db_, 2000);
         if (maxValueLength_ > 0) sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, maxValueLength_);
         sqlite3_extended_result_codes(db_, 1);
-        for (const char* sql : {"PRAGMA synchronous = FULL", kSchema}) {
+        // A write-ahead log makes a commit one append and one sync of the log (a rollback journal takes
+        // four syncs and a delete), with the same durability: synchronous = FULL syncs the log before
+        // the commit returns. The log is left for the next open instead of being copied back at close,
+        // which would sync twice more; SQLite folds it into the file once it grows (auto-checkpoint).
+        // Where the file system cannot share memory for the log, the journal mode stays as it was.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", kSchema}) {
             if (int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); code != SQLITE_OK) {
                 OpenFailure failure{code, sqlite3_errmsg(db_)};
                 Close();

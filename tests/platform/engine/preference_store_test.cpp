@@ -34,7 +34,10 @@ class PreferenceStoreTest : public ::testing::Test {
     std::vector<std::filesystem::path> MovedAside() const {
         std::vector<std::filesystem::path> found;
         for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
-            if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+            // The damaged files themselves, not the logs moved aside with them.
+            const std::string name = e.path().filename().string();
+            if (name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal") &&
+                !name.ends_with("-shm"))
                 found.push_back(e.path());
         }
         std::sort(found.begin(), found.end());
@@ -164,12 +167,21 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
             store->SetString("key" + std::to_string(i), std::string(100, 'v'));
         store->Save();
     }
+    // The store leaves its write-ahead log beside the file; fold it in, so that the file holds it all.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_FALSE(std::filesystem::exists(File().string() + "-wal"));
     std::string full = Read(File());
     const std::string damaged[] = {full.substr(0, full.size() / 2),
                                    "this is not a database, but notes" + full};
     for (const std::string& bytes : damaged) {
-        for (const auto& p : MovedAside())
-            std::filesystem::remove(p);
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+                std::filesystem::remove(e);
+        for (const char* companion : {"-wal", "-shm"})
+            std::filesystem::remove(File().string() + companion);
         Write(File(), bytes);
         TestSupport::LogCapture log;
         auto store = Open();
@@ -197,7 +209,10 @@ TEST_F(PreferenceStoreTest, ADatabaseLockedByAnotherProcessIsLeftInPlace) {
     }
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Under a write-ahead log readers pass a writer; a connection that keeps its locks stops them.
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     {
         TestSupport::LogCapture log;
         auto store = Open();  // waits out its busy time-out, then gives up
