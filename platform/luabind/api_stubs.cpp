@@ -272,6 +272,7 @@ function class(base) end
 
 std::map<std::string, std::string> GenerateLuaLSStubs(LuaState& state) {
     lua_State* L = state.L();
+    ApplyAllPending(L);  // the tables of every class, including those no script has reached
     const int top = lua_gettop(L);
     std::vector<StubClass> classes;
     std::set<std::string> known;

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -42,6 +43,7 @@ class ClassBuilder {
             if constexpr (!std::is_void_v<T>) type = &TypeOf<T>();
             api_ = &Api::ClassNamed(module, name, type, std::is_void_v<T>);
         }
+        Defer(L_, *record_);
     }
 
     ClassBuilder(const ClassBuilder&) = delete;
@@ -56,8 +58,12 @@ class ClassBuilder {
         info.base = &TypeOf<B>();
         info.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
         const ClassRecord& base = LuaState::From(L_).Data().classes[&TypeOf<B>()];
-        LinkBase(L_, *record_, base);
-        AcceptDerived(L_, *record_, TypeOf<B>());
+        if (base.classTable == LUA_NOREF)
+            throw std::logic_error("register the base class before " + record_->fullName);
+        AddStep(L_, *record_, [record = record_, &base](lua_State* L) {
+            LinkBase(L, *record, base);
+            AcceptDerived(L, *record, TypeOf<B>());
+        });
         if (api_) api_->base = &TypeOf<B>();
         return *this;
     }
@@ -65,7 +71,7 @@ class ClassBuilder {
     template <typename... A>
     ClassBuilder& Constructor() {
         static_assert(!std::is_base_of_v<Engine::Object, T>, "engine objects are not created with New");
-        SetFunction(L_, record_->classTable, "New", ConstructorThunk<T, A...>, Member("New"));
+        Set(record_->classTable, "New", ConstructorThunk<T, A...>);
         if (api_) {
             Record("New", Api::Kind::Constructor, true,
                    {Api::MakeForm<std::shared_ptr<T>>(static_cast<std::tuple<A...>*>(nullptr))});
@@ -75,7 +81,7 @@ class ClassBuilder {
 
     template <auto F>
     ClassBuilder& Function(const char* name) {
-        SetFunction(L_, record_->classTable, name, FunctionThunk<F>, Member(name));
+        Set(record_->classTable, name, FunctionThunk<F>);
         if (api_) Record(name, Api::Kind::Function, true, {Api::FormOf<FunctionTraits<decltype(F)>>()});
         return *this;
     }
@@ -84,9 +90,8 @@ class ClassBuilder {
     template <auto... Forms>
     ClassBuilder& Overloads(const char* name) {
         constexpr bool methods = (std::is_member_function_pointer_v<decltype(Forms)> && ...);
-        if constexpr (methods)
-            SetFunction(L_, record_->methods, name, OverloadThunk<T, Forms...>, Member(name));
-        SetFunction(L_, record_->classTable, name, OverloadThunk<T, Forms...>, Member(name));
+        if constexpr (methods) Set(record_->methods, name, OverloadThunk<T, Forms...>);
+        Set(record_->classTable, name, OverloadThunk<T, Forms...>);
         if (api_) {
             Record(name, methods ? Api::Kind::Method : Api::Kind::Function, !methods,
                    {Api::FormOf<FunctionTraits<decltype(Forms)>>()...});
@@ -94,14 +99,14 @@ class ClassBuilder {
         return *this;
     }
     ClassBuilder& RawFunction(const char* name, lua_CFunction f) {
-        SetFunction(L_, record_->classTable, name, f, Member(name));
+        Set(record_->classTable, name, f);
         if (api_) Record(name, Api::Kind::Raw, true, {});
         return *this;
     }
     // A function making the host callback type C from (function [, self]).
     template <typename C>
     ClassBuilder& CallbackMaker(const char* name) {
-        SetFunction(L_, record_->classTable, name, CallbackMakerThunk<C>, Member(name));
+        Set(record_->classTable, name, CallbackMakerThunk<C>);
         if (api_) {
             Api::Form form{
                 {Api::NameFn<LuaFunction>(), Api::NameFn<std::optional<LuaTable>>()}, Api::NameFn<C>(), 1};
@@ -116,8 +121,8 @@ class ClassBuilder {
     template <auto F>
     ClassBuilder& Method(const char* name) {
         constexpr lua_CFunction thunk = MethodThunkOf<F>();
-        SetFunction(L_, record_->methods, name, thunk, Member(name));
-        SetFunction(L_, record_->classTable, name, thunk, Member(name));
+        Set(record_->methods, name, thunk);
+        Set(record_->classTable, name, thunk);
         if (api_) {
             constexpr bool member = std::is_member_function_pointer_v<decltype(F)>;
             Record(name, Api::Kind::Method, false, {Api::FormOf<FunctionTraits<decltype(F)>, !member>()});
@@ -132,8 +137,8 @@ class ClassBuilder {
     ClassBuilder& FastMethod(const char* name) {
         static_assert(kFastEligible<T, F>, "FastMethod takes a member function of numbers and booleans");
         const FastFunction fast = FastFunctionOf<T, F>();
-        SetFastFunction(L_, *record_, record_->methods, name, MethodThunk<T, F>, fast, Member(name));
-        SetFastFunction(L_, *record_, record_->classTable, name, MethodThunk<T, F>, fast, Member(name));
+        SetFast(record_->methods, name, MethodThunk<T, F>, fast);
+        SetFast(record_->classTable, name, MethodThunk<T, F>, fast);
         if (api_) Record(name, Api::Kind::Method, false, {Api::FormOf<FunctionTraits<decltype(F)>, false>()});
         return *this;
     }
@@ -169,9 +174,8 @@ class ClassBuilder {
     template <auto E>
     ClassBuilder& Event(const char* name) {
         const bool isStatic = EventMember<T, E>::kStatic;
-        SetFunction(L_, isStatic ? record_->staticGetters : record_->getters, name, EventDetail::Get<T, E>,
-                    Member(name));
-        if (!isStatic) UseGetters(L_, *record_);
+        Set(isStatic ? record_->staticGetters : record_->getters, name, EventDetail::Get<T, E>);
+        if (!isStatic) UseInstanceGetters();
         if (api_) {
             Api::Member member{
                 name, Api::Kind::Event, isStatic, false, Api::NameFn<typename EventMember<T, E>::Handler>(),
@@ -240,6 +244,28 @@ class ClassBuilder {
 
     std::string Member(const char* name) const { return record_->fullName + "." + name; }
 
+    // The registration steps, applied to the Lua tables when the class is first used (class_tables.hpp).
+    void Set(int tableRef, const char* name, lua_CFunction f) {
+        AddStep(L_, *record_, [tableRef, name = std::string(name), f, full = Member(name)](lua_State* L) {
+            SetFunction(L, tableRef, name.c_str(), f, full);
+        });
+    }
+    void SetSetterStep(int tableRef, const char* name, lua_CFunction f) {
+        AddStep(L_, *record_, [tableRef, name = std::string(name), f, full = Member(name)](lua_State* L) {
+            SetSetter(L, tableRef, name.c_str(), f, full);
+        });
+    }
+    void SetFast(int tableRef, const char* name, lua_CFunction checked, FastFunction fast) {
+        AddStep(L_, *record_,
+                [record = record_, tableRef, name = std::string(name), checked, fast = std::move(fast),
+                 full = Member(name)](lua_State* L) {
+                    SetFastFunction(L, *record, tableRef, name.c_str(), checked, fast, full);
+                });
+    }
+    void UseInstanceGetters() {
+        AddStep(L_, *record_, [record = record_](lua_State* L) { UseGetters(L, *record); });
+    }
+
     // A free function whose first parameter is the object (T&, const T& or T*): an instance member.
     template <auto F>
     static constexpr bool kFreeMember = [] {
@@ -261,16 +287,16 @@ class ClassBuilder {
     void AddGetter(const char* name) {
         using P = decltype(G);
         if constexpr (kFreeMember<G>) {
-            SetFunction(L_, record_->getters, name, FreeMethodThunk<T, G>, Member(name));
-            UseGetters(L_, *record_);
+            Set(record_->getters, name, FreeMethodThunk<T, G>);
+            UseInstanceGetters();
         } else if constexpr (std::is_member_object_pointer_v<P>) {
-            SetFunction(L_, record_->getters, name, FieldGetThunk<T, G>, Member(name));
-            UseGetters(L_, *record_);
+            Set(record_->getters, name, FieldGetThunk<T, G>);
+            UseInstanceGetters();
         } else if constexpr (std::is_member_function_pointer_v<P>) {
-            SetFunction(L_, record_->getters, name, MethodThunk<T, G>, Member(name));
-            UseGetters(L_, *record_);
+            Set(record_->getters, name, MethodThunk<T, G>);
+            UseInstanceGetters();
         } else {
-            SetFunction(L_, record_->staticGetters, name, FunctionThunk<G>, Member(name));
+            Set(record_->staticGetters, name, FunctionThunk<G>);
         }
     }
     template <auto G>
@@ -280,20 +306,20 @@ class ClassBuilder {
             "FastProperty takes a member function without parameters giving a number or boolean");
         FastFunction getter = FastFunctionOf<T, G>();
         getter.kinds.insert(0, "=");  // called with self only, by __index
-        SetFastFunction(L_, *record_, record_->getters, name, MethodThunk<T, G>, getter, Member(name));
-        UseGetters(L_, *record_);
+        SetFast(record_->getters, name, MethodThunk<T, G>, std::move(getter));
+        UseInstanceGetters();
     }
     template <auto S>
     void AddSetter(const char* name) {
         using P = decltype(S);
         if constexpr (kFreeMember<S>) {
-            SetSetter(L_, record_->setters, name, FreeMethodThunk<T, S>, Member(name));
+            SetSetterStep(record_->setters, name, FreeMethodThunk<T, S>);
         } else if constexpr (std::is_member_object_pointer_v<P>) {
-            SetSetter(L_, record_->setters, name, FieldSetThunk<T, S>, Member(name));
+            SetSetterStep(record_->setters, name, FieldSetThunk<T, S>);
         } else if constexpr (std::is_member_function_pointer_v<P>) {
-            SetSetter(L_, record_->setters, name, MethodThunk<T, S>, Member(name));
+            SetSetterStep(record_->setters, name, MethodThunk<T, S>);
         } else {
-            SetSetter(L_, record_->staticSetters, name, FunctionThunk<S>, Member(name));
+            SetSetterStep(record_->staticSetters, name, FunctionThunk<S>);
         }
     }
 

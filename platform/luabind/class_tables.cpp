@@ -12,8 +12,25 @@ namespace LuaBind {
 namespace {
 
 constexpr const char* kCodegen = R"lua(
-local error, tostring, rawset = error, tostring, rawset
+local error, tostring, rawget, rawset, getmetatable = error, tostring, rawget, rawset, getmetatable
 local M = {}
+-- A class waiting to be set up: its first lookup or assignment sets it up (apply), then goes on as its
+-- own metamethods would (a tail call, so that their errors name the script's line).
+function M.waitingIndex(apply, id)
+  return function(cls, k)
+    apply(id)
+    local v = rawget(cls, k)
+    if v ~= nil then return v end
+    return getmetatable(cls).__index(cls, k)
+  end
+end
+function M.waitingNewindex(apply, id)
+  return function(cls, k, v)
+    apply(id)
+    if rawget(cls, k) ~= nil then return rawset(cls, k, v) end
+    return getmetatable(cls).__newindex(cls, k, v)
+  end
+end
 function M.instanceIndex(methods, getters)
   return function(self, k)
     local m = methods[k]
@@ -89,7 +106,94 @@ void Chain(lua_State* L, int ref, int baseRef) {
     lua_pop(L, 1);
 }
 
+void ApplyIndex(lua_State* L, int id);
+
+int ApplyWaiting(lua_State* L) {
+    std::string message;
+    try {
+        ApplyIndex(L, static_cast<int>(lua_tointeger(L, 1)));
+        return 0;
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    lua_pushlstring(L, message.data(), message.size());
+    return lua_error(L);
+}
+
+// Pushes maker(apply, id).
+void MakeWaiting(lua_State* L, const char* maker, int id) {
+    StateData& data = LuaState::From(L).Data();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, data.codegen);
+    lua_getfield(L, -1, maker);
+    lua_remove(L, -2);
+    lua_pushcfunction(L, LuaStack::Checked<ApplyWaiting>);
+    lua_pushinteger(L, id);
+    lua_call(L, 2, 1);
+}
+
+void ApplyIndex(lua_State* L, int id) {
+    StateData& data = LuaState::From(L).Data();
+    PendingClass& pending = data.pending[static_cast<std::size_t>(id)];
+    if (pending.applied) return;
+    pending.applied = true;
+    auto steps = std::move(pending.steps);
+    pending.steps.clear();
+    // The class table's own metamethods back in place.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, pending.classTable);
+    lua_getmetatable(L, -1);
+    for (auto [field, ref] :
+         {std::pair{"__index", &pending.ownIndex}, std::pair{"__newindex", &pending.ownNewindex}}) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, *ref);
+        lua_setfield(L, -2, field);
+        luaL_unref(L, LUA_REGISTRYINDEX, *ref);
+        *ref = LUA_NOREF;
+    }
+    lua_pop(L, 2);
+    for (auto& step : steps)
+        step(L);
+}
+
 }  // namespace
+
+void Defer(lua_State* L, ClassRecord& record) {
+    StateData& data = LuaState::From(L).Data();
+    if (record.pending >= 0) return;  // waiting, or set up (then steps run at once)
+    LuaStack::Balance balance(L, 0, "Defer");
+    const int id = static_cast<int>(data.pending.size());
+    PendingClass& pending = data.pending.emplace_back();
+    pending.classTable = record.classTable;
+    record.pending = id;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, record.classTable);
+    lua_getmetatable(L, -1);
+    lua_getfield(L, -1, "__index");
+    pending.ownIndex = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_getfield(L, -1, "__newindex");
+    pending.ownNewindex = luaL_ref(L, LUA_REGISTRYINDEX);
+    MakeWaiting(L, "waitingIndex", id);
+    lua_setfield(L, -2, "__index");
+    MakeWaiting(L, "waitingNewindex", id);
+    lua_setfield(L, -2, "__newindex");
+    lua_pop(L, 2);
+}
+
+void AddStep(lua_State* L, const ClassRecord& record, std::function<void(lua_State*)> step) {
+    StateData& data = LuaState::From(L).Data();
+    if (record.pending < 0 || data.pending[static_cast<std::size_t>(record.pending)].applied) {
+        step(L);
+        return;
+    }
+    data.pending[static_cast<std::size_t>(record.pending)].steps.push_back(std::move(step));
+}
+
+void ApplyPending(lua_State* L, const ClassRecord& record) {
+    if (record.pending >= 0) ApplyIndex(L, record.pending);
+}
+
+void ApplyAllPending(lua_State* L) {
+    StateData& data = LuaState::From(L).Data();
+    for (std::size_t i = 0; i < data.pending.size(); ++i)
+        ApplyIndex(L, static_cast<int>(i));
+}
 
 void InstallClassTables(lua_State* L, StateData& data) {
     if (luaL_loadbuffer(L, kCodegen, std::char_traits<char>::length(kCodegen), kClassTablesChunk) != 0) {
@@ -198,6 +302,7 @@ void UseGetters(lua_State* L, ClassRecord& record) {
 void LinkBase(lua_State* L, ClassRecord& derived, const ClassRecord& base) {
     if (base.classTable == LUA_NOREF)
         throw std::logic_error("register the base class before " + derived.fullName);
+    ApplyPending(L, base);  // its members are reached through the derived class's tables from now on
     LuaStack::Balance balance(L, 0, "LinkBase");
     if (derived.methods != LUA_NOREF && base.methods != LUA_NOREF) {
         Chain(L, derived.methods, base.methods);

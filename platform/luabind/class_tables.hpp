@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,15 @@ void SetEnum(lua_State* L, std::string_view module, std::string_view name,
 // The tables of class `name` in `module`; with a type, the instance tables too (recorded in the state).
 ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view name, TypeInfo* type,
                          ClassRecord* untyped);
+
+// Members are set up when the class is first used (state_data.hpp, PendingClass): Defer makes a newly
+// registered class wait, with its table's __index / __newindex standing in until then; AddStep queues
+// one registration step, or runs it at once for a class already set up. ApplyPending sets a waiting
+// class up (nothing for one that is); ApplyAllPending sets up every class, for what lists them all.
+void Defer(lua_State* L, ClassRecord& record);
+void AddStep(lua_State* L, const ClassRecord& record, std::function<void(lua_State*)> step);
+void ApplyPending(lua_State* L, const ClassRecord& record);
+void ApplyAllPending(lua_State* L);
 
 // The class (now) has instance properties: its instances' __index becomes the lookup function.
 void UseGetters(lua_State* L, ClassRecord& record);

@@ -9,6 +9,7 @@
 #include "engine/component.hpp"
 #include "engine/node.hpp"
 #include "luabind/bind_error.hpp"
+#include "luabind/class_tables.hpp"
 #include "luabind/state.hpp"
 #include "luabind/state_data.hpp"
 
@@ -212,7 +213,10 @@ void* CheckObject(lua_State* L, int index, const TypeInfo& wanted, bool destroye
 ClassRecord& InstanceRecord(lua_State* L, const TypeInfo& type) {
     StateData& data = LuaState::From(L).Data();
     ClassRecord& record = data.classes[&type];
-    if (record.metatable != LUA_NOREF) return record;
+    if (record.metatable != LUA_NOREF) {
+        ApplyPending(L, record);  // an instance is about to reach Lua: its members must be there
+        return record;
+    }
     if (record.fullName.empty()) record.fullName = type.name;
     lua_createtable(L, 0, 8);
     lua_pushcfunction(L, LuaStack::Checked<BoxGc>);

@@ -3,6 +3,8 @@
 #include <lua.hpp>
 
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +32,18 @@ struct ClassRecord {
     // Instances with properties need a function as __index; without, the methods table itself is
     // __index, which the VM looks up without a call.
     bool hasGetters = false;
+    // The registration steps not yet applied to these tables (an index into StateData::pending), or -1.
+    int pending = -1;
+};
+
+// A class registered but not yet set up in Lua: its tables exist (so a module lists it), its members
+// are set by `steps` when a script first reaches it (its table, an instance pushed, a derived class
+// set up), so that a state binds only the part of the API its game uses.
+struct PendingClass {
+    int classTable = LUA_NOREF;
+    int ownIndex = LUA_NOREF, ownNewindex = LUA_NOREF;  // the class table's metamethods, while it waits
+    std::vector<std::function<void(lua_State*)>> steps;
+    bool applied = false;
 };
 
 using Engine::ValueKind;
@@ -53,6 +67,7 @@ struct StateData {
     int fastCalls = LUA_NOREF;  // the Lua side of the fast methods (fast_call.cpp)
     std::array<int, Engine::kValueKindCount> valueMetatables{};  // of the engine value types
     std::unordered_map<const TypeInfo*, ClassRecord> classes;
+    std::deque<PendingClass> pending;
     // One callable per (function, self) pair, so that delegates made from the same pair are equal.
     std::unordered_map<std::pair<const void*, const void*>, std::weak_ptr<LuaCallable>, CallableKeyHash>
         callables;

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/event.hpp"
 #include "engine/node.hpp"
 #include "lua_test_util.hpp"
 #include "luabind/class_builder.hpp"
+#include "luabind/class_tables.hpp"
 #include "luabind/engine_types.hpp"
 #include "luabind/object_box.hpp"
 #include "luabind/state.hpp"
@@ -267,6 +269,51 @@ TEST_F(LuaBindClasses, BadCallsNameTheFunctionTheArgumentAndTheType) {
         EXPECT_NE(result.find(c.message), std::string::npos) << c.lua << "\n -> " << result;
         EXPECT_EQ(result.rfind("error: test:1:", 0), 0u) << "position of the caller: " << result;
     }
+}
+
+// A class's members are set up when it is first used. Each snippet runs as the first use of the classes
+// in a new state, and again in a state where every class is set up: the results (values and error texts
+// with their positions) are the same.
+TEST_F(LuaBindClasses, AClassFirstUsedBehavesAsOneSetUpBefore) {
+    const char* snippets[] = {
+        "return Core.Test.Counter.Twice(21)",
+        "return Core.Test.Counter.Limit",
+        "Core.Test.Counter.Limit = 'many'",
+        "Core.Test.Counter.Twice = 1 return rawget(Core.Test.Counter, 'Twice')",
+        "Core.Test.Counter.Extra = 5 return rawget(Core.Test.Counter, 'Extra')",
+        "return Core.Test.Counter.Nothing",
+        "return Core.Test.Counter.Global.value",
+        "return Core.Test.SpecialCounter.Twice(5), Core.Test.SpecialCounter.New():Add(3)",
+        "return Core.Test.Counter.Add(Core.Test.SpecialCounter.New(), 2)",
+        "Core.Test.Counter.New(1).Value = 3",
+        "return Core.Maths:Twice(1)",
+        "return pushed:Add(1), pushed.Label",
+        "local n = {} for k in pairs(Core.Test) do n[#n + 1] = k end table.sort(n) return table.concat(n, ' "
+        "')",
+        "return getmetatable(Core.Test.Counter) ~= nil, type(Core.Test.Counter.New)",
+    };
+    auto pushed = std::make_shared<Counter>(10);
+    auto results = [&](bool setUpFirst) {
+        std::vector<std::string> out;
+        for (const char* snippet : snippets) {
+            LuaBind::LuaState fresh;
+            Bind(fresh);
+            if (setUpFirst) LuaBind::ApplyAllPending(fresh.L());
+            // An instance that reaches Lua from C++ before any script touched its class.
+            LuaBind::Stack<std::shared_ptr<Counter>>::Push(fresh.L(), pushed);
+            lua_setglobal(fresh.L(), "pushed");
+            Counter::limit = 3;
+            pushed->value = 10;
+            out.push_back(LuaTest::Run(fresh, snippet));
+        }
+        return out;
+    };
+    const auto firstUse = results(false);
+    const auto setUp = results(true);
+    for (std::size_t i = 0; i < std::size(snippets); ++i)
+        EXPECT_EQ(firstUse[i], setUp[i]) << snippets[i];
+    EXPECT_EQ(setUp[2].rfind("error: test:1: bad value for property 'Limit'", 0), 0u) << setUp[2];
+    EXPECT_EQ(setUp[12], "Counter Probe SpecialCounter");
 }
 
 class LuaBindEngineObjects : public TestSupport::RuntimeTest {
