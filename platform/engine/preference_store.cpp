@@ -18,6 +18,9 @@ namespace Engine {
 
 namespace {
 
+// The size of write-ahead log past which closing the store folds it into the file.
+constexpr std::uintmax_t kMaxLogBytes = 64 * 1024;
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
 
@@ -138,8 +141,8 @@ void PreferenceStore::Open() {
         // A write-ahead log makes a commit one append and one sync of the log (a rollback journal takes
         // four syncs and a delete), with the same durability: synchronous = FULL syncs the log before
         // the commit returns. The log is left for the next open instead of being copied back at close,
-        // which would sync twice more; SQLite folds it into the file once it grows (auto-checkpoint).
-        // Where the file system cannot share memory for the log, the journal mode stays as it was.
+        // which would sync twice more, until it outgrows kMaxLogBytes (Close). Where the file system
+        // cannot share memory for the log, the journal mode stays as it was.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", kSchema}) {
             if (int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); code != SQLITE_OK) {
@@ -246,7 +249,14 @@ bool PreferenceStore::MoveAside(const std::string& reason) {
 }
 
 void PreferenceStore::Close() noexcept {
-    if (db_) sqlite3_close_v2(db_);
+    if (!db_) return;
+    // An open reads the whole log, so a log grown past kMaxLogBytes is folded into the file and cut.
+    std::error_code ec;
+    std::filesystem::path log = file_;
+    log += "-wal";
+    if (auto bytes = std::filesystem::file_size(log, ec); !ec && bytes > kMaxLogBytes)
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 

@@ -21,8 +21,10 @@ class PreferenceStoreError : public std::runtime_error {
 };
 
 // Typed key-value preferences kept in a SQLite file. Every value lives in memory; Save() commits the
-// changes since the last save in one durable transaction. The running application's store
-// (Current()) sits in the persistent data folder and also commits when the runtime shuts down.
+// changes since the last save in one durable transaction, appended to a write-ahead log beside the
+// file (FILE_NAME plus "-wal" and "-shm") that later opens read and closing folds in once it has grown.
+// The running application's store (Current()) sits in the persistent data folder and also commits when
+// the runtime shuts down.
 //
 // A file that cannot be read as a preference database is moved aside (kept, never overwritten), an
 // error naming it is logged and the store starts empty.

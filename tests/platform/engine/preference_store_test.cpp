@@ -201,6 +201,25 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+// Commits go to a write-ahead log that outlives the store and that every open reads whole: run after
+// run, it stays small, and what each run saved is there.
+TEST_F(PreferenceStoreTest, TheLogStaysSmallAcrossManyRuns) {
+    const std::filesystem::path log = File().string() + "-wal";
+    std::uintmax_t largest = 0;
+    for (int run = 1; run <= 40; ++run) {
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("runs", 0), run - 1);
+        store->SetInt("runs", run);
+        store->SetString("notes" + std::to_string(run % 4), std::string(3000, 'a' + run % 26));
+        store->Save();
+        store.reset();
+        std::error_code ec;
+        largest = std::max(largest, std::filesystem::file_size(log, ec));
+    }
+    EXPECT_GT(largest, 0u);
+    EXPECT_LE(largest, 96u * 1024);
+}
+
 TEST_F(PreferenceStoreTest, ADatabaseLockedByAnotherProcessIsLeftInPlace) {
     {
         auto store = Open();
