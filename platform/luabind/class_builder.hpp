@@ -34,16 +34,15 @@ class ClassBuilder {
   public:
     ClassBuilder(LuaState& state, std::string_view module, std::string_view name) : L_(state.L()) {
         if constexpr (std::is_void_v<T>) {
-            record_ = &CreateClass(L_, module, name, nullptr, &own_);
+            record_ = &CreateClass(L_, module, name, nullptr);
         } else {
-            record_ = &CreateClass(L_, module, name, &TypeOf<T>(), nullptr);
+            record_ = &CreateClass(L_, module, name, &TypeOf<T>());
         }
         if (Api::Recording()) {
             const TypeInfo* type = nullptr;
             if constexpr (!std::is_void_v<T>) type = &TypeOf<T>();
             api_ = &Api::ClassNamed(module, name, type, std::is_void_v<T>);
         }
-        Defer(L_, *record_);
     }
 
     ClassBuilder(const ClassBuilder&) = delete;
@@ -71,7 +70,7 @@ class ClassBuilder {
     template <typename... A>
     ClassBuilder& Constructor() {
         static_assert(!std::is_base_of_v<Engine::Object, T>, "engine objects are not created with New");
-        Set(record_->classTable, "New", ConstructorThunk<T, A...>);
+        Set(&ClassRecord::classTable, "New", ConstructorThunk<T, A...>);
         if (api_) {
             Record("New", Api::Kind::Constructor, true,
                    {Api::MakeForm<std::shared_ptr<T>>(static_cast<std::tuple<A...>*>(nullptr))});
@@ -81,7 +80,7 @@ class ClassBuilder {
 
     template <auto F>
     ClassBuilder& Function(const char* name) {
-        Set(record_->classTable, name, FunctionThunk<F>);
+        Set(&ClassRecord::classTable, name, FunctionThunk<F>);
         if (api_) Record(name, Api::Kind::Function, true, {Api::FormOf<FunctionTraits<decltype(F)>>()});
         return *this;
     }
@@ -90,8 +89,8 @@ class ClassBuilder {
     template <auto... Forms>
     ClassBuilder& Overloads(const char* name) {
         constexpr bool methods = (std::is_member_function_pointer_v<decltype(Forms)> && ...);
-        if constexpr (methods) Set(record_->methods, name, OverloadThunk<T, Forms...>);
-        Set(record_->classTable, name, OverloadThunk<T, Forms...>);
+        if constexpr (methods) Set(&ClassRecord::methods, name, OverloadThunk<T, Forms...>);
+        Set(&ClassRecord::classTable, name, OverloadThunk<T, Forms...>);
         if (api_) {
             Record(name, methods ? Api::Kind::Method : Api::Kind::Function, !methods,
                    {Api::FormOf<FunctionTraits<decltype(Forms)>>()...});
@@ -99,14 +98,14 @@ class ClassBuilder {
         return *this;
     }
     ClassBuilder& RawFunction(const char* name, lua_CFunction f) {
-        Set(record_->classTable, name, f);
+        Set(&ClassRecord::classTable, name, f);
         if (api_) Record(name, Api::Kind::Raw, true, {});
         return *this;
     }
     // A function making the host callback type C from (function [, self]).
     template <typename C>
     ClassBuilder& CallbackMaker(const char* name) {
-        Set(record_->classTable, name, CallbackMakerThunk<C>);
+        Set(&ClassRecord::classTable, name, CallbackMakerThunk<C>);
         if (api_) {
             Api::Form form{
                 {Api::NameFn<LuaFunction>(), Api::NameFn<std::optional<LuaTable>>()}, Api::NameFn<C>(), 1};
@@ -121,8 +120,8 @@ class ClassBuilder {
     template <auto F>
     ClassBuilder& Method(const char* name) {
         constexpr lua_CFunction thunk = MethodThunkOf<F>();
-        Set(record_->methods, name, thunk);
-        Set(record_->classTable, name, thunk);
+        Set(&ClassRecord::methods, name, thunk);
+        Set(&ClassRecord::classTable, name, thunk);
         if (api_) {
             constexpr bool member = std::is_member_function_pointer_v<decltype(F)>;
             Record(name, Api::Kind::Method, false, {Api::FormOf<FunctionTraits<decltype(F)>, !member>()});
@@ -137,8 +136,8 @@ class ClassBuilder {
     ClassBuilder& FastMethod(const char* name) {
         static_assert(kFastEligible<T, F>, "FastMethod takes a member function of numbers and booleans");
         const FastFunction fast = FastFunctionOf<T, F>();
-        SetFast(record_->methods, name, MethodThunk<T, F>, fast);
-        SetFast(record_->classTable, name, MethodThunk<T, F>, fast);
+        SetFast(&ClassRecord::methods, name, MethodThunk<T, F>, fast);
+        SetFast(&ClassRecord::classTable, name, MethodThunk<T, F>, fast);
         if (api_) Record(name, Api::Kind::Method, false, {Api::FormOf<FunctionTraits<decltype(F)>, false>()});
         return *this;
     }
@@ -174,7 +173,7 @@ class ClassBuilder {
     template <auto E>
     ClassBuilder& Event(const char* name) {
         const bool isStatic = EventMember<T, E>::kStatic;
-        Set(isStatic ? record_->staticGetters : record_->getters, name, EventDetail::Get<T, E>);
+        Set(isStatic ? &ClassRecord::staticGetters : &ClassRecord::getters, name, EventDetail::Get<T, E>);
         if (!isStatic) UseInstanceGetters();
         if (api_) {
             Api::Member member{
@@ -244,22 +243,26 @@ class ClassBuilder {
 
     std::string Member(const char* name) const { return record_->fullName + "." + name; }
 
-    // The registration steps, applied to the Lua tables when the class is first used (class_tables.hpp).
-    void Set(int tableRef, const char* name, lua_CFunction f) {
-        AddStep(L_, *record_, [tableRef, name = std::string(name), f, full = Member(name)](lua_State* L) {
-            SetFunction(L, tableRef, name.c_str(), f, full);
-        });
-    }
-    void SetSetterStep(int tableRef, const char* name, lua_CFunction f) {
-        AddStep(L_, *record_, [tableRef, name = std::string(name), f, full = Member(name)](lua_State* L) {
-            SetSetter(L, tableRef, name.c_str(), f, full);
-        });
-    }
-    void SetFast(int tableRef, const char* name, lua_CFunction checked, FastFunction fast) {
+    // The registration steps, applied to the Lua tables when the class is first used (class_tables.hpp);
+    // `table` names one of the class's tables, made by then.
+    using Table = int ClassRecord::*;
+    void Set(Table table, const char* name, lua_CFunction f) {
         AddStep(L_, *record_,
-                [record = record_, tableRef, name = std::string(name), checked, fast = std::move(fast),
+                [record = record_, table, name = std::string(name), f, full = Member(name)](lua_State* L) {
+                    SetFunction(L, record->*table, name.c_str(), f, full);
+                });
+    }
+    void SetSetterStep(Table table, const char* name, lua_CFunction f) {
+        AddStep(L_, *record_,
+                [record = record_, table, name = std::string(name), f, full = Member(name)](lua_State* L) {
+                    SetSetter(L, record->*table, name.c_str(), f, full);
+                });
+    }
+    void SetFast(Table table, const char* name, lua_CFunction checked, FastFunction fast) {
+        AddStep(L_, *record_,
+                [record = record_, table, name = std::string(name), checked, fast = std::move(fast),
                  full = Member(name)](lua_State* L) {
-                    SetFastFunction(L, *record, tableRef, name.c_str(), checked, fast, full);
+                    SetFastFunction(L, *record, record->*table, name.c_str(), checked, fast, full);
                 });
     }
     void UseInstanceGetters() {
@@ -287,16 +290,16 @@ class ClassBuilder {
     void AddGetter(const char* name) {
         using P = decltype(G);
         if constexpr (kFreeMember<G>) {
-            Set(record_->getters, name, FreeMethodThunk<T, G>);
+            Set(&ClassRecord::getters, name, FreeMethodThunk<T, G>);
             UseInstanceGetters();
         } else if constexpr (std::is_member_object_pointer_v<P>) {
-            Set(record_->getters, name, FieldGetThunk<T, G>);
+            Set(&ClassRecord::getters, name, FieldGetThunk<T, G>);
             UseInstanceGetters();
         } else if constexpr (std::is_member_function_pointer_v<P>) {
-            Set(record_->getters, name, MethodThunk<T, G>);
+            Set(&ClassRecord::getters, name, MethodThunk<T, G>);
             UseInstanceGetters();
         } else {
-            Set(record_->staticGetters, name, FunctionThunk<G>);
+            Set(&ClassRecord::staticGetters, name, FunctionThunk<G>);
         }
     }
     template <auto G>
@@ -306,25 +309,24 @@ class ClassBuilder {
             "FastProperty takes a member function without parameters giving a number or boolean");
         FastFunction getter = FastFunctionOf<T, G>();
         getter.kinds.insert(0, "=");  // called with self only, by __index
-        SetFast(record_->getters, name, MethodThunk<T, G>, std::move(getter));
+        SetFast(&ClassRecord::getters, name, MethodThunk<T, G>, std::move(getter));
         UseInstanceGetters();
     }
     template <auto S>
     void AddSetter(const char* name) {
         using P = decltype(S);
         if constexpr (kFreeMember<S>) {
-            SetSetterStep(record_->setters, name, FreeMethodThunk<T, S>);
+            SetSetterStep(&ClassRecord::setters, name, FreeMethodThunk<T, S>);
         } else if constexpr (std::is_member_object_pointer_v<P>) {
-            SetSetterStep(record_->setters, name, FieldSetThunk<T, S>);
+            SetSetterStep(&ClassRecord::setters, name, FieldSetThunk<T, S>);
         } else if constexpr (std::is_member_function_pointer_v<P>) {
-            SetSetterStep(record_->setters, name, MethodThunk<T, S>);
+            SetSetterStep(&ClassRecord::setters, name, MethodThunk<T, S>);
         } else {
-            SetSetterStep(record_->staticSetters, name, FunctionThunk<S>);
+            SetSetterStep(&ClassRecord::staticSetters, name, FunctionThunk<S>);
         }
     }
 
     lua_State* L_;
-    ClassRecord own_;
     ClassRecord* record_ = nullptr;
     Api::Class* api_ = nullptr;            // set while the API is recorded
     std::string last_;                     // the member recorded last

@@ -14,22 +14,30 @@ namespace {
 constexpr const char* kCodegen = R"lua(
 local error, tostring, rawget, rawset, getmetatable = error, tostring, rawget, rawset, getmetatable
 local M = {}
--- A class waiting to be set up: its first lookup or assignment sets it up (apply), then goes on as its
--- own metamethods would (a tail call, so that their errors name the script's line).
-function M.waitingIndex(apply, id)
-  return function(cls, k)
-    apply(id)
+-- The metatable of every class table waiting to be set up, and the class of each (table -> id): the
+-- first lookup or assignment sets the class up (apply), which gives the table its own metatable, and
+-- goes on as that one would (a tail call, so that its errors name the script's line).
+function M.waiting(apply)
+  local ids, meta = {}, {}
+  local function setUp(cls)
+    apply(ids[cls])
+    ids[cls] = nil
+    local own = getmetatable(cls)
+    if own == meta then error("class set-up failed", 3) end
+    return own
+  end
+  function meta.__index(cls, k)
+    local own = setUp(cls)
     local v = rawget(cls, k)
     if v ~= nil then return v end
-    return getmetatable(cls).__index(cls, k)
+    return own.__index(cls, k)
   end
-end
-function M.waitingNewindex(apply, id)
-  return function(cls, k, v)
-    apply(id)
+  function meta.__newindex(cls, k, v)
+    local own = setUp(cls)
     if rawget(cls, k) ~= nil then return rawset(cls, k, v) end
-    return getmetatable(cls).__newindex(cls, k, v)
+    return own.__newindex(cls, k, v)
   end
+  return ids, meta
 end
 function M.instanceIndex(methods, getters)
   return function(self, k)
@@ -111,24 +119,13 @@ void ApplyIndex(lua_State* L, int id);
 int ApplyWaiting(lua_State* L) {
     std::string message;
     try {
-        ApplyIndex(L, static_cast<int>(lua_tointeger(L, 1)));
+        if (lua_isnumber(L, 1)) ApplyIndex(L, static_cast<int>(lua_tointeger(L, 1)));
         return 0;
     } catch (const std::exception& e) {
         message = e.what();
     }
     lua_pushlstring(L, message.data(), message.size());
     return lua_error(L);
-}
-
-// Pushes maker(apply, id).
-void MakeWaiting(lua_State* L, const char* maker, int id) {
-    StateData& data = LuaState::From(L).Data();
-    lua_rawgeti(L, LUA_REGISTRYINDEX, data.codegen);
-    lua_getfield(L, -1, maker);
-    lua_remove(L, -2);
-    lua_pushcfunction(L, LuaStack::Checked<ApplyWaiting>);
-    lua_pushinteger(L, id);
-    lua_call(L, 2, 1);
 }
 
 void ApplyIndex(lua_State* L, int id) {
@@ -138,19 +135,34 @@ void ApplyIndex(lua_State* L, int id) {
     pending.applied = true;
     auto steps = std::move(pending.steps);
     pending.steps.clear();
-    // The class table's own metamethods back in place.
-    lua_rawgeti(L, LUA_REGISTRYINDEX, pending.classTable);
-    lua_getmetatable(L, -1);
-    for (auto [field, ref] :
-         {std::pair{"__index", &pending.ownIndex}, std::pair{"__newindex", &pending.ownNewindex}}) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, *ref);
-        lua_setfield(L, -2, field);
-        luaL_unref(L, LUA_REGISTRYINDEX, *ref);
-        *ref = LUA_NOREF;
-    }
-    lua_pop(L, 2);
     for (auto& step : steps)
         step(L);
+}
+
+// The tables of a class registered under record.classTable, and its instances' (with a type).
+void MakeTables(lua_State* L, ClassRecord& record, TypeInfo* type) {
+    LuaStack::Balance balance(L, 0, "MakeTables");
+    record.staticGetters = NewTableRef(L);
+    record.staticSetters = NewTableRef(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, record.classTable);
+    lua_createtable(L, 0, 2);
+    Make(L, "staticIndex", {record.staticGetters, LUA_NOREF});
+    lua_setfield(L, -2, "__index");
+    Make(L, "staticNewindex", {record.staticSetters, record.staticGetters}, &record.fullName);
+    lua_setfield(L, -2, "__newindex");
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
+    if (!type) return;
+    InstanceRecord(L, *type);
+    record.methods = NewTableRef(L);
+    record.getters = NewTableRef(L);
+    record.setters = NewTableRef(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, record.metatable);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, record.methods);
+    lua_setfield(L, -2, "__index");
+    Make(L, "instanceNewindex", {record.setters, record.getters}, &record.fullName);
+    lua_setfield(L, -2, "__newindex");
+    lua_pop(L, 1);
 }
 
 }  // namespace
@@ -159,21 +171,23 @@ void Defer(lua_State* L, ClassRecord& record) {
     StateData& data = LuaState::From(L).Data();
     if (record.pending >= 0) return;  // waiting, or set up (then steps run at once)
     LuaStack::Balance balance(L, 0, "Defer");
-    const int id = static_cast<int>(data.pending.size());
-    PendingClass& pending = data.pending.emplace_back();
-    pending.classTable = record.classTable;
-    record.pending = id;
     lua_rawgeti(L, LUA_REGISTRYINDEX, record.classTable);
-    lua_getmetatable(L, -1);
-    lua_getfield(L, -1, "__index");
-    pending.ownIndex = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_getfield(L, -1, "__newindex");
-    pending.ownNewindex = luaL_ref(L, LUA_REGISTRYINDEX);
-    MakeWaiting(L, "waitingIndex", id);
-    lua_setfield(L, -2, "__index");
-    MakeWaiting(L, "waitingNewindex", id);
-    lua_setfield(L, -2, "__newindex");
-    lua_pop(L, 2);
+    // A static library registered again: what waits of the first registration is set up first.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, data.waitingIds);
+    lua_pushvalue(L, -2);
+    lua_rawget(L, -2);
+    if (lua_isnumber(L, -1)) ApplyIndex(L, static_cast<int>(lua_tointeger(L, -1)));
+    lua_pop(L, 1);
+    const int id = static_cast<int>(data.pending.size());
+    data.pending.emplace_back();
+    record.pending = id;
+    lua_pushvalue(L, -2);
+    lua_pushinteger(L, id);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, data.waitingMeta);
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
 }
 
 void AddStep(lua_State* L, const ClassRecord& record, std::function<void(lua_State*)> step) {
@@ -200,6 +214,11 @@ void InstallClassTables(lua_State* L, StateData& data) {
         throw std::logic_error(lua_tostring(L, -1));
     }
     lua_call(L, 0, 1);
+    lua_getfield(L, -1, "waiting");
+    lua_pushcfunction(L, LuaStack::Checked<ApplyWaiting>);
+    lua_call(L, 1, 2);
+    data.waitingMeta = luaL_ref(L, LUA_REGISTRYINDEX);
+    data.waitingIds = luaL_ref(L, LUA_REGISTRYINDEX);
     data.codegen = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
@@ -234,22 +253,25 @@ void PushModule(lua_State* L, std::string_view path) {
     }
 }
 
-ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view name, TypeInfo* type,
-                         ClassRecord* untyped) {
+ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view name, TypeInfo* type) {
+    StateData& data = LuaState::From(L).Data();
     std::string fullName = module.empty() ? std::string(name) : std::string(module) + "." + std::string(name);
-    ClassRecord* record = untyped;
+    ClassRecord* record = nullptr;
     if (type) {
         type->name = fullName;
         RememberType(*type);
-        record = &InstanceRecord(L, *type);
-        record->fullName = fullName;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, record->metatable);
-        lua_pushlstring(L, fullName.data(), fullName.size());
-        lua_setfield(L, -2, "__name");
-        lua_pop(L, 1);
+        record = &data.classes[type];
+        if (record->metatable != LUA_NOREF) {  // an instance reached Lua before the class was registered
+            lua_rawgeti(L, LUA_REGISTRYINDEX, record->metatable);
+            lua_pushlstring(L, fullName.data(), fullName.size());
+            lua_setfield(L, -2, "__name");
+            lua_pop(L, 1);
+        }
+    } else {
+        record = &data.libraries.emplace_back();
     }
     record->fullName = fullName;
-    if (record->classTable != LUA_NOREF) return *record;
+    if (record->classTable != LUA_NOREF) return *record;  // registered again: the steps add to it
 
     PushModule(L, module);
     lua_pushlstring(L, name.data(), name.size());
@@ -262,30 +284,9 @@ ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view
         lua_rawset(L, -4);
     }
     lua_remove(L, -2);
-    lua_pushvalue(L, -1);
     record->classTable = luaL_ref(L, LUA_REGISTRYINDEX);
-    record->staticGetters = NewTableRef(L);
-    record->staticSetters = NewTableRef(L);
-
-    lua_createtable(L, 0, 2);
-    Make(L, "staticIndex", {record->staticGetters, LUA_NOREF});
-    lua_setfield(L, -2, "__index");
-    Make(L, "staticNewindex", {record->staticSetters, record->staticGetters}, &fullName);
-    lua_setfield(L, -2, "__newindex");
-    lua_setmetatable(L, -2);
-    lua_pop(L, 1);
-
-    if (type) {
-        record->methods = NewTableRef(L);
-        record->getters = NewTableRef(L);
-        record->setters = NewTableRef(L);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, record->metatable);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, record->methods);
-        lua_setfield(L, -2, "__index");
-        Make(L, "instanceNewindex", {record->setters, record->getters}, &fullName);
-        lua_setfield(L, -2, "__newindex");
-        lua_pop(L, 1);
-    }
+    Defer(L, *record);
+    AddStep(L, *record, [record, type](lua_State* L) { MakeTables(L, *record, type); });
     return *record;
 }
 

@@ -32,9 +32,9 @@ void PushModule(lua_State* L, std::string_view path);
 void SetEnum(lua_State* L, std::string_view module, std::string_view name,
              const std::vector<std::pair<std::string, long long>>& members, std::string_view doc = {});
 
-// The tables of class `name` in `module`; with a type, the instance tables too (recorded in the state).
-ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view name, TypeInfo* type,
-                         ClassRecord* untyped);
+// Registers class `name` in `module`: its table now, its other tables (with a type, the instance
+// tables too) when it is set up. The record lives as long as the state.
+ClassRecord& CreateClass(lua_State* L, std::string_view module, std::string_view name, TypeInfo* type);
 
 // Members are set up when the class is first used (state_data.hpp, PendingClass): Defer makes a newly
 // registered class wait, with its table's __index / __newindex standing in until then; AddStep queues

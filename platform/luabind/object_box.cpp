@@ -213,10 +213,8 @@ void* CheckObject(lua_State* L, int index, const TypeInfo& wanted, bool destroye
 ClassRecord& InstanceRecord(lua_State* L, const TypeInfo& type) {
     StateData& data = LuaState::From(L).Data();
     ClassRecord& record = data.classes[&type];
-    if (record.metatable != LUA_NOREF) {
-        ApplyPending(L, record);  // an instance is about to reach Lua: its members must be there
-        return record;
-    }
+    ApplyPending(L, record);  // an instance is about to reach Lua: its class must be set up
+    if (record.metatable != LUA_NOREF) return record;
     if (record.fullName.empty()) record.fullName = type.name;
     lua_createtable(L, 0, 8);
     lua_pushcfunction(L, LuaStack::Checked<BoxGc>);

@@ -40,8 +40,6 @@ struct ClassRecord {
 // are set by `steps` when a script first reaches it (its table, an instance pushed, a derived class
 // set up), so that a state binds only the part of the API its game uses.
 struct PendingClass {
-    int classTable = LUA_NOREF;
-    int ownIndex = LUA_NOREF, ownNewindex = LUA_NOREF;  // the class table's metamethods, while it waits
     std::vector<std::function<void(lua_State*)>> steps;
     bool applied = false;
 };
@@ -63,10 +61,12 @@ struct StateData {
     int objectCache = LUA_NOREF;  // identity -> userdata, weak values
     int sharedEq = LUA_NOREF;     // one __eq function for every class, so that any two objects compare
     int lockedToString = LUA_NOREF;
-    int codegen = LUA_NOREF;    // the Lua makers of __index / __newindex functions
-    int fastCalls = LUA_NOREF;  // the Lua side of the fast methods (fast_call.cpp)
+    int codegen = LUA_NOREF;                              // the Lua makers of __index / __newindex functions
+    int waitingMeta = LUA_NOREF, waitingIds = LUA_NOREF;  // of classes not set up yet (class_tables.cpp)
+    int fastCalls = LUA_NOREF;                            // the Lua side of the fast methods (fast_call.cpp)
     std::array<int, Engine::kValueKindCount> valueMetatables{};  // of the engine value types
     std::unordered_map<const TypeInfo*, ClassRecord> classes;
+    std::deque<ClassRecord> libraries;  // the records of static libraries
     std::deque<PendingClass> pending;
     // One callable per (function, self) pair, so that delegates made from the same pair are equal.
     std::unordered_map<std::pair<const void*, const void*>, std::weak_ptr<LuaCallable>, CallableKeyHash>
