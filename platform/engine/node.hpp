@@ -7,6 +7,7 @@
 
 #include "base/value_types.hpp"
 #include "engine/component.hpp"
+#include "engine/component_cast.hpp"
 #include "engine/object.hpp"
 
 namespace Engine {
@@ -92,7 +93,7 @@ class Node final : public Object {
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyed()) return t;
         }
         return nullptr;
     }
@@ -100,7 +101,7 @@ class Node final : public Object {
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
         }
         return out;
     }

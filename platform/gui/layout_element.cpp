@@ -30,9 +30,10 @@ float Property(const Engine::Node* node, Get get, float fallback) {
     int best = INT_MIN;
     for (const auto& c : node->Components()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
-        auto* e = dynamic_cast<const ILayoutElement*>(c.get());
+        const auto* e = Engine::ComponentCast<const ILayoutElement>(c.get());
         if (!e) continue;
-        if (auto* le = dynamic_cast<const LayoutElement*>(e); le && le->IgnoreLayout()) continue;
+        if (auto* le = Engine::ComponentCast<const LayoutElement>(c.get()); le && le->IgnoreLayout())
+            continue;
         int priority = e->LayoutPriority();
         if (priority < best) continue;
         float v = get(*e);
