@@ -5,10 +5,12 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <deque>
 
 #include "base/repeat_filter_sink.hpp"
+#include "base/stderr_sink.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -59,7 +61,7 @@ void Retire(const HandlerList* list) {
 std::shared_ptr<spdlog::logger> MakeLogger(bool toStderr, const std::filesystem::path& file) {
     std::vector<spdlog::sink_ptr> sinks;
     if (toStderr) {
-        auto sink = std::make_shared<spdlog::sinks::ansicolor_stderr_sink_mt>(spdlog::color_mode::automatic);
+        auto sink = std::make_shared<StderrSink>();
         sink->set_pattern("%H:%M:%S.%e %^%l%$ %v");
         sinks.push_back(sink);
     }
@@ -116,6 +118,17 @@ std::string SourceName(const std::string& file) {
     return name;
 }
 thread_local int notifyDepth = 0;
+// Set by InfoWrittenToStdout for the one line it writes.
+thread_local bool nextOnStderrAlready = false;
+
+// Whether standard output and stderr lead to the same place, so that a line on the first is seen where
+// the second is. Asked each time: a test may redirect them while the process runs.
+bool StdoutIsStderr() {
+    struct stat out {
+    }, err{};
+    if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) return false;
+    return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
 
 // Start-up lines (main thread only, so no lock): open until taken or the first frame is over.
 struct EarlyLines {
@@ -212,7 +225,14 @@ std::uint64_t Log::LineCount() noexcept {
     return lineCount.load(std::memory_order_relaxed);
 }
 
+void Log::InfoWrittenToStdout(std::string_view message) {
+    nextOnStderrAlready = StdoutIsStderr();
+    Write(LogType::Log, message);
+}
+
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+    // Taken at once: a line a handler logs while this one is notified is an ordinary line.
+    const bool onStderrAlready = std::exchange(nextOnStderrAlready, false);
     lineCount.fetch_add(1, std::memory_order_relaxed);
     std::string text(message);
     std::string stack(stackTrace);
@@ -227,7 +247,8 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
                 shown.remove_suffix(1);
             logger->log(LevelOf(type), "{}\n{}", Bounded(text, boundedText), Bounded(shown, boundedStack));
         } else {
-            logger->log(LevelOf(type), "{}", Bounded(text, boundedText));
+            logger->log(onStderrAlready ? OnStderrAlready() : spdlog::source_loc{}, LevelOf(type), "{}",
+                        Bounded(text, boundedText));
         }
     }
 

@@ -34,6 +34,10 @@ class Log {
     static void Info(std::string_view message) { Write(LogType::Log, message); }
     static void Warning(std::string_view message) { Write(LogType::Warning, message); }
     static void Error(std::string_view message) { Write(LogType::Error, message); }
+    // An information line its writer has already written to standard output (Lua's print). When standard
+    // output and stderr are the same file (a terminal, or both sent to one file), the stderr sink leaves it
+    // out, so it shows once; the log file and the notifications get it as any line.
+    static void InfoWrittenToStdout(std::string_view message);
     // "Unhandled Exception: <type>: <message>", with `where` as the first line of the stack text.
     static void UnhandledException(const std::exception& e, std::string_view where);
     static void UnhandledUnknown(std::string_view where);

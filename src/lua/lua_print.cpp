@@ -34,7 +34,7 @@ int Print(lua_State* L) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
     line.pop_back();
-    Engine::Log::Info(line);
+    Engine::Log::InfoWrittenToStdout(line);
     return 0;
 }
 

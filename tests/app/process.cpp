@@ -30,9 +30,10 @@ std::string ReadAll(const std::filesystem::path& p) {
 
 namespace {
 
-// Starts kestrune with its output in `dir`/out and `dir`/err, and its data and cache folders in `dir`.
+// Starts kestrune with its output in `dir`/out and `dir`/err (or both in `dir`/out when `oneOutput`),
+// and its data and cache folders in `dir`.
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::filesystem::path& dir) {
+            const std::filesystem::path& dir, bool oneOutput = false) {
     auto outPath = dir / "out", errPath = dir / "err";
     std::vector<std::string> argvStore{KESTRUNE_EXE};
     argvStore.insert(argvStore.end(), args.begin(), args.end());
@@ -63,7 +64,11 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (oneOutput) {
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -77,16 +82,27 @@ int ExitCode(int status) {
 
 }  // namespace
 
-ProcessResult RunKestrune(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+namespace {
+ProcessResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env, bool oneOutput) {
     TempDir dir;
-    const pid_t pid = Spawn(args, env, dir.Path());
+    const pid_t pid = Spawn(args, env, dir.Path(), oneOutput);
     int status = 0;
     waitpid(pid, &status, 0);
     ProcessResult result;
     result.exitCode = ExitCode(status);
     result.out = ReadAll(dir.Path() / "out");
-    result.err = ReadAll(dir.Path() / "err");
+    if (!oneOutput) result.err = ReadAll(dir.Path() / "err");
     return result;
+}
+}  // namespace
+
+ProcessResult RunKestrune(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    return Run(args, env, false);
+}
+
+ProcessResult RunKestruneOneOutput(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& env) {
+    return Run(args, env, true);
 }
 
 RunningKestrune::RunningKestrune(const std::vector<std::string>& args, const std::vector<std::string>& env)

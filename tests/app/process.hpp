@@ -18,6 +18,9 @@ struct ProcessResult {
 
 // Runs the kestrune executable with `args` (no shell) and collects its output.
 ProcessResult RunKestrune(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+// The same with standard output and error going to one file, as on a terminal: `out` holds both.
+ProcessResult RunKestruneOneOutput(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& env = {});
 
 class TempDir;
 

@@ -428,6 +428,45 @@ TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
     EXPECT_TRUE(Loads(request, "libcrypto.so.3"));
 }
 
+std::size_t Occurrences(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Lua's print writes standard output and logs the line. Where standard output and error are one place
+// (a terminal) the line shows once; the log file has it as any line; with the two kept apart, stderr's
+// log is whole.
+TEST(RunCommandTest, APrintedLineShowsOnceAndIsInTheLogFile) {
+    TestSupport::TempDir dir;
+    const std::string game = (dir.Path() / "game").string();
+    ASSERT_EQ(RunKestrune({"new", game}).exitCode, 0);
+    std::ofstream(dir.Path() / "game/Assets/MainGame/Scripts/Lua/Core/Common/Main.lua")
+        << "return { start = function() print('printed', 42) Core.EngineUtil.Quit() end }";
+    const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir.Path() / "cache").string(),
+                                          "XDG_DATA_HOME=" + (dir.Path() / "data").string()};
+    const std::vector<std::string> run = {"run", game, "--headless", "--fixed-dt", "0.02"};
+
+    auto terminal = TestSupport::RunKestruneOneOutput(run, env);
+    ASSERT_EQ(terminal.exitCode, 0) << terminal.out;
+    EXPECT_EQ(Occurrences(terminal.out, "printed\t42"), 1u) << terminal.out;
+    std::string logFile;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path() / "data")) {
+        if (entry.path().filename() == "Player.log") {
+            std::ifstream in(entry.path());
+            logFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    EXPECT_EQ(Occurrences(logFile, "info printed\t42\n"), 1u) << logFile;
+
+    auto apart = RunKestrune(run, env);
+    ASSERT_EQ(apart.exitCode, 0) << apart.err;
+    EXPECT_EQ(apart.out.find("printed\t42\n"), apart.out.rfind("printed\t42\n")) << apart.out;
+    EXPECT_NE(apart.out.find("printed\t42\n"), std::string::npos) << apart.out;
+    EXPECT_EQ(Occurrences(apart.err, "info printed\t42\n"), 1u) << apart.err;
+}
+
 // SDL and SDL2_ttf are opened by their first call. A headless run draws only for a screenshot, so
 // without one it never loads them; with one it draws through them. A broken SDL is one line naming the
 // library wherever drawing needs it, and goes unnoticed by a headless run that draws nothing.
