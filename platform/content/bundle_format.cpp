@@ -215,28 +215,59 @@ std::optional<BundleTable> ParseBundleTable(std::span<const std::uint8_t> bytes,
     return result;
 }
 
-std::optional<std::string> ReadBundleEntry(std::span<const std::uint8_t> bytes, const BundleEntry& entry,
-                                           std::string& error) {
+namespace {
+
+// The entry's stored bytes, once their checksum matches.
+std::optional<std::span<const std::uint8_t>> CheckedStoredBytes(std::span<const std::uint8_t> bytes,
+                                                                const BundleEntry& entry,
+                                                                std::string& error) {
     auto stored = bytes.subspan(entry.offset, entry.storedSize);
     if (Crc32(stored) != entry.checksum) {
         error = "corrupted: data checksum mismatch in entry '" + entry.name + "'";
         return std::nullopt;
     }
-    if ((entry.flags & BundleFormat::kFlagLz4) == 0) {
-        return std::string(reinterpret_cast<const char*>(stored.data()), stored.size());
-    }
-    std::string out(entry.size, '\0');
+    return stored;
+}
+
+bool Decompress(std::span<const std::uint8_t> stored, const BundleEntry& entry, char* out,
+                std::string& error) {
     if (stored.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         error = "corrupted: compressed entry '" + entry.name + "' is too large";
-        return std::nullopt;
+        return false;
     }
-    const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), out.data(),
-                                      static_cast<int>(stored.size()), static_cast<int>(out.size()));
+    const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), out,
+                                      static_cast<int>(stored.size()), static_cast<int>(entry.size));
     if (n < 0 || static_cast<std::uint64_t>(n) != entry.size) {
         error = "corrupted: entry '" + entry.name + "' does not decompress to its recorded size";
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadBundleEntry(std::span<const std::uint8_t> bytes, const BundleEntry& entry,
+                                           std::string& error) {
+    const auto stored = CheckedStoredBytes(bytes, entry, error);
+    if (!stored) return std::nullopt;
+    if ((entry.flags & BundleFormat::kFlagLz4) == 0) {
+        return std::string(reinterpret_cast<const char*>(stored->data()), stored->size());
+    }
+    std::string out(entry.size, '\0');
+    if (!Decompress(*stored, entry, out.data(), error)) return std::nullopt;
     return out;
+}
+
+bool ReadBundleEntry(std::span<const std::uint8_t> bytes, const BundleEntry& entry,
+                     std::vector<std::uint8_t>& out, std::string& error) {
+    const auto stored = CheckedStoredBytes(bytes, entry, error);
+    if (!stored) return false;
+    if ((entry.flags & BundleFormat::kFlagLz4) == 0) {
+        out.assign(stored->begin(), stored->end());
+        return true;
+    }
+    out.resize(entry.size);
+    return Decompress(*stored, entry, reinterpret_cast<char*>(out.data()), error);
 }
 
 void BundleWriter::Add(std::string name, AssetType type, std::string_view data, bool compress) {

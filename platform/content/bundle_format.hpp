@@ -59,6 +59,9 @@ std::optional<BundleTable> ParseBundleTable(std::span<const std::uint8_t> bytes,
 // stored bytes are damaged.
 std::optional<std::string> ReadBundleEntry(std::span<const std::uint8_t> bytes, const BundleEntry& entry,
                                            std::string& error);
+// The same into `out` (resized to the entry's size); false, with `error` set, when the bytes are damaged.
+bool ReadBundleEntry(std::span<const std::uint8_t> bytes, const BundleEntry& entry,
+                     std::vector<std::uint8_t>& out, std::string& error);
 
 // Builds bundle bytes. Output depends only on the entries added, in order, so packing is deterministic.
 class BundleWriter {

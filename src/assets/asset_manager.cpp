@@ -1,7 +1,9 @@
 #include "assets/asset_manager.hpp"
 
 #include "assets/path_util.hpp"
+#include "base/profiler.hpp"
 #include "content/asset_bundle.hpp"
+#include "engine/application.hpp"
 
 namespace Core::FS {
 
@@ -33,6 +35,21 @@ std::shared_ptr<AssetObject> AssetManager::Load(const std::string& path, const E
     if (auto it = assetMap.find(path); it != assetMap.end()) return it->second;
     if (!CheckValidAssetPath(path)) return nullptr;
     return CreatAssetObject(path, type);
+}
+
+bool AssetManager::ReadText(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    if (!CheckValidAssetPath(path) || assetMap.contains(path)) return false;
+    KESTRUNE_PROFILE_SCOPE_FOR("Asset load", path);
+    const auto& streaming = Engine::Application::StreamingAssetsPath().native();
+    if (!folder_ || folderStreamingPath_ != streaming) {
+        folder_.emplace(PathUtil::AssetBundleOutputPath(pkgName));
+        folderStreamingPath_ = streaming;
+    }
+    const auto slash = path.rfind('/');
+    const std::string_view fileName =
+        std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string error;
+    return folder_->ReadTextEntry(PathUtil::GetAssetBundleName(pkgName, path), fileName, bytes, error);
 }
 
 std::shared_ptr<AssetObject> AssetManager::CreatAssetObject(const std::string& path,

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "assets/asset_manifest.hpp"
 #include "assets/asset_object.hpp"
 #include "content/asset_types.hpp"
+#include "content/bundle_folder.hpp"
 
 namespace Core::FS {
 
@@ -30,6 +34,12 @@ class AssetManager {
         return Load(path, Engine::TypeOf<T>());
     }
 
+    // The bytes of the listed text asset at `path`, read straight from its bundle into `bytes`, with no
+    // object made or kept for it: for scripts, which their Lua state keeps once they ran. False, with
+    // nothing logged, when an object is already cached for the path or the bundle cannot be read this
+    // way; the caller then loads the object, which reports what was wrong and is cached as usual.
+    bool ReadText(const std::string& path, std::vector<std::uint8_t>& bytes);
+
     const std::string& PkgName() const noexcept { return pkgName; }
 
   private:
@@ -38,6 +48,9 @@ class AssetManager {
     std::string pkgName;
     std::unordered_map<std::string, std::shared_ptr<AssetObject>> assetMap;
     std::unique_ptr<AssetManifest> manifest;  // empty when asset bundles are not in use
+    // The group's bundle folder, for ReadText; made again when the streaming assets folder changes.
+    std::optional<Engine::BundleFolder> folder_;
+    std::string folderStreamingPath_;
 };
 
 }  // namespace Core::FS

@@ -33,7 +33,10 @@ std::vector<std::uint8_t> LuaFileLoader::ReadFile(const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
     for (const auto& root : _luaPaths) {
         const std::string path = root + "/" + name;
-        // A listed script whose bundle is missing or broken falls through to the next root.
+        // Read straight from the bundle: the state keeps what the script made, so no copy of its text is
+        // kept as an asset object. A bundle that cannot be read so is loaded as an object, which says
+        // what was wrong; a listed script whose bundle is missing or broken falls through to the next root.
+        if (assetManager->ReadText(path, bytes)) return bytes;
         if (assetManager->CheckValidAssetPath(path) && LoadAsset(path, bytes)) return bytes;
     }
     Engine::Log::Warning(fmt::format("Load lua file is null:{0}", name));

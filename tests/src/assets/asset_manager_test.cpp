@@ -100,6 +100,49 @@ TEST_F(AssetManagerTest, SceneLoadsByNameThroughItsSceneObject) {
     EXPECT_EQ(runtime->Scenes().size(), 3u) << "keep-across scene and Level1 twice";
 }
 
+// ReadText serves listed text straight from its bundle and keeps nothing; whatever it cannot serve so
+// (unlisted, another type, a scene's bundle, an object already cached) it leaves to Load, silently.
+TEST_F(AssetManagerTest, ReadTextServesListedTextWithoutCachingAnObject) {
+    AssetManager manager("Lua");
+    TestSupport::LogCapture log;
+    const auto read = [&](const char* path) {
+        std::vector<std::uint8_t> bytes;
+        return manager.ReadText(path, bytes) ? std::string(bytes.begin(), bytes.end()) : "<refused>";
+    };
+    EXPECT_EQ(read(kMain), "return {start = function() end}");
+    EXPECT_EQ(read("Assets/Game/Lua/Other.lua"), "return 2");
+    EXPECT_EQ(read("Assets/Game/Lua/Missing.lua"), "<refused>");
+    EXPECT_EQ(read(kHero), "<refused>");
+    EXPECT_EQ(read(kLevel), "<refused>");
+    EXPECT_TRUE(log.Lines().empty());
+
+    fs::remove(BundleFile(kMain));
+    EXPECT_EQ(read(kMain), "<refused>") << "nothing was kept from the first read";
+    auto object = manager.Load<Engine::TextAsset>(kMain);
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(object->raw);
+    EXPECT_EQ(log.CountContaining(std::string("Asset is null path:") + kMain), 1u);
+
+    auto other = manager.Load<Engine::TextAsset>("Assets/Game/Lua/Other.lua");
+    ASSERT_TRUE(other && other->raw);
+    EXPECT_EQ(read("Assets/Game/Lua/Other.lua"), "<refused>") << "a cached object is the one to serve";
+}
+
+// The bundle folder follows the streaming assets folder, as each object's bundle path does.
+TEST_F(AssetManagerTest, ReadTextFollowsTheStreamingAssetsFolder) {
+    AssetManager manager("Lua");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(manager.ReadText(kMain, bytes));
+    TestSupport::TempDir other;
+    Write(other.Path() / "src/content.json", R"({"groups": {"Lua": ["Assets/Game/Lua"]}})");
+    Write(other.Path() / "src" / kMain, "return 'other'");
+    Core::FS::PackContent({other.Path() / "src", other.Path() / "content", "Linux", {}});
+    runtime.reset();
+    runtime = std::make_unique<Engine::Runtime>(TestSupport::TestRuntimeOptions(other));
+    ASSERT_TRUE(manager.ReadText(kMain, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "return 'other'");
+}
+
 TEST(SceneObjectName, IsTheLastSegmentWithoutExtension) {
     EXPECT_EQ(Core::FS::SceneObject("Assets/Scenes/World/Level2.scene").sceneName, "Level2");
     EXPECT_EQ(Core::FS::SceneObject("Level3").sceneName, "Level3");

@@ -122,6 +122,19 @@ TEST_F(LuaHostTest, ReadFileSearchesTheRootsInOrder) {
     EXPECT_EQ(Eval("require('Only.Both') .. ',' .. require('Only.Second')"), "first,second only");
 }
 
+// A listed script whose bundle is gone: the reason is logged once (its failed asset object is cached),
+// the missing script every time.
+TEST_F(LuaHostTest, AScriptWithoutItsBundleIsReportedOnce) {
+    LuaBind::ScriptLoader* loader = LuaManager::GetInstance() ? LuaBind::ScriptLoader::Current() : nullptr;
+    ASSERT_NE(loader, nullptr);
+    const std::string asset = std::string(kGame) + "Gone/B.lua";
+    EXPECT_TRUE(loader->ReadFile("Gone/B").empty());  // the first read here, or in an earlier test
+    TestSupport::LogCapture log;
+    EXPECT_TRUE(loader->ReadFile("Gone/B").empty());
+    EXPECT_EQ(log.CountContaining("Asset is null path:" + asset), 0u);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Load lua file is null:Gone/B.lua"});
+}
+
 TEST_F(LuaHostTest, LuaPerFrameEventsRunEveryFrame) {
     State().DoString("beats = 0; UpdateBeat:Add(function() beats = beats + 1 end)");
     for (int i = 0; i < 3; ++i)
