@@ -29,9 +29,11 @@ namespace Engine {
 namespace {
 
 // Handler lists and the logger are read by every logging thread and replaced, rarely, by the main
-// thread. Readers load a plain atomic pointer; a replaced list or logger is retired rather than freed,
-// so a reader still walking it is never left with freed memory. Replacements happen a handful of times
-// per run (handlers added at start-up, sinks set when a runtime starts), so the retired ones cost nothing.
+// thread. Readers load a plain atomic pointer; a replaced list is retired rather than freed, so a reader
+// still walking it is never left with freed memory. Lists are replaced a handful of times per run
+// (handlers added at start-up), so the retired ones cost nothing. A replaced logger (sinks set each time
+// a runtime starts, a restart under --watch included) holds a file open, so it is freed once no thread
+// is writing a line (see FreeRetiredLoggers).
 struct HandlerList {
     std::vector<LogCallback> handlers;
     const HandlerList* retiredNext = nullptr;
@@ -90,19 +92,43 @@ void FinishRepeats(spdlog::logger& logger) {
         if (auto* filter = dynamic_cast<RepeatFilterSink*>(sink.get())) filter->Finish();
 }
 
-// The current logger; earlier ones stay alive in `retiredLoggers` (main thread only).
+// The loggers: the current one, and those replaced while a thread may still have been writing through
+// them. Never destroyed, and the current logger is never freed: lines are logged, and repeats flushed,
+// from exit handlers and static destructors that may run after this file's statics would have gone.
+struct Loggers {
+    std::shared_ptr<spdlog::logger> current;
+    std::vector<std::shared_ptr<spdlog::logger>> retired;  // main thread only
+};
+Loggers& OwnedLoggers() {
+    static auto* loggers = new Loggers{MakeLogger(true, {}), {}};
+    return *loggers;
+}
 std::atomic<spdlog::logger*>& Logger() {
-    static std::atomic<spdlog::logger*> logger{[] {
-        // Never destroyed: lines are logged, and repeats flushed, from exit handlers and static
-        // destructors that may run after this function's statics would have gone.
-        static auto* first = new std::shared_ptr<spdlog::logger>(MakeLogger(true, {}));
-        return first->get();
-    }()};
+    static std::atomic<spdlog::logger*> logger{OwnedLoggers().current.get()};
     return logger;
 }
-std::vector<std::shared_ptr<spdlog::logger>>& RetiredLoggers() {
-    static auto* retired = new std::vector<std::shared_ptr<spdlog::logger>>();  // never destroyed, as above
-    return *retired;
+
+// Lines being written now, on every thread: each may hold the logger it loaded. Once this is 0 after a
+// logger was replaced, nothing can reach the replaced one any more.
+std::atomic<int> writersInside{0};
+struct WriterInside {
+    WriterInside() noexcept { writersInside.fetch_add(1, std::memory_order_seq_cst); }
+    ~WriterInside() { writersInside.fetch_sub(1, std::memory_order_acq_rel); }
+    WriterInside(const WriterInside&) = delete;
+    WriterInside& operator=(const WriterInside&) = delete;
+};
+
+// Frees the retired loggers (their files closed) once no line is being written, waiting a little for
+// that; a logger still in use is kept for the next call. Main thread, outside Write.
+void FreeRetiredLoggers() {
+    auto& retired = OwnedLoggers().retired;
+    for (int attempt = 0; !retired.empty() && attempt < 1000; ++attempt) {
+        if (writersInside.load(std::memory_order_seq_cst) == 0) {
+            retired.clear();
+            return;
+        }
+        std::this_thread::yield();
+    }
 }
 
 std::atomic<std::thread::id> mainThreadId{};
@@ -231,6 +257,7 @@ void Log::InfoWrittenToStdout(std::string_view message) {
 }
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+    const WriterInside inside;
     // Taken at once: a line a handler logs while this one is notified is an ordinary line.
     const bool onStderrAlready = std::exchange(nextOnStderrAlready, false);
     lineCount.fetch_add(1, std::memory_order_relaxed);
@@ -305,13 +332,14 @@ bool Log::IsMainThread() {
 }
 
 void Log::ConfigureSinks(bool toStderr, const std::filesystem::path& file) {
-    auto logger = MakeLogger(toStderr, file);
-    auto* old = Logger().exchange(logger.get(), std::memory_order_acq_rel);
-    RetiredLoggers().push_back(std::move(logger));
-    if (old) {
-        FinishRepeats(*old);
-        old->flush();
-    }
+    Loggers& loggers = OwnedLoggers();
+    std::shared_ptr<spdlog::logger> logger = MakeLogger(toStderr, file);
+    Logger().store(logger.get(), std::memory_order_seq_cst);
+    std::shared_ptr<spdlog::logger> old = std::exchange(loggers.current, std::move(logger));
+    FinishRepeats(*old);
+    old->flush();
+    loggers.retired.push_back(std::move(old));
+    FreeRetiredLoggers();
 }
 
 std::vector<Log::EarlyLine> Log::TakeEarlyLines() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "base/log.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace Engine;
 
@@ -127,6 +129,49 @@ TEST(LogFileTest, RepeatsWithinASecondAreWrittenOnceThenCounted) {
               (std::vector<std::string>{"warning again", "warning (repeated 49 times)", "info again",
                                         "warning other", "warning again", "warning (repeated 2 times)"}));
     EXPECT_EQ(capture.Lines().size(), 55u);
+}
+
+// How many of this process's open files are `file`.
+int OpenCount(const std::filesystem::path& file) {
+    int count = 0;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(fd.path(), linkError) == file) ++count;
+    }
+    return count;
+}
+
+// Each new set of sinks (each runtime, each restart under --watch) replaces the logger; the replaced one
+// is freed, its file closed, once no thread writes a line through it, even while other threads log.
+TEST(LogFileTest, AReplacedLoggerIsFreedOnceNoThreadWritesThroughIt) {
+    TestSupport::TempDir dir;
+    const auto first = std::filesystem::canonical(dir.Path()) / "first.log";
+    const auto second = std::filesystem::canonical(dir.Path()) / "second.log";
+    Log::ConfigureSinks(false, first);
+    Log::Info("into the first");
+    EXPECT_EQ(OpenCount(first), 1);
+    Log::ConfigureSinks(false, second);
+    EXPECT_EQ(OpenCount(first), 0) << "the replaced logger still holds its file";
+    EXPECT_EQ(OpenCount(second), 1);
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 3; ++t)
+        writers.emplace_back([&stop, t] {
+            for (int n = 0; !stop.load(std::memory_order_relaxed); ++n)
+                Log::Info("writer " + std::to_string(t) + " line " + std::to_string(n));
+        });
+    for (int k = 0; k < 40; ++k)
+        Log::ConfigureSinks(false, k % 2 ? first : second);
+    stop = true;
+    for (auto& writer : writers)
+        writer.join();
+    Log::ConfigureSinks(false, first);
+    EXPECT_EQ(OpenCount(first), 1);
+    EXPECT_EQ(OpenCount(second), 0);
+    Log::ConfigureSinks(true);
+    EXPECT_EQ(OpenCount(first), 0);
 }
 
 TEST(LogTypeTest, NumberingIsStable) {
