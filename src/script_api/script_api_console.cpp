@@ -1,11 +1,13 @@
 // Core.Console, Core.LuaConsole and the console's information types in Lua.
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "console/controller/console.hpp"
 #include "console/controller/info_windows.hpp"
 #include "console/lua/lua_console.hpp"
 #include "luabind/class_builder.hpp"
+#include "luastack/stack_check.hpp"
 #include "script_api/script_api.hpp"
 
 namespace Core::Lua {
@@ -31,10 +33,35 @@ Log::InfoAction ToInfoAction(LuaFunction luaFunction, LuaTable luaTable) {
     });
 }
 
-// What AddUserInfo added, so that RemoveUserInfo with the same function and self finds it.
-std::vector<ScriptInfoAction>& ScriptUserInfos() {
-    static std::vector<ScriptInfoAction> actions;
-    return actions;
+// What AddUserInfo added in one Lua state, so that RemoveUserInfo with the same function and self finds
+// it. The list lives in the state (a userdata in its registry): when the state closes (a restart under
+// --watch), its collector drops the references and takes the actions out of the console they were
+// added to, if that console still runs.
+struct ScriptUserInfoList {
+    std::vector<ScriptInfoAction> actions;
+};
+constexpr const char* kScriptUserInfosKey = "Core.Console.ScriptUserInfos";
+
+int CollectScriptUserInfos(lua_State* L) {
+    auto* list = static_cast<ScriptUserInfoList*>(lua_touserdata(L, 1));
+    for (const ScriptInfoAction& entry : list->actions)
+        if (entry.owner == Console::Controller()) Console::RemoveUserInfo(entry.host);
+    list->~ScriptUserInfoList();
+    return 0;
+}
+
+ScriptUserInfoList& ScriptUserInfos(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kScriptUserInfosKey);
+    auto* list = static_cast<ScriptUserInfoList*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (list) return *list;
+    list = new (lua_newuserdata(L, sizeof(ScriptUserInfoList))) ScriptUserInfoList();
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, LuaStack::Checked<CollectScriptUserInfos>);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, LUA_REGISTRYINDEX, kScriptUserInfosKey);
+    return *list;
 }
 
 void StartupDefault() {
@@ -61,8 +88,9 @@ void AddLuaCommand(const std::string& command, const std::string& annotate, LuaF
 }
 
 void AddUserInfo(LuaFunction luaFunction, LuaTable luaTable) {
-    if (luaFunction.IsEmpty() || !Console::Controller()) return;
-    auto& actions = ScriptUserInfos();
+    lua_State* L = luaFunction.State();
+    if (!L || !Console::Controller()) return;
+    auto& actions = ScriptUserInfos(L).actions;
     const Log::ConsoleController* owner = Console::Controller();
     std::erase_if(actions, [owner](const ScriptInfoAction& entry) { return entry.owner != owner; });
     for (const auto& entry : actions)
@@ -71,7 +99,9 @@ void AddUserInfo(LuaFunction luaFunction, LuaTable luaTable) {
     Console::AddUserInfo(actions.back().host);
 }
 void RemoveUserInfo(LuaFunction luaFunction, LuaTable luaTable) {
-    auto& actions = ScriptUserInfos();
+    lua_State* L = luaFunction.State();
+    if (!L) return;
+    auto& actions = ScriptUserInfos(L).actions;
     auto it = std::find_if(actions.begin(), actions.end(), [&](const ScriptInfoAction& entry) {
         return entry.luaFunction == luaFunction && entry.luaTable == luaTable;
     });

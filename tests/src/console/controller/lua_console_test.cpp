@@ -126,5 +126,37 @@ TEST_F(LuaConsoleTest, ConsoleClassInLua) {
     EXPECT_EQ(Console::Controller()->GetLogWindow().MaxLogNum(), 7);  // running: the same controller
 }
 
+// A state that closes (a restart) takes its user information with it: the console no longer calls its
+// functions, and the next state's are the only ones shown.
+TEST_F(LuaConsoleTest, AClosedStateTakesItsUserInformationWithIt) {
+    TestSupport::LogCapture log;
+    auto& custom = Console::Controller()->GetCustomWindow();
+    auto first = std::make_unique<LuaBind::LuaState>();
+    Lua::BindConsoleApi(*first);
+    first->DoString(R"(
+        gold = function(map) map:Set("Gold", "1") end
+        Core.Console.AddUserInfo(gold)
+        Core.Console.AddUserInfo(function(self, map) map:Set("Level", tostring(self.level)) end, { level = 3 })
+    )");
+    EXPECT_EQ(custom.UserInfoCount(), 2u);
+    EXPECT_EQ(custom.Infos().at(0)->ToString(), "Gold:1\nLevel:3\n");
+    first.reset();
+    EXPECT_EQ(custom.UserInfoCount(), 0u);
+    EXPECT_EQ(custom.Infos().at(0)->ToString().find("Gold"), std::string::npos);
+
+    auto second = std::make_unique<LuaBind::LuaState>();
+    Lua::BindConsoleApi(*second);
+    second->DoString(R"(
+        Core.Console.AddUserInfo(function(map) map:Set("Gold", "2") end)
+        local level = function(map) map:Set("Level", "4") end
+        Core.Console.AddUserInfo(level)
+        Core.Console.RemoveUserInfo(level)
+    )");
+    EXPECT_EQ(custom.Infos().at(0)->ToString(), "Gold:2\n");
+    second.reset();
+    EXPECT_EQ(custom.UserInfoCount(), 0u);
+    EXPECT_EQ(log.CountContaining("rror"), 0u);
+}
+
 }  // namespace
 }  // namespace Core
