@@ -33,6 +33,7 @@ PackRecord PackRecord::Load(const fs::path& platformDir) {
     const auto scripts = json.find("scripts");
     if (bytecode == json.end() || !bytecode->is_boolean() || scripts == json.end() || !scripts->is_object())
         return record;
+    record.scripts.reserve(scripts->size());
     for (const auto& [path, crc] : scripts->items()) {
         if (!crc.is_number_unsigned() || crc.get<std::uint64_t>() > UINT32_MAX) return PackRecord{};
         record.scripts.emplace(path, crc.get<std::uint32_t>());

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +23,7 @@ class PackRecord {
     static constexpr const char* IN_PROGRESS_FILE = ".pack-in-progress";
 
     bool bytecode = false;
-    std::map<std::string, std::uint32_t> scripts;  // asset path -> CRC-32 of its bytecode
+    std::unordered_map<std::string, std::uint32_t> scripts;  // asset path -> CRC-32 of its bytecode
 
     // The record in `platformDir`; an empty one when there is none or it cannot be read.
     static PackRecord Load(const std::filesystem::path& platformDir);
