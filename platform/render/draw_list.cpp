@@ -4,34 +4,100 @@
 
 namespace Engine {
 
-std::size_t DrawList::Replay(SDL_Renderer* renderer, std::size_t from) const {
-    std::size_t calls = 0;
-    for (std::size_t i = from; i < commands_.size(); ++i) {
+namespace {
+
+bool Draws(const DrawCommand& c) {
+    return c.kind == DrawCommand::Kind::Fill || c.kind == DrawCommand::Kind::Copy;
+}
+
+// Whether `next` can join a batch that `first` began: both fills, or copies of one texture.
+bool SameBatch(const DrawCommand& first, const DrawCommand& next) {
+    return next.kind == first.kind &&
+           (first.kind == DrawCommand::Kind::Fill || next.texture == first.texture);
+}
+
+void IssueOne(SDL_Renderer* renderer, const DrawCommand& c) {
+    const SDL_Rect where{c.x, c.y, c.w, c.h};
+    if (c.kind == DrawCommand::Kind::Fill) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer, &where);
+        return;
+    }
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(c.texture, c.a);
+    const SDL_Rect source{c.sx, c.sy, c.sw, c.sh};
+    SDL_RenderCopy(renderer, c.texture, c.wholeTexture ? nullptr : &source, &where);
+}
+
+}  // namespace
+
+void DrawList::IssueBatch(SDL_Renderer* renderer, std::size_t begin, std::size_t end) const {
+    const DrawCommand& first = commands_[begin];
+    SDL_Texture* texture = first.kind == DrawCommand::Kind::Copy ? first.texture : nullptr;
+    float tw = 1, th = 1;  // the texture's size, texture coordinates being fractions of it
+    if (texture) {
+        int w = 1, h = 1;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        tw = float(w > 0 ? w : 1);
+        th = float(h > 0 ? h : 1);
+        // The colour is the vertices' alone, as a copy's colour is its texture's modulation alone.
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    vertices_.clear();
+    indices_.clear();
+    for (std::size_t i = begin; i < end; ++i) {
         const DrawCommand& c = commands_[i];
-        const SDL_Rect where{c.x, c.y, c.w, c.h};
-        switch (c.kind) {
-            case DrawCommand::Kind::Fill:
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-                SDL_RenderFillRect(renderer, &where);
-                ++calls;
-                break;
-            case DrawCommand::Kind::Copy: {
-                SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(c.texture, c.a);
-                const SDL_Rect source{c.sx, c.sy, c.sw, c.sh};
-                SDL_RenderCopy(renderer, c.texture, c.wholeTexture ? nullptr : &source, &where);
-                ++calls;
-                break;
-            }
-            case DrawCommand::Kind::Clip:
-                SDL_RenderSetClipRect(renderer, &where);
-                break;
-            case DrawCommand::Kind::NoClip:
-                SDL_RenderSetClipRect(renderer, nullptr);
-                break;
+        const SDL_Color colour{c.r, c.g, c.b, c.a};
+        const float x0 = float(c.x), y0 = float(c.y), x1 = float(c.x + c.w), y1 = float(c.y + c.h);
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (texture && !c.wholeTexture) {
+            // Divided, not multiplied by a reciprocal: a stretched part samples texel edges, where the
+            // last bit decides which texel a pixel shows, and a copy divides.
+            u0 = float(c.sx) / tw, v0 = float(c.sy) / th;
+            u1 = float(c.sx + c.sw) / tw, v1 = float(c.sy + c.sh) / th;
         }
+        // The triangles of a copy's strip (top-left, top-right, bottom-left, bottom-right), with their
+        // corners in the strip's order: a stretched part samples texel edges, where the GPU's
+        // interpolation from another first corner or the other diagonal picks the next texel.
+        const int at = static_cast<int>(vertices_.size());
+        vertices_.push_back({{x0, y0}, colour, {u0, v0}});
+        vertices_.push_back({{x1, y0}, colour, {u1, v0}});
+        vertices_.push_back({{x0, y1}, colour, {u0, v1}});
+        vertices_.push_back({{x1, y1}, colour, {u1, v1}});
+        for (int corner : {0, 1, 2, 2, 1, 3})
+            indices_.push_back(at + corner);
+    }
+    SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+}
+
+std::size_t DrawList::Replay(SDL_Renderer* renderer, std::size_t from, Batching batching) const {
+    std::size_t calls = 0;
+    for (std::size_t i = from; i < commands_.size();) {
+        const DrawCommand& c = commands_[i];
+        if (!Draws(c)) {
+            const SDL_Rect where{c.x, c.y, c.w, c.h};
+            SDL_RenderSetClipRect(renderer, c.kind == DrawCommand::Kind::Clip ? &where : nullptr);
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        if (batching == Batching::On) {
+            while (end < commands_.size() && SameBatch(c, commands_[end]))
+                ++end;
+        }
+        if (end - i == 1)
+            IssueOne(renderer, c);
+        else
+            IssueBatch(renderer, i, end);
+        ++calls;
+        i = end;
     }
     return calls;
 }

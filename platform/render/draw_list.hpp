@@ -5,6 +5,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace Engine {
 
@@ -23,19 +24,31 @@ struct DrawCommand {
 
 // What a frame's draw hooks asked for, kept so that the next frame can tell whether it would draw the
 // very same thing (then nothing needs drawing again), and replayed onto the SDL renderer otherwise.
+//
+// Replayed in batches, consecutive quads of one texture (and consecutive fills) become one
+// SDL_RenderGeometry call with a colour per vertex: the same quads, in the same order and blended the
+// same way, for a fraction of the calls. A lone quad is issued as the copy or fill it was.
 class DrawList {
   public:
+    enum class Batching : std::uint8_t { Off, On };
+
     void Clear() noexcept { commands_.clear(); }
     void Add(const DrawCommand& command) { commands_.push_back(command); }
     std::size_t Size() const noexcept { return commands_.size(); }
     bool operator==(const DrawList& other) const { return commands_ == other.commands_; }
     void Swap(DrawList& other) noexcept { commands_.swap(other.commands_); }
 
-    // Issues commands [from, Size()) to `renderer`; returns how many were drawing calls.
-    std::size_t Replay(SDL_Renderer* renderer, std::size_t from) const;
+    // Issues commands [from, Size()) to `renderer`; returns how many SDL drawing calls that took.
+    std::size_t Replay(SDL_Renderer* renderer, std::size_t from, Batching batching = Batching::On) const;
 
   private:
+    // One call for commands [begin, end), all fills or all copies of one texture.
+    void IssueBatch(SDL_Renderer* renderer, std::size_t begin, std::size_t end) const;
+
     std::vector<DrawCommand> commands_;
+    // A batch's vertices and indices, kept to spare their allocation each frame.
+    mutable std::vector<SDL_Vertex> vertices_;
+    mutable std::vector<int> indices_;
 };
 
 }  // namespace Engine

@@ -62,7 +62,12 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window) {
     return r;
 }
 
+Renderer::Renderer() {
+    counter_ = ProfileCounters::Add("SDL draw calls", [this] { return static_cast<double>(sdlCalls_); });
+}
+
 Renderer::~Renderer() {
+    ProfileCounters::Remove(counter_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (target_) SDL_FreeSurface(target_);
 }
@@ -181,12 +186,16 @@ void Renderer::IssueRecorded() const {
         SDL_RenderClear(renderer_);
         cleared_ = true;
     }
-    frame_.Replay(renderer_, issued_);
+    // SDL's software renderer rasterises geometry differently from its copies and fills (pixels off by
+    // up to a few hundred levels at glyph and slice edges), so headless pictures stay unbatched.
+    sdlCalls_ +=
+        frame_.Replay(renderer_, issued_, software_ ? DrawList::Batching::Off : DrawList::Batching::On);
     issued_ = frame_.Size();
 }
 
 void Renderer::Frame(const Runtime& runtime) {
     ProfileCounters::ResetDrawCalls();
+    sdlCalls_ = 0;
     const bool draw = Drawing();
     frame_.Clear();
     issued_ = 0;

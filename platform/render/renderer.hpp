@@ -34,10 +34,11 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // Drawing coordinates are output pixels with the origin at the top-left corner, as SDL has them;
 // screen and input coordinates have it at the bottom-left: renderY = Screen::Height() - screenY.
 //
-// The hooks' drawing calls are recorded and issued at the end of the frame. A frame whose calls are
-// exactly those of the frame shown, with no texture made or changed since, is not drawn or presented
-// again: a still screen costs its layout, not its pixels. (A hook that reads the pixels gets what it
-// drew so far, and that frame is drawn.)
+// The hooks' drawing calls are recorded and issued at the end of the frame, batched on an accelerated
+// renderer (runs of quads of one texture, and of fills, as one geometry call each; DrawList). A frame whose
+// calls are exactly those of the frame shown, with no texture made or changed since, is not drawn or
+// presented again: a still screen costs its layout, not its pixels. (A hook that reads the pixels gets what
+// it drew so far, and that frame is drawn.)
 //
 // Textures belong to one SDL renderer. When the backend has to recreate it (a headless screen
 // resized), Generation() changes and cached textures must be made again.
@@ -97,6 +98,9 @@ class Renderer {
     std::uint64_t FramesReused() const noexcept { return framesReused_; }
     // Frames whose calls were issued to SDL.
     std::uint64_t FramesDrawn() const noexcept { return framesDrawn_; }
+    // SDL drawing calls issued in the last frame: a batch of quads counts once, a frame not drawn
+    // again none (the profiler's counter "SDL draw calls").
+    std::size_t SdlDrawCalls() const noexcept { return sdlCalls_; }
 
     // For a target no one looks at (headless): only a frame that is captured is drawn, by a requested
     // screenshot or a hook that reads the pixels; the others are recorded and dropped.
@@ -125,7 +129,7 @@ class Renderer {
     const std::string& ScreenshotError() const noexcept { return screenshotError_; }
 
   private:
-    Renderer() = default;
+    Renderer();
     void CaptureScreenshot(const Runtime& runtime);
     bool ScreenshotDue(const Runtime& runtime) const;
     // Clears the target (first time in a frame) and issues the calls recorded and not yet issued.
@@ -149,9 +153,11 @@ class Renderer {
     std::string screenshotError_;
     // This frame's calls, and those of the frame on the screen.
     DrawList frame_, shown_;
-    mutable std::size_t issued_ = 0;  // calls of frame_ already drawn
-    mutable bool cleared_ = false;    // this frame's target cleared
-    bool hooksRunning_ = false;       // between the start of a frame and the end of its hooks
+    mutable std::size_t issued_ = 0;    // calls of frame_ already drawn
+    mutable std::size_t sdlCalls_ = 0;  // SDL drawing calls issued this frame (batches count once)
+    std::uint64_t counter_ = 0;         // the profiler's "SDL draw calls"
+    mutable bool cleared_ = false;      // this frame's target cleared
+    bool hooksRunning_ = false;         // between the start of a frame and the end of its hooks
     bool texturesChanged_ = true;
     bool invalidated_ = true;
     std::uint64_t framesReused_ = 0;

@@ -54,11 +54,13 @@
     X(SDL_MaximizeWindow)             \
     X(SDL_OpenURL)                    \
     X(SDL_PollEvent)                  \
+    X(SDL_QueryTexture)               \
     X(SDL_QuitSubSystem)              \
     X(SDL_RWFromConstMem)             \
     X(SDL_RenderClear)                \
     X(SDL_RenderCopy)                 \
     X(SDL_RenderFillRect)             \
+    X(SDL_RenderGeometry)             \
     X(SDL_RenderPresent)              \
     X(SDL_RenderReadPixels)           \
     X(SDL_RenderSetClipRect)          \
@@ -144,10 +146,12 @@ inline const SdlFunctions& SdlApi() {
 #define SDL_MaximizeWindow(...) ::Engine::SdlApi().SDL_MaximizeWindow(__VA_ARGS__)
 #define SDL_OpenURL(...) ::Engine::SdlApi().SDL_OpenURL(__VA_ARGS__)
 #define SDL_PollEvent(...) ::Engine::SdlApi().SDL_PollEvent(__VA_ARGS__)
+#define SDL_QueryTexture(...) ::Engine::SdlApi().SDL_QueryTexture(__VA_ARGS__)
 #define SDL_QuitSubSystem(...) ::Engine::SdlApi().SDL_QuitSubSystem(__VA_ARGS__)
 #define SDL_RWFromConstMem(...) ::Engine::SdlApi().SDL_RWFromConstMem(__VA_ARGS__)
 #define SDL_RenderClear(...) ::Engine::SdlApi().SDL_RenderClear(__VA_ARGS__)
 #define SDL_RenderCopy(...) ::Engine::SdlApi().SDL_RenderCopy(__VA_ARGS__)
+#define SDL_RenderGeometry(...) ::Engine::SdlApi().SDL_RenderGeometry(__VA_ARGS__)
 #define SDL_RenderFillRect(...) ::Engine::SdlApi().SDL_RenderFillRect(__VA_ARGS__)
 #define SDL_RenderPresent(...) ::Engine::SdlApi().SDL_RenderPresent(__VA_ARGS__)
 #define SDL_RenderReadPixels(...) ::Engine::SdlApi().SDL_RenderReadPixels(__VA_ARGS__)
