@@ -249,10 +249,13 @@ def our_frames(kestrune, content, core, env, trace):
     with open(trace) as f:
         events = json.load(f)["traceEvents"]
     durations = [e["dur"] / 1000 for e in events if e.get("name") == "Frame" and e.get("ph") == "X"]
-    calls = [e["args"] for e in events if e.get("ph") == "C" and e.get("name") == "Draw calls"]
+    calls = {}  # the last frame's: quads and fills drawn, and the SDL calls they took
+    for e in events:
+        if e.get("ph") == "C" and e.get("name") in ("Draw calls", "SDL draw calls"):
+            calls["quads" if e["name"] == "Draw calls" else "sdl"] = e["args"]["value"]
     if len(durations) < MEASURED // 2:
         raise RuntimeError(f"the trace of {content} holds {len(durations)} frames, expected {MEASURED}")
-    return durations, calls[-1] if calls else {}
+    return durations, calls
 
 
 def love_frames(love, game, core, env):
@@ -312,7 +315,7 @@ def add_rows(table, kestrune, runs, core, counts=(100, 1000, 5000), goal=0.8):
         r = results[count]
         ours, theirs, ratios = (spread(r[k]) for k in ("ours", "love", "ratios"))
         calls = r["calls"]
-        detail = f", {calls.get('value', 0):.0f} draw calls" if calls else ""
+        detail = f", {calls['sdl']:.0f} SDL calls for {calls['quads']:.0f} quads" if "sdl" in calls else ""
         table.add(f"Window frame, {count:,} objects: rects, images, labels (Xvfb, no vsync)",
                   ms(*ours) + detail, "LÖVE " + ms(*theirs), f"{ratios[0]:.2f}× LÖVE ({ratios[1]:.2f}–{ratios[2]:.2f})",
                   f"≤ {goal}× LÖVE" if count >= 1000 else "—", ratios[0] <= goal if count >= 1000 else None)

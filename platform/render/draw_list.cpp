@@ -33,7 +33,7 @@ void IssueOne(SDL_Renderer* renderer, const DrawCommand& c) {
 
 }  // namespace
 
-void DrawList::IssueBatch(SDL_Renderer* renderer, std::size_t begin, std::size_t end) const {
+std::size_t DrawList::IssueBatch(SDL_Renderer* renderer, std::size_t begin, std::size_t end) const {
     const DrawCommand& first = commands_[begin];
     SDL_Texture* texture = first.kind == DrawCommand::Kind::Copy ? first.texture : nullptr;
     float tw = 1, th = 1;  // the texture's size, texture coordinates being fractions of it
@@ -73,8 +73,13 @@ void DrawList::IssueBatch(SDL_Renderer* renderer, std::size_t begin, std::size_t
         for (int corner : {0, 1, 2, 2, 1, 3})
             indices_.push_back(at + corner);
     }
-    SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    if (SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size())) == 0)
+        return 1;
+    // Refused (a part reaching past its texture, which a copy cuts to the texture): one by one then.
+    for (std::size_t i = begin; i < end; ++i)
+        IssueOne(renderer, commands_[i]);
+    return end - begin;
 }
 
 std::size_t DrawList::Replay(SDL_Renderer* renderer, std::size_t from, Batching batching) const {
@@ -92,11 +97,12 @@ std::size_t DrawList::Replay(SDL_Renderer* renderer, std::size_t from, Batching 
             while (end < commands_.size() && SameBatch(c, commands_[end]))
                 ++end;
         }
-        if (end - i == 1)
+        if (end - i == 1) {
             IssueOne(renderer, c);
-        else
-            IssueBatch(renderer, i, end);
-        ++calls;
+            ++calls;
+        } else {
+            calls += IssueBatch(renderer, i, end);
+        }
         i = end;
     }
     return calls;

@@ -42,8 +42,9 @@ class DrawList {
     std::size_t Replay(SDL_Renderer* renderer, std::size_t from, Batching batching = Batching::On) const;
 
   private:
-    // One call for commands [begin, end), all fills or all copies of one texture.
-    void IssueBatch(SDL_Renderer* renderer, std::size_t begin, std::size_t end) const;
+    // One call for commands [begin, end), all fills or all copies of one texture; returns the calls
+    // it took.
+    std::size_t IssueBatch(SDL_Renderer* renderer, std::size_t begin, std::size_t end) const;
 
     std::vector<DrawCommand> commands_;
     // A batch's vertices and indices, kept to spare their allocation each frame.

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
+#include "gui/font_cache.hpp"
+#include "gui/glyph_atlas.hpp"
 #include "gui/text.hpp"
 #include "gui_test_util.hpp"
+#include "render/sdl_api.hpp"
 #include "support/log_capture.hpp"
 
 using Engine::Color;
@@ -70,6 +76,74 @@ TEST_F(TextRenderTest, ChineseComesFromTheFallbackFontAndGlyphsAreCached) {
     Draw();
     Draw();
     EXPECT_EQ(Gui::FontCache::RenderedGlyphs(), before) << "both glyphs were cached already";
+}
+
+// Glyph pictures are parts of one atlas page per font and size; no two overlap, each lies inside its
+// page, a page that is full is followed by another, a glyph taller than a page gets its own, and a new
+// renderer state places them again. (Drawn text is checked by the tests above, through the pages.)
+TEST_F(TextRenderTest, GlyphsArePackedIntoAtlasPagesWithoutOverlap) {
+    auto* label = MakeLabel("x", Gui::TextAnchor::UpperLeft);  // makes the canvas and its renderer
+    Draw();
+    Engine::Renderer& renderer = *backend->GetRenderer();
+    const std::string font = Gui::DEFAULT_FONT;
+    struct Placed {
+        SDL_Texture* page;
+        SDL_Rect rect;
+    };
+    auto place = [&](int px, const std::u32string& chars) {
+        std::vector<Placed> placed;
+        for (char32_t c : chars) {
+            Gui::Glyph& g = Gui::FontCache::GetGlyph(font, px, Gui::FontStyle::Normal, c);
+            SDL_Texture* page =
+                Gui::FontCache::GlyphTexture(g, font, px, Gui::FontStyle::Normal, c, renderer);
+            EXPECT_NE(page, nullptr) << "glyph " << std::uint32_t(c) << " at " << px << " px";
+            if (page) placed.push_back({page, {g.atlasX, g.atlasY, g.width, g.height}});
+        }
+        return placed;
+    };
+    auto expectPacked = [](const std::vector<Placed>& placed) {
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(placed[i].page, nullptr, nullptr, &w, &h);
+            const SDL_Rect& r = placed[i].rect;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h) << "glyph " << i;
+            for (std::size_t j = 0; j < i; ++j) {
+                const SDL_Rect& o = placed[j].rect;
+                const bool overlap = r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
+                if (placed[j].page == placed[i].page) EXPECT_FALSE(overlap) << "glyphs " << j << " and " << i;
+            }
+        }
+    };
+    const std::u32string letters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789中文";
+
+    auto small = place(24, letters);
+    expectPacked(small);
+    std::set<SDL_Texture*> pages;
+    for (const Placed& p : small)
+        pages.insert(p.page);
+    EXPECT_EQ(pages.size(), 1u) << "a label's glyphs, the fallback font's too, share one texture";
+
+    auto large = place(150, letters);  // far more than a page holds
+    expectPacked(large);
+    pages.clear();
+    for (const Placed& p : large)
+        pages.insert(p.page);
+    EXPECT_GT(pages.size(), 1u);
+    EXPECT_EQ(pages.count(small.front().page), 0u) << "each size has pages of its own";
+
+    auto huge = place(700, U"W");  // taller than a page
+    ASSERT_EQ(huge.size(), 1u);
+    EXPECT_GT(huge[0].rect.h, Gui::GlyphAtlas::kPageSize);
+    expectPacked(huge);
+
+    // A new renderer state (a resized headless screen) drops the pages; glyphs are placed again.
+    const auto rendered = Gui::FontCache::RenderedGlyphs();
+    backend->SetScreenSize(width + 10, height);
+    auto again = place(24, U"AB");
+    EXPECT_EQ(Gui::FontCache::RenderedGlyphs(), rendered + 2);
+    expectPacked(again);
+    label->SetText("AB");
+    EXPECT_GT(CountLit(0, 0, width + 10, height), 20) << "drawn from the new pages";
 }
 
 TEST_F(TextRenderTest, AMissingFontFallsBackToTheDefaultWithOneWarning) {
