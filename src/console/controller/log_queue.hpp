@@ -34,6 +34,7 @@ class LogQueue {
   public:
     // `capacity` is rounded up to a power of two (at least 2).
     explicit LogQueue(std::size_t capacity);
+    ~LogQueue();
     LogQueue(const LogQueue&) = delete;
     LogQueue& operator=(const LogQueue&) = delete;
 
@@ -50,11 +51,13 @@ class LogQueue {
     std::size_t Drain(F&& consume, std::size_t limit = SIZE_MAX) {
         std::size_t taken = 0;
         while (taken < limit) {
-            Slot& slot = slots_[dequeuePos_ & mask_];
-            if (slot.sequence.load(std::memory_order_acquire) != dequeuePos_ + 1) break;
-            if (!slot.log.lost) consume(slot.log);
-            Recycle(slot.log);
-            slot.sequence.store(dequeuePos_ + mask_ + 1, std::memory_order_release);
+            const std::size_t index = dequeuePos_ & mask_;
+            Slot& slot = slots_[index];
+            if (Sequence(slot).load(std::memory_order_acquire) + index != dequeuePos_ + 1) break;
+            ThreadLog& log = slot.Log();
+            if (!log.lost) consume(log);
+            Recycle(log);
+            Sequence(slot).store(dequeuePos_ + mask_ + 1 - index, std::memory_order_release);
             ++dequeuePos_;
             ++taken;
         }
@@ -70,14 +73,23 @@ class LogQueue {
     // Strings above this capacity are freed after use rather than kept in the slot.
     static constexpr std::size_t KEEP_CAPACITY = 4096;
 
+    // The slots start as zeroed memory that no one has touched (a large calloc maps zero pages), so
+    // that a queue of many slots costs no page until lines reach them. A slot's sequence is kept
+    // relative to its index (zero: free for the first lap) and used through std::atomic_ref; its line
+    // is constructed by the producer that claims it first.
     struct alignas(64) Slot {
-        std::atomic<std::size_t> sequence{0};
-        ThreadLog log;
+        std::size_t sequence;  // the slot's turn minus its index
+        alignas(ThreadLog) unsigned char line[sizeof(ThreadLog)];
+        ThreadLog& Log() noexcept { return *std::launder(reinterpret_cast<ThreadLog*>(line)); }
     };
+    static std::atomic_ref<std::size_t> Sequence(Slot& slot) noexcept {
+        return std::atomic_ref<std::size_t>(slot.sequence);
+    }
 
     static void Recycle(ThreadLog& log);
 
-    std::unique_ptr<Slot[]> slots_;
+    void* memory_ = nullptr;  // from calloc; the slots start at its first multiple of alignof(Slot)
+    Slot* slots_ = nullptr;
     std::size_t mask_;
     alignas(64) std::atomic<std::size_t> enqueuePos_{0};
     alignas(64) std::atomic<std::uint64_t> dropped_{0};
