@@ -91,7 +91,9 @@ bench-build:
 
 # The host's figures beside their references (LOVE, bare LuaJIT, plain Asio, ...), in one run.
 bench-table: bench-build
-	@python3 bench/compare.py --build build/release
+	@cmake --preset dev > /dev/null
+	@cmake --build --preset dev -j $(JOBS) --target kestrune
+	@python3 bench/compare.py --build build/release --dev-build build/dev
 
 # A build whose libraries are all instrumented for coverage, each target run for FUZZ_SECONDS.
 fuzz-smoke: deps

@@ -8,7 +8,12 @@ the median (and spread) of the ratios of runs taken in the same round. The LÖVE
 from the benchmark programs' JSON output. Only paired ratios count: single-core speed differs from core
 to core on these machines.
 
-Usage: bench/compare.py [--build build/release] [--runs N] [--core C]
+The start rows run the demo from a shipping build (the release preset, console off) and from a
+development build (the dev preset, console on) beside LÖVE's minimal game, on each of several cores
+(--start-cores), since a ratio that holds on one core need not hold on another.
+
+Usage: bench/compare.py [--build build/release] [--dev-build build/dev] [--runs N] [--core C]
+                        [--start-cores C,C,...]
 """
 
 import argparse
@@ -137,7 +142,19 @@ def main():
     parser.add_argument("--build", default="build/release")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--core", type=int, default=1)
+    parser.add_argument("--dev-build", default="build/dev",
+                        help="a development build (the dev preset) for its start row; skipped when missing")
+    parser.add_argument("--start-cores", default=None,
+                        help="cores to pair the start runs on (default: --core and two more across the machine)")
     args = parser.parse_args()
+    allowed = sorted(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else [args.core]
+    if args.start_cores:
+        start_cores = [int(c) for c in args.start_cores.split(",")]
+    else:
+        start_cores = sorted({args.core, allowed[len(allowed) // 2], allowed[-1]})
+    dev_kestrune = os.path.join(args.dev_build, "app", "kestrune")
+    if not os.path.exists(dev_kestrune):
+        dev_kestrune = None
 
     kestrune = os.path.join(args.build, "app", "kestrune")
     bench = os.path.join(args.build, "bench")
@@ -186,7 +203,6 @@ def main():
         os.makedirs(os.path.join(raw_bytecode, "Gen"))
         subprocess.run([raw, root, str(MODULES), "--dump-to", raw_bytecode], check=True, capture_output=True)
         commands = {
-            "start": (run + ["--frames", "1", "--content", demo], data_env),
             "raw": ([raw, root], None),
             "raw bytecode": ([raw, raw_bytecode], None),
             "raw empty": ([raw, root, "0"], None),
@@ -204,7 +220,6 @@ def main():
             write(os.path.join(modules, "main.lua"),
                   "function love.load() for i = 0, %d do require('Gen.M' .. i) end love.event.quit() end\n"
                   % (MODULES - 1))
-            commands["love start"] = ([love, minimal], love_env)
             commands["love require"] = ([love, modules], love_env)
             calls = os.path.join(tmp, "love-call")
             write(os.path.join(calls, "conf.lua"), "function love.conf(t) t.window = false end\n")
@@ -223,23 +238,44 @@ end
                 samples.append(float(out.strip().splitlines()[-1]))
             love_call = statistics.median(samples)
         runs = interleaved_runs(commands, args.runs, args.core)
+        # The start runs: each build and LÖVE side by side, on each core in turn.
+        start_commands = {"shipping": ([kestrune] + run[1:] + ["--frames", "1", "--content", demo], data_env)}
+        if dev_kestrune:
+            start_commands["development"] = ([dev_kestrune] + run[1:] + ["--frames", "1", "--content", demo],
+                                             data_env)
+        if love:
+            start_commands["love"] = ([love, minimal], love_env)
+        start_runs = {core: interleaved_runs(start_commands, args.runs, core) for core in start_cores}
 
     times = {name: r[0] for name, r in runs.items()}
-    rss = {name: statistics.median(r[1]) for name, r in runs.items()}
     skipped = "love not installed: skipped"
-    start = spread(times["start"])
+    builds = (("shipping", "shipping build (release preset, console off)", 0.35),
+              ("development", "development build (dev preset, console on)", 0.6))
+    first = start_runs[start_cores[0]]
+    for name, label, goal in builds:
+        figure = f"Start → main module's start → quit (demo, headless), {label}"
+        goal_text = f"≤ {goal}× LÖVE on every core"
+        if name not in first:
+            table.add(figure, f"{args.dev_build} missing: skipped", "—", "—", goal_text, None)
+            continue
+        ours = "; ".join(f"core {core} " + ms(*spread(r[name][0])) for core, r in start_runs.items())
+        if not love:
+            table.add(figure, ours, skipped, "—", goal_text, None)
+            continue
+        reference = "LÖVE minimal game " + "; ".join(
+            f"core {core} " + ms(*spread(r["love"][0])) for core, r in start_runs.items())
+        ratios = {core: paired(r[name][0], r["love"][0]) for core, r in start_runs.items()}
+        table.add(figure, ours, reference,
+                  "; ".join(f"core {core} " + ratio_text(ratio, "LÖVE") for core, ratio in ratios.items()),
+                  goal_text, all(ratio[0] <= goal for ratio in ratios.values()))
+    shipping_rss = statistics.median(first["shipping"][1])
     if love:
-        ratio = paired(times["start"], times["love start"])
-        table.add("Start → main module's start → quit (demo, headless)", ms(*start),
-                  "LÖVE minimal game " + ms(*spread(times["love start"])), ratio_text(ratio, "LÖVE"),
-                  "≤ 0.5× LÖVE", ratio[0] <= 0.5)
-        ratio = rss["start"] / rss["love start"]
-        table.add("Peak RSS of that run", f"{rss['start']:.1f} MiB", f"LÖVE {rss['love start']:.1f} MiB",
+        love_rss = statistics.median(first["love"][1])
+        ratio = shipping_rss / love_rss
+        table.add("Peak RSS of the shipping start run", f"{shipping_rss:.1f} MiB", f"LÖVE {love_rss:.1f} MiB",
                   f"{ratio:.2f}×", "≤ 0.7× LÖVE", ratio <= 0.7)
     else:
-        table.add("Start → main module's start → quit (demo, headless)", ms(*start), skipped, "—",
-                  "≤ 0.5× LÖVE", None)
-        table.add("Peak RSS of that run", f"{rss['start']:.1f} MiB", skipped, "—", "≤ 0.7× LÖVE", None)
+        table.add("Peak RSS of the shipping start run", f"{shipping_rss:.1f} MiB", skipped, "—", "≤ 0.7× LÖVE", None)
     for kind in ("source", "bytecode"):
         raw_kind = "raw" if kind == "source" else "raw bytecode"
         vs_raw = paired(times[kind], times[raw_kind])
