@@ -211,7 +211,7 @@ TEST_F(RunProfileTest, ProfileFramesLimitsTheTrace) {
 }
 
 TEST_F(RunProfileTest, BadProfileOptionsAreOneLineErrors) {
-    for (const std::string& frames : {"5", "0:3", "4:2", "a:b", ":3", "1:2:3"}) {
+    for (const char* frames : {"5", "0:3", "4:2", "a:b", ":3", "1:2:3"}) {
         auto r = Run({"--profile", File("x.json"), "--profile-frames", frames});
         EXPECT_EQ(r.exitCode, 2) << frames;
         EXPECT_NE(r.err.find("--profile-frames: must be FIRST:LAST"), std::string::npos) << r.err;
