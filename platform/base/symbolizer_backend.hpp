@@ -44,7 +44,11 @@
 #define dwfl_standard_find_debuginfo KESTRUNE_LIBDW_THUNK(dwfl_standard_find_debuginfo)
 
 #define BACKWARD_HAS_DW 1
+// decltype of a libdw function keeps its nonnull attributes, which a template argument drops.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
 #include <backward.hpp>
+#pragma GCC diagnostic pop
 
 #undef dwarf_attr
 #undef dwarf_child
