@@ -108,14 +108,17 @@ std::atomic<spdlog::logger*>& Logger() {
     return logger;
 }
 
-// Lines being written now, on every thread: each may hold the logger it loaded. Once this is 0 after a
-// logger was replaced, nothing can reach the replaced one any more.
-std::atomic<int> writersInside{0};
-struct WriterInside {
-    WriterInside() noexcept { writersInside.fetch_add(1, std::memory_order_seq_cst); }
-    ~WriterInside() { writersInside.fetch_sub(1, std::memory_order_acq_rel); }
-    WriterInside(const WriterInside&) = delete;
-    WriterInside& operator=(const WriterInside&) = delete;
+// Lines begun (also LineCount) and lines finished, on every thread. A writer may hold the logger it
+// loaded between the two. Read finished first, then begun: when they are equal, no line was being
+// written at the first read, and every writer that loaded a logger replaced before it has finished. One
+// atomic add a line more than counting the lines, instead of two for a count of writers inside.
+std::atomic<std::uint64_t> linesBegun{0};
+std::atomic<std::uint64_t> linesFinished{0};
+struct LineBeingWritten {
+    LineBeingWritten() noexcept { linesBegun.fetch_add(1, std::memory_order_seq_cst); }
+    ~LineBeingWritten() { linesFinished.fetch_add(1, std::memory_order_release); }
+    LineBeingWritten(const LineBeingWritten&) = delete;
+    LineBeingWritten& operator=(const LineBeingWritten&) = delete;
 };
 
 // Frees the retired loggers (their files closed) once no line is being written, waiting a little for
@@ -123,7 +126,8 @@ struct WriterInside {
 void FreeRetiredLoggers() {
     auto& retired = OwnedLoggers().retired;
     for (int attempt = 0; !retired.empty() && attempt < 1000; ++attempt) {
-        if (writersInside.load(std::memory_order_seq_cst) == 0) {
+        const std::uint64_t finished = linesFinished.load(std::memory_order_seq_cst);
+        if (linesBegun.load(std::memory_order_seq_cst) == finished) {
             retired.clear();
             return;
         }
@@ -243,12 +247,8 @@ const char* LogTypeName(LogType type) {
     return "Log";
 }
 
-namespace {
-std::atomic<std::uint64_t> lineCount{0};
-}  // namespace
-
 std::uint64_t Log::LineCount() noexcept {
-    return lineCount.load(std::memory_order_relaxed);
+    return linesBegun.load(std::memory_order_relaxed);
 }
 
 void Log::InfoWrittenToStdout(std::string_view message) {
@@ -257,10 +257,9 @@ void Log::InfoWrittenToStdout(std::string_view message) {
 }
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
-    const WriterInside inside;
+    const LineBeingWritten line;
     // Taken at once: a line a handler logs while this one is notified is an ordinary line.
     const bool onStderrAlready = std::exchange(nextOnStderrAlready, false);
-    lineCount.fetch_add(1, std::memory_order_relaxed);
     std::string text(message);
     std::string stack(stackTrace);
     bool isError = type == LogType::Error || type == LogType::Exception || type == LogType::Assert;
