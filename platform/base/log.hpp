@@ -71,7 +71,8 @@ class Log {
     static bool IsMainThread();
 
     // Sinks: stderr (coloured on a terminal) when `toStderr`, plus a rotating file when `file` is set.
-    // A line repeated within a second is written once to the sinks, then "(repeated N times)".
+    // A line repeated within a second is written once to the sinks, then "(repeated N times)". The sinks
+    // replaced are freed, their file closed, once no thread is writing a line through them. Main thread.
     static void ConfigureSinks(bool toStderr, const std::filesystem::path& file = {});
     // Writes the count of the repeats not yet reported (at the end of a run).
     static void FlushRepeats();
