@@ -154,8 +154,8 @@ thread_local bool nextOnStderrAlready = false;
 // Whether standard output and stderr lead to the same place, so that a line on the first is seen where
 // the second is. Asked each time: a test may redirect them while the process runs.
 bool StdoutIsStderr() {
-    struct stat out {
-    }, err{};
+    struct stat out = {};
+    struct stat err = {};
     if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) return false;
     return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 }
