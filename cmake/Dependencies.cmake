@@ -21,6 +21,23 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)          # stb_rect_pack (at
 pkg_check_modules(LIBDW REQUIRED IMPORTED_TARGET libdw)      # symbolised stack traces
 find_package(utf8cpp CONFIG REQUIRED)
 
+# The C libraries every run loads, from Debian's static archives: a start-up maps and relocates four
+# shared libraries fewer (about 0.2 ms of an empty game's 3.5 ms). C++ libraries (spdlog, fmt) stay
+# shared, since libstdc++ is loaded all the same.
+if(KESTRUNE_STATIC_C_LIBRARIES)
+  foreach(dep LUAJIT:libluajit-5.1.a LZ4:liblz4.a PCRE2:libpcre2-8.a)
+    string(REPLACE ":" ";" pair ${dep})
+    list(GET pair 0 name)
+    list(GET pair 1 archive)
+    find_library(KESTRUNE_${name}_ARCHIVE NAMES ${archive} HINTS ${${name}_LIBRARY_DIRS} REQUIRED)
+    set_target_properties(PkgConfig::${name} PROPERTIES INTERFACE_LINK_LIBRARIES
+      "${KESTRUNE_${name}_ARCHIVE};m;${CMAKE_DL_LIBS};Threads::Threads")
+  endforeach()
+  find_library(KESTRUNE_SQLITE3_ARCHIVE NAMES libsqlite3.a REQUIRED)
+  set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION "${KESTRUNE_SQLITE3_ARCHIVE}"
+    INTERFACE_LINK_LIBRARIES "m;${CMAKE_DL_LIBS};Threads::Threads")
+endif()
+
 if(NOT TARGET CLI11::CLI11)
   add_library(CLI11::CLI11 INTERFACE IMPORTED)
 endif()
