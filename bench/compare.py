@@ -4,7 +4,8 @@
 Whole-process rows (start, peak memory, cold require) run every command once a round, pinned to one
 core, for several rounds; they report each figure's median with its spread (min-max), and each ratio as
 the median (and spread) of the ratios of runs taken in the same round. The LÖVE rows run Debian's
-`love` with SDL's dummy drivers and OpenAL's null output, and are skipped when `love` is missing. In-process rows come
+`love` with SDL's dummy drivers and OpenAL's null output, and are skipped when `love` is missing; the window rows
+(bench/window_frame.py) draw one screen in a window on both sides under one Xvfb. In-process rows come
 from the benchmark programs' JSON output. Only paired ratios count: single-core speed differs from core
 to core on these machines.
 
@@ -25,6 +26,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import window_frame
 
 MODULES = 200
 
@@ -146,6 +149,8 @@ def main():
                         help="a development build (the dev preset) for its start row; skipped when missing")
     parser.add_argument("--start-cores", default=None,
                         help="cores to pair the start runs on (default: --core and two more across the machine)")
+    parser.add_argument("--window-runs", type=int, default=5,
+                        help="rounds of the window rows against LÖVE (each run draws 230 frames)")
     args = parser.parse_args()
     allowed = sorted(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else [args.core]
     if args.start_cores:
@@ -374,6 +379,9 @@ end
     share = gui["Gui500_LayoutUnchanged"]["real_time"] / gui["Gui500_LayoutFull"]["real_time"]
     table.add("Layout pass with nothing changed", f"{share * 100:.1f}% of a full pass", "a full pass", "—",
               "< 3%", share < 0.03)
+
+    # Under one Xvfb of their own, ours on args.core and the X server on the next core.
+    window_frame.add_rows(table, kestrune, args.window_runs, args.core)
 
     table.print()
 

@@ -306,9 +306,14 @@ def add_rows(table, kestrune, runs, core, counts=(100, 1000, 5000), goal=0.8):
     """The window rows of bench/compare.py's table: one per object count."""
     love = shutil.which("love")
     reason = skip_reason(kestrune, love)
+
+    def row(count, ours, reference, ratio, met):
+        title = f"Window frame, {count:,} objects: rects, images, labels (Xvfb, no vsync, pinned)"
+        table.add(title, ours, reference, ratio, f"≤ {goal}× LÖVE" if count >= 1000 else "—", met)
+
     if reason:
         for count in counts:
-            table.add(f"Window frame, {count:,} objects (Xvfb)", "—", reason, "—", f"≤ {goal}× LÖVE", None)
+            row(count, "—", reason, "—", None)
         return
     results = measure(kestrune, love, counts, runs, core, log=lambda text: print(text, file=sys.stderr))
     for count in counts:
@@ -316,9 +321,8 @@ def add_rows(table, kestrune, runs, core, counts=(100, 1000, 5000), goal=0.8):
         ours, theirs, ratios = (spread(r[k]) for k in ("ours", "love", "ratios"))
         calls = r["calls"]
         detail = f", {calls['sdl']:.0f} SDL calls for {calls['quads']:.0f} quads" if "sdl" in calls else ""
-        table.add(f"Window frame, {count:,} objects: rects, images, labels (Xvfb, no vsync)",
-                  ms(*ours) + detail, "LÖVE " + ms(*theirs), f"{ratios[0]:.2f}× LÖVE ({ratios[1]:.2f}–{ratios[2]:.2f})",
-                  f"≤ {goal}× LÖVE" if count >= 1000 else "—", ratios[0] <= goal if count >= 1000 else None)
+        row(count, ms(*ours) + detail, "LÖVE " + ms(*theirs), f"{ratios[0]:.2f}× LÖVE ({ratios[1]:.2f}–{ratios[2]:.2f})",
+            ratios[0] <= goal if count >= 1000 else None)
 
 
 def spread(values):

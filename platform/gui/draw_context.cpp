@@ -53,6 +53,14 @@ void DrawContext::CopyTexture(SDL_Texture* texture, const Engine::Rect& source, 
     renderer->Copy(texture, &src, dst, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a * alpha));
 }
 
+void DrawContext::CopyTexturePart(SDL_Texture* texture, const SDL_Rect& source, const Engine::Rect& rect,
+                                  Engine::Color color) const {
+    SDL_Rect dst;
+    if (!sdl || !renderer || !texture || source.w <= 0 || source.h <= 0 || !ToSdl(rect, screenHeight, dst))
+        return;
+    renderer->Copy(texture, &source, dst, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a * alpha));
+}
+
 void DrawContext::ApplyClip() const {
     if (!sdl || !renderer) return;
     if (!clip) {

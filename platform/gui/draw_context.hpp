@@ -5,6 +5,7 @@
 #include "base/value_types.hpp"
 #include "render/renderer.hpp"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -26,6 +27,9 @@ struct DrawContext {
     // Copies `source` (texture pixels, top-left origin; empty: the whole texture) into `rect`.
     void CopyTexture(SDL_Texture* texture, const Engine::Rect& source, const Engine::Rect& rect,
                      Engine::Color color) const;
+    // The same from a part in whole texture pixels (a glyph of an atlas page).
+    void CopyTexturePart(SDL_Texture* texture, const SDL_Rect& source, const Engine::Rect& rect,
+                         Engine::Color color) const;
     // Makes `clip` the renderer's clip rectangle.
     void ApplyClip() const;
     // True when `rect` can show anything inside the clip.

@@ -171,12 +171,13 @@ Glyph& FontCache::GetGlyph(const std::string& file, int pixelSize, int style, ch
 
 SDL_Texture* FontCache::GlyphTexture(Glyph& g, const std::string& file, int pixelSize, int style, char32_t c,
                                      Engine::Renderer& renderer) {
+    // Every glyph of every label asks each frame: the page it was placed on answers without a font lookup.
+    if (g.texture && g.atlasEpoch == g.atlas->Epoch() && g.atlas->Stamp() == RenderStamp::Of(renderer))
+        return g.texture;
+    g.texture = nullptr;
     if (g.textureFailed || c == U' ' || c == U'\t') return nullptr;
     FontEntry* e = OpenOrDefault(file, pixelSize, style);
     if (!e || !renderer.Native()) return nullptr;
-    if (g.texture && g.atlasEpoch == e->atlas.Epoch() && e->atlas.Stamp() == RenderStamp::Of(renderer))
-        return g.texture;
-    g.texture = nullptr;
     FontEntry* source = SourceOf(*e, c);
     SDL_Surface* surface = TTF_RenderGlyph32_Blended(source->font, c, SDL_Color{255, 255, 255, 255});
     if (!surface) {
@@ -195,6 +196,7 @@ SDL_Texture* FontCache::GlyphTexture(Glyph& g, const std::string& file, int pixe
     g.texture = place.texture;
     g.atlasX = place.x;
     g.atlasY = place.y;
+    g.atlas = &e->atlas;
     g.atlasEpoch = e->atlas.Epoch();
     return g.texture;
 }

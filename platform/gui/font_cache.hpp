@@ -30,6 +30,7 @@ struct Glyph {
     SDL_Texture* texture = nullptr;
     int atlasX = 0, atlasY = 0;
     int width = 0, height = 0;
+    const class GlyphAtlas* atlas = nullptr;  // the atlas `texture` is a page of, and its epoch then
     std::uint64_t atlasEpoch = 0;
     bool textureFailed = false;
 };

@@ -3,6 +3,7 @@
 #include "render/sdl_api.hpp"
 
 #include <algorithm>
+#include <vector>
 
 namespace Gui {
 
@@ -35,6 +36,12 @@ bool GlyphAtlas::Reserve(Page& page, int w, int h, int& x, int& y) {
         page.shelfY = top;
         page.shelfHeight = h;
         page.shelfX = 0;
+        // A texture starts with undefined pixels: the shelf and the padding row below it are made
+        // transparent as it opens, so that what lies between glyphs draws as nothing.
+        const int rows = std::min(h + kPadding, page.height - top);
+        std::vector<Uint32> clear(static_cast<std::size_t>(page.width) * rows, 0);
+        const SDL_Rect shelf{0, top, page.width, rows};
+        if (SDL_UpdateTexture(page.texture, &shelf, clear.data(), page.width * 4) != 0) return false;
     }
     x = page.shelfX;
     y = page.shelfY;
@@ -46,9 +53,6 @@ GlyphAtlas::Page* GlyphAtlas::NewPage(Engine::Renderer& renderer, int width, int
     SDL_Texture* texture = SDL_CreateTexture(renderer.Native(), SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) return nullptr;
-    // A page starts transparent: its unused parts and the padding draw as nothing.
-    std::vector<Uint32> clear(static_cast<std::size_t>(width) * height, 0);
-    SDL_UpdateTexture(texture, nullptr, clear.data(), width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     pages_.push_back({texture, width, height});
     return &pages_.back();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "render/renderer.hpp"
+#include "render/sdl_api.hpp"
 
 namespace Gui {
 
@@ -218,8 +219,8 @@ void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::
                      g.ch.color.a * tint.a * Graphic::Color().a};
             }
             float glyphTop = lineTop - float(glyph.yOffset);
-            draw.CopyTexture(
-                t, Rect(float(glyph.atlasX), float(glyph.atlasY), float(glyph.width), float(glyph.height)),
+            draw.CopyTexturePart(
+                t, SDL_Rect{glyph.atlasX, glyph.atlasY, glyph.width, glyph.height},
                 Rect(x, glyphTop - float(glyph.height), float(glyph.width), float(glyph.height)), c);
         }
     }
