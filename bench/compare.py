@@ -281,19 +281,21 @@ end
                   f"{ratio:.2f}×", "≤ 0.7× LÖVE", ratio <= 0.7)
     else:
         table.add("Peak RSS of the shipping start run", f"{shipping_rss:.1f} MiB", skipped, "—", "≤ 0.7× LÖVE", None)
+    # Source has its own goal; bytecode keeps the earlier one.
+    raw_goal = {"source": 1.1, "bytecode": 1.3}
     for kind in ("source", "bytecode"):
         raw_kind = "raw" if kind == "source" else "raw bytecode"
         vs_raw = paired(times[kind], times[raw_kind])
         reference = f"raw LuaJIT loading {kind} from memory " + ms(*spread(times[raw_kind]))
         ratios = ratio_text(vs_raw, "raw")
-        met = vs_raw[0] <= 1.3
+        met = vs_raw[0] <= raw_goal[kind]
         if love:
             vs_love = paired(times[kind], times["love require"])
             reference += "; LÖVE " + ms(*spread(times["love require"]))
             ratios += ", " + ratio_text(vs_love, "LÖVE")
             met = met and vs_love[0] <= 0.75
         table.add(f"Require 200 modules of 2 KB from bundles ({kind}), cold process", ms(*spread(times[kind])),
-                  reference, ratios, "≤ 0.75× LÖVE and ≤ 1.3× raw", met)
+                  reference, ratios, f"≤ 0.75× LÖVE and ≤ {raw_goal[kind]}× raw", met)
 
     empty = statistics.median(times["empty"])
     for kind in ("source", "bytecode"):
@@ -302,7 +304,7 @@ end
         cost = statistics.median(times[kind]) - empty
         table.add(f"Require cost alone ({kind}): the cold run minus an empty game's run",
                   f"{cost:.1f} ms", f"raw LuaJIT loading {kind} from memory {raw_cost:.1f} ms",
-                  f"{cost / raw_cost:.2f}× raw", "≤ 1.3× raw", cost / raw_cost <= 1.3)
+                  f"{cost / raw_cost:.2f}× raw", f"≤ {raw_goal[kind]}× raw", cost / raw_cost <= raw_goal[kind])
 
     luabind = bench_json(os.path.join(bench, "bench_luabind"),
                          "BM_Method(Bound|Raw|Checked)(JitOff|InterpretedLoop)?$", args.core)

@@ -1,8 +1,11 @@
-// Opens arbitrary bytes as a bundle and reads every entry. Half the inputs are first wrapped into a
-// well-formed bundle (checksums right), so that the entry loaders see arbitrary content too.
+// Opens arbitrary bytes as a bundle and reads every entry, each both ways (into a string and into a
+// byte buffer, which must agree). Half the inputs are first wrapped into a well-formed bundle (checksums
+// right), so that the entry loaders see arbitrary content too.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "content/asset_bundle.hpp"
 #include "content/bundle_format.hpp"
@@ -25,9 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (data[0] & 4) bytes[bytes.size() / 2] ^= static_cast<char>(data[0]);
     }
     std::string error;
+    const std::string file = bytes;
+    const std::span<const std::uint8_t> fileBytes(reinterpret_cast<const std::uint8_t*>(file.data()),
+                                                  file.size());
     auto bundle = Engine::AssetBundle::LoadFromMemory(std::move(bytes), "fuzz.ab", error);
     if (!bundle) return 0;
+    std::vector<std::uint8_t> buffer(3, 0x5a);  // stale bytes that must not survive a read
     for (const auto& entry : bundle->Entries()) {
+        const auto text = Engine::ReadBundleEntry(fileBytes, entry, error);
+        const bool read = Engine::ReadBundleEntry(fileBytes, entry, buffer, error);
+        if (read != text.has_value() || (read && std::string(buffer.begin(), buffer.end()) != *text))
+            __builtin_trap();
         bundle->ReadEntry(entry.name, error);
         // Image decoding belongs to stb_image; everything else is loaded through our own loaders.
         if (entry.type != Engine::AssetType::Texture)
