@@ -1,7 +1,8 @@
 // Requiring 200 generated modules through the host's script source (the "Lua" content group, one
 // bundle per script), against serving the same texts from memory. Both create a fresh state per
-// iteration, so the difference is the loader. The first, cold pass (bundles opened and read from disk)
-// is timed once and printed.
+// iteration, so the difference is the loader: a script is not kept once its state has it, so every
+// iteration reads each bundle again (from the page cache, as a second start of the game does). The
+// first pass of the process is timed once and printed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,24 +22,26 @@ class BundleFolder {
 
     const std::string& Path() const noexcept { return path_; }
 
-    // The whole regular file `fileName` of the folder into `bytes` (resized to what was read; its
-    // capacity is kept, so a buffer reused for many small files allocates once). False, with `error`
-    // set to the system's reason, when it cannot be opened or read, is not a regular file, or is larger
-    // than `maxBytes`.
-    bool ReadFile(const std::string& fileName, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes,
-                  std::string& error);
-
     // The bytes of the text entry `entryName` of the bundle file `bundleName` into `out`: the file read
     // into a buffer kept for the next call, its table and the entry's checksum verified, the entry
     // decompressed. Nothing else is made of the bundle: no object, no open bundle, so this serves only
     // bundles without scenes (opening those makes their scenes known). False, with `error` set, when
-    // the file cannot be read or is damaged, or has no such text entry, or holds a scene.
+    // the file cannot be read or is damaged, or has no such text entry, or holds a scene. A refusal is
+    // no verdict on the file (a read cut short reads as damaged): the caller then opens the bundle the
+    // usual way, which says what was wrong.
     bool ReadTextEntry(const std::string& bundleName, std::string_view entryName,
                        std::vector<std::uint8_t>& out, std::string& error);
 
   private:
+    // The file's bytes in the buffer, valid until the next read.
+    std::optional<std::span<const std::uint8_t>> ReadBundleFile(const std::string& fileName,
+                                                                std::string& error);
+    // Makes the buffer hold at least `size` bytes, keeping its first `keep`.
+    void Reserve(std::size_t size, std::size_t keep);
+
     std::string path_;
-    std::vector<std::uint8_t> file_;
+    std::unique_ptr<std::uint8_t[]> buffer_;  // not zeroed: only the bytes read are looked at
+    std::size_t capacity_ = 0;
     int fd_ = -1;
     bool tried_ = false;
 };

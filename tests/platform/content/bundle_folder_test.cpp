@@ -30,14 +30,21 @@ TEST(BundleFolderTest, ReadsTheTextEntryOfEachBundleThroughOneBuffer) {
     BundleTest::WriteFile(dir.Path() / "two.ab", MakeBundle({{"icon.png", AssetType::Texture, "png", false},
                                                              {"C.lua", AssetType::Text, "return 3", false}}));
     BundleTest::WriteFile(dir.Path() / "big.ab", MakeBundle({{"D.lua", AssetType::Text, big, false}}));
+    // A file of exactly one read's buffer (64 KiB: a 32-byte header, a 37-byte table, the text).
+    const std::string edge(64 * 1024 - 69, 'e');
+    BundleTest::WriteFile(dir.Path() / "edge.ab", MakeBundle({{"E.lua", AssetType::Text, edge, false}}));
+    ASSERT_EQ(fs::file_size(dir.Path() / "edge.ab"), 64u * 1024);
     Engine::BundleFolder folder(dir.Path().string());
     const struct {
         const char* bundle;
         const char* entry;
         std::string expected;
     } cases[] = {
-        {"plain.ab", "A.lua", "return 1"}, {"packed.ab", "B.lua", std::string(4000, 'b')},
-        {"two.ab", "C.lua", "return 3"},   {"big.ab", "D.lua", big},
+        {"plain.ab", "A.lua", "return 1"},
+        {"packed.ab", "B.lua", std::string(4000, 'b')},
+        {"two.ab", "C.lua", "return 3"},
+        {"big.ab", "D.lua", big},
+        {"edge.ab", "E.lua", edge},
         {"plain.ab", "A.lua", "return 1"},  // a smaller file after a larger one: no stale bytes
     };
     for (const auto& c : cases) {
@@ -67,17 +74,18 @@ TEST(BundleFolderTest, RefusesWhatItCannotServeWithoutHanging) {
     BundleTest::WriteFile(dir.Path() / "foreign.ab", "-- just a Lua file\n");
     ASSERT_EQ(::mkfifo((dir.Path() / "fifo.ab").c_str(), 0600), 0);  // no writer: opening must not wait
     fs::create_directory(dir.Path() / "folder.ab");
+    fs::create_symlink("/dev/zero", dir.Path() / "zero.ab");  // never ends: must not be read to the end
     Engine::BundleFolder folder(dir.Path().string());
     const struct {
         const char* bundle;
         const char* entry;
         const char* reason;
     } cases[] = {
-        {"missing.ab", "A.lua", "No such file"},      {"damaged.ab", "A.lua", "checksum"},
-        {"truncated.ab", "A.lua", "truncated"},       {"plain.ab", "Other.lua", "no text entry"},
-        {"texture.ab", "A.lua", "no text entry"},     {"scene.ab", "A.lua", "scene"},
-        {"foreign.ab", "A.lua", "not a bundle"},      {"fifo.ab", "A.lua", "not a regular file"},
-        {"folder.ab", "A.lua", "not a regular file"},
+        {"missing.ab", "A.lua", "No such file"},  {"damaged.ab", "A.lua", "checksum"},
+        {"truncated.ab", "A.lua", "truncated"},   {"plain.ab", "Other.lua", "no text entry"},
+        {"texture.ab", "A.lua", "no text entry"}, {"scene.ab", "A.lua", "scene"},
+        {"foreign.ab", "A.lua", "not a bundle"},  {"fifo.ab", "A.lua", "empty"},
+        {"folder.ab", "A.lua", "directory"},      {"zero.ab", "A.lua", "not a regular file"},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> out;
