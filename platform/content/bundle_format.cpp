@@ -1,5 +1,7 @@
 #include "content/bundle_format.hpp"
 
+#include "content/crc32_folding.hpp"
+
 #include <lz4.h>
 
 #include <algorithm>
@@ -87,6 +89,12 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
     crc = ~crc;
     const std::uint8_t* p = bytes.data();
     std::size_t n = bytes.size();
+    if (n >= 64 && FoldingCrc32Available()) {
+        const std::size_t folded = n & ~std::size_t{15};
+        crc = FoldingCrc32(p, folded, crc);
+        p += folded;
+        n -= folded;
+    }
     for (; n >= 8; n -= 8, p += 8) {
         const std::uint64_t word = ReadLe<8>(p);
         const std::uint32_t lo = crc ^ static_cast<std::uint32_t>(word);

@@ -152,4 +152,40 @@ TEST(BundleFormat, CrcMatchesTheStandardCheckValue) {
     EXPECT_EQ(Engine::Crc32(Bytes("123456789")), 0xCBF43926u);
 }
 
+// One bit at a time, straight from the polynomial: what every faster way must agree with.
+std::uint32_t BitwiseCrc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
+    crc = ~crc;
+    for (std::uint8_t b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+// Every length around the block sizes of the table walk (8) and the folding (16, 64), at unaligned
+// starts, from a non-zero running value, and one call continuing another.
+TEST(BundleFormat, CrcAgreesWithTheBitwiseDefinitionAtEveryLengthAndStart) {
+    std::vector<std::uint8_t> data(4096 + 3);
+    std::uint32_t seed = 12345;
+    for (auto& b : data) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    const std::span<const std::uint8_t> all(data);
+    for (std::size_t start = 0; start < 3; ++start) {
+        for (std::size_t size = 0; size <= 600; ++size) {
+            const auto bytes = all.subspan(start, size);
+            ASSERT_EQ(Engine::Crc32(bytes), BitwiseCrc32(bytes, 0)) << start << "+" << size;
+            ASSERT_EQ(Engine::Crc32(bytes, 0x9E3779B9u), BitwiseCrc32(bytes, 0x9E3779B9u))
+                << start << "+" << size;
+        }
+    }
+    const auto whole = all.subspan(3, 4096);
+    EXPECT_EQ(Engine::Crc32(whole), BitwiseCrc32(whole, 0));
+    EXPECT_EQ(Engine::Crc32(whole.subspan(1000), Engine::Crc32(whole.first(1000))), Engine::Crc32(whole));
+    EXPECT_EQ(Engine::Crc32(std::vector<std::uint8_t>(100000, 0xFF)),
+              BitwiseCrc32(std::vector<std::uint8_t>(100000, 0xFF), 0));
+}
+
 }  // namespace
