@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/draw_list.hpp"
+#include "support/sanitized.hpp"
 
 using Engine::DrawCommand;
 using Engine::DrawList;
@@ -117,6 +118,9 @@ struct WindowRenderer {
 // Batched on an accelerated renderer, a frame is byte for byte the frame its calls drew one by one,
 // in a fraction of the calls.
 TEST(DrawListTest, BatchesDrawTheSamePixelsAsTheCallsOneByOne) {
+    if (TestSupport::kSanitized)
+        GTEST_SKIP()
+            << "the GL driver keeps what it allocated for a context to the end, a leak to the sanitizer";
     WindowRenderer gl;
     SDL_RendererInfo info{};
     if (!gl.renderer || SDL_GetRendererInfo(gl.renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))
