@@ -9,7 +9,10 @@ namespace Engine {
 #if defined(__x86_64__)
 
 bool FoldingCrc32Available() noexcept {
-    static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    // The processor is asked here, not trusted to have been asked already: a call from a static
+    // constructor may run before the runtime's own check.
+    static const bool available =
+        (__builtin_cpu_init(), __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"));
     return available;
 }
 
