@@ -22,8 +22,7 @@ pkg_check_modules(LIBDW REQUIRED IMPORTED_TARGET libdw)      # symbolised stack 
 find_package(utf8cpp CONFIG REQUIRED)
 
 # The C libraries every run loads, from Debian's static archives: a start-up maps and relocates four
-# shared libraries fewer (about 0.2 ms of an empty game's 3.5 ms). C++ libraries (spdlog, fmt) stay
-# shared, since libstdc++ is loaded all the same.
+# shared libraries fewer (about 0.2 ms of an empty game's 3.5 ms).
 if(KESTRUNE_STATIC_C_LIBRARIES)
   foreach(dep LUAJIT:libluajit-5.1.a LZ4:liblz4.a PCRE2:libpcre2-8.a)
     string(REPLACE ":" ";" pair ${dep})
@@ -36,6 +35,15 @@ if(KESTRUNE_STATIC_C_LIBRARIES)
   find_library(KESTRUNE_SQLITE3_ARCHIVE NAMES libsqlite3.a REQUIRED)
   set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION "${KESTRUNE_SQLITE3_ARCHIVE}"
     INTERFACE_LINK_LIBRARIES "m;${CMAKE_DL_LIBS};Threads::Threads")
+endif()
+# Nor any C++ shared library: fmt and spdlog compiled in from their headers (Debian ships neither as an
+# archive; --as-needed then leaves their shared libraries out), and the executable linking the C++
+# runtime statically (app/CMakeLists.txt). The libraries opened later with dlopen are C libraries, and
+# none takes or gives a C++ object.
+if(KESTRUNE_STATIC_CXX_LIBRARIES)
+  set_target_properties(fmt::fmt PROPERTIES INTERFACE_COMPILE_DEFINITIONS "FMT_HEADER_ONLY=1")
+  set_target_properties(spdlog::spdlog PROPERTIES INTERFACE_COMPILE_DEFINITIONS "SPDLOG_FMT_EXTERNAL")
+  add_link_options(LINKER:--as-needed)
 endif()
 
 if(NOT TARGET CLI11::CLI11)

@@ -17,10 +17,6 @@ std::vector<EventSystem*>& Systems() {
     return systems;
 }
 
-Engine::Node* TopNode(const std::vector<RaycastResult>& hits) {
-    return hits.empty() ? nullptr : hits.front().node.Get();
-}
-
 }  // namespace
 
 EventSystem* EventSystem::Current() {

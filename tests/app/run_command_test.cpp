@@ -406,7 +406,7 @@ TEST(RunCommandTest, LibrariesLoadOnFirstUse) {
     auto quiet = RunKestrune(run, env);
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     ASSERT_NE(quiet.out.find("quiet"), std::string::npos) << quiet.out;
-    ASSERT_TRUE(Loads(quiet, "libstdc++")) << "the report lists linked libraries:\n" << quiet.err;
+    ASSERT_TRUE(Loads(quiet, "libc.so")) << "the report lists linked libraries:\n" << quiet.err;
     for (const char* unused : {"libcurl.so", "libopenal.so", "libdw.so", "libcrypto.so", "libsndfile.so"}) {
         // Sanitizer builds link libdw (see platform/base/CMakeLists.txt).
         if (kSanitized && std::string_view(unused) == "libdw.so") continue;
@@ -481,7 +481,7 @@ TEST(RunCommandTest, SdlLoadsWithTheFirstDrawing) {
 
     auto quiet = RunKestrune(headless, {"LD_DEBUG=files"});
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-    ASSERT_TRUE(Loads(quiet, "libstdc++")) << "the report lists linked libraries:\n" << quiet.err;
+    ASSERT_TRUE(Loads(quiet, "libc.so")) << "the report lists linked libraries:\n" << quiet.err;
     EXPECT_FALSE(Loads(quiet, "libSDL2")) << "SDL loaded though nothing is drawn";
 
     auto drawn = RunKestrune(screenshot, {"LD_DEBUG=files"});
