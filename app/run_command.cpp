@@ -203,11 +203,10 @@ CLI::App* AddRunCommand(CLI::App& app, RunArguments& args) {
     run->add_option("--remote-console", args.remoteConsole,
                     "Serve the developer console to a browser at [HOST:]PORT (default host 127.0.0.1; "
                     "development builds); it prints the address to open");
-#ifdef KESTRUNE_DEVELOPMENT
     run->add_flag("--watch", args.watch,
                   "Watch the game's content source: each change repacks it and restarts the game in place "
-                  "(window, audio and console stay open); start-up errors wait for a fix");
-#endif
+                  "(window, audio and console stay open); start-up errors wait for a fix (development "
+                  "builds)");
     return run;
 }
 
@@ -220,6 +219,14 @@ std::optional<int> SetUpRun(const RunArguments& args, RunHost& host) {
         std::fprintf(stderr, "kestrune: %s (see kestrune run --help)\n", problem->c_str());
         return 2;
     }
+#ifndef KESTRUNE_DEVELOPMENT
+    if (args.watch) {
+        std::fprintf(stderr,
+                     "kestrune: --watch needs a development build (KESTRUNE_DEVELOPMENT on) (see kestrune "
+                     "run --help)\n");
+        return 2;
+    }
+#endif
     Engine::RuntimeOptions& options = host.options;
     options.headless = args.headless;
     options.fixedDeltaTime = args.fixedDt;

@@ -60,6 +60,9 @@ return Main
 // place with the new scripts, storage written before a restart is read after it, and a script error
 // is one error line while the run waits for the fix.
 TEST_F(WatchTest, EachChangeRestartsTheGameInPlace) {
+#if !KESTRUNE_DEVELOPMENT
+    GTEST_SKIP() << "--watch is in development builds only";
+#endif
     RunningKestrune run({"run", game.string(), "--headless", "--watch", "--fixed-dt", "0.02"});
     ASSERT_TRUE(run.WaitFor("value 1", 0)) << run.Out() << run.Err();
     EXPECT_NE(run.Out().find("start 1, extra absent"), std::string::npos) << run.Out();
@@ -138,6 +141,9 @@ TEST_F(WatchTest, EachChangeRestartsTheGameInPlace) {
 
 // --watch needs a source to watch.
 TEST_F(WatchTest, WatchingNeedsAContentSource) {
+#if !KESTRUNE_DEVELOPMENT
+    GTEST_SKIP() << "--watch is in development builds only";
+#endif
     auto packed = TestSupport::RunKestrune({"pack", game.string(), (dir.Path() / "out").string()});
     ASSERT_EQ(packed.exitCode, 0) << packed.err;
     for (const std::vector<std::string>& args :
@@ -152,5 +158,17 @@ TEST_F(WatchTest, WatchingNeedsAContentSource) {
             << r.err;
     }
 }
+
+#if !KESTRUNE_DEVELOPMENT
+// A release build refuses --watch saying why, rather than running the game unwatched.
+TEST_F(WatchTest, AReleaseBuildRefusesToWatchSayingWhy) {
+    auto r = TestSupport::RunKestrune({"run", game.string(), "--headless", "--watch", "--frames", "5"});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.err,
+              "kestrune: --watch needs a development build (KESTRUNE_DEVELOPMENT on) (see kestrune run "
+              "--help)\n");
+    EXPECT_EQ(r.out.find("start 1"), std::string::npos) << r.out;
+}
+#endif
 
 }  // namespace

@@ -67,7 +67,12 @@ TEST_F(LogTest, StackTracesAreSymbolisedAndOnlyOnErrorLines) {
     ASSERT_EQ(lines.size(), 4u);
     const std::string& stack = lines[0].stackTrace;
     EXPECT_NE(stack.find("LogAnErrorFromHere"), std::string::npos) << stack;
+#if KESTRUNE_TEST_LINE_INFO
     EXPECT_NE(stack.find("tests/platform/base/log_test.cpp:"), std::string::npos) << stack;
+#else
+    // Built without debug information (the release preset), a frame names its executable instead.
+    EXPECT_NE(stack.find("LogAnErrorFromHere() (test_base)"), std::string::npos) << stack;
+#endif
     EXPECT_EQ(stack.find("CaptureStackTrace"), std::string::npos) << "the log's own frames are left out\n"
                                                                   << stack;
     EXPECT_EQ(stack.find("+0x"), std::string::npos) << "no raw addresses\n" << stack;

@@ -49,7 +49,11 @@ const std::map<std::string, std::vector<std::string>> kPrints = {
     {"http", {"http: posted true {\"best\":2048}", "http: failed HTTP/1.1 404 Not Found"}},
     {"tcp", {"tcp: state 2"}},
     {"chat", {"chat: lua says hello"}},
+#if KESTRUNE_DEVELOPMENT
     {"console", {"console: board reset to 5"}},
+#else
+    {"console", {}},  // a release build has no console to run the command
+#endif
     {"coroutines", {"coroutines: waited "}},
     {"sdk", {"sdk: message 101"}},
 };
@@ -139,6 +143,9 @@ TEST(ScriptingGuide, EveryExampleRunsAsWritten) {
     EXPECT_EQ(r.out.find("EXAMPLE FAILED"), std::string::npos) << r.out << r.err;
     for (const auto& line : expected)
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out << r.err;
+#if !KESTRUNE_DEVELOPMENT
+    EXPECT_EQ(r.out.find("console: board reset"), std::string::npos) << r.out;
+#endif
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/application.hpp"
 #include "net/http_get_task.hpp"
 #include "net/http_local_ip.hpp"
 #include "net/http_post_task.hpp"
@@ -92,8 +93,15 @@ struct Report {
     friend bool operator==(const Report&, const Report&) = default;
 };
 
-std::string RecvLine(const std::string& url, const std::string& error, const std::string& content) {
+std::string ContentLine(const std::string& url, const std::string& error, const std::string& content) {
     return "Http Recv:" + url + ",Error:" + error + ",Content:" + content;
+}
+
+// The completion line of a reply with `body` as the running build writes it: a development build shows
+// the body, a release build only its length.
+std::string RecvLine(const std::string& url, const std::string& error, const std::string& body) {
+    if (Engine::Application::IsDebugBuild()) return ContentLine(url, error, body);
+    return "Http Recv:" + url + ",Error:" + error + ",Length:" + std::to_string(body.size());
 }
 
 class HttpTaskTest : public TestSupport::RuntimeTest {
@@ -172,7 +180,8 @@ TEST_F(HttpTaskTest, FailureThenSuccessReportsOnlyTheSuccess) {
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{RecvLine(url, "", "recovered")}));
 }
 
-// The completion line shows a bounded prefix of a large body and its size; the callback gets all of it.
+// The completion line shows a bounded prefix of a large body and its size (a release build: its length);
+// the callback gets all of it.
 TEST_F(HttpTaskTest, ALargeBodyIsLoggedAsAPrefixAndItsSize) {
     const std::string url = server.Url("/large");
     HttpUtil::Get(url, Recorder());
@@ -182,7 +191,10 @@ TEST_F(HttpTaskTest, ALargeBodyIsLoggedAsAPrefixAndItsSize) {
     const auto lines = log.Messages();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0],
-              RecvLine(url, "", std::string(Core::HttpTask::MAX_LOGGED_CONTENT, 'x') + "... (100000 bytes)"));
+              Engine::Application::IsDebugBuild()
+                  ? ContentLine(url, "",
+                                std::string(Core::HttpTask::MAX_LOGGED_CONTENT, 'x') + "... (100000 bytes)")
+                  : RecvLine(url, "", reports[0].data));
 }
 
 // A release build logs how long the reply was, never its text (it may hold a token).

@@ -30,7 +30,7 @@ class ConsoleKeyboardTest : public ConsoleTest::ConsoleViewFixture {
   protected:
     void SetUp() override {
         ConsoleViewFixture::SetUp();
-        Console::Startup("{}", nullptr);
+        Console::Startup(R"({"startup": true})", nullptr);  // "startup": in a release build too
         Lua::BindApi(state);
         state.DoString(kGame);
         Frames(2);

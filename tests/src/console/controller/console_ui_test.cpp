@@ -23,7 +23,8 @@ class ConsoleUiTest : public ConsoleTest::ConsoleViewFixture {
     void SetUp() override {
         ConsoleViewFixture::SetUp();
         trigger = std::make_shared<ManualTrigger>();
-        Console::Startup(R"({"maxLogNum": 200})", trigger);
+        Console::Startup(R"({"startup": true, "maxLogNum": 200})",
+                         trigger);  // "startup": in a release build too
         Lua::BindConsoleApi(state);
         Frames(2);
     }

@@ -14,7 +14,7 @@ class LuaConsoleTest : public TestSupport::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        Console::Startup("{}", nullptr, false);
+        Console::Startup(R"({"startup": true})", nullptr, false);  // "startup": in a release build too
         Lua::BindConsoleApi(state);
         state.DoString("calls = {}");
     }

@@ -1,10 +1,26 @@
--- The console: commands defined in Lua, run through the command line as typed ones are.
+-- The console: commands defined in Lua, run through the command line as typed ones are. A release build
+-- runs it only once a configuration asks for it, as a shipping game that keeps its console does.
 local Unit = require("Test.Unit")
 local test, eq, yes = Unit.test, Unit.assertEquals, Unit.assertTrue
 
 local function execute(line)
     return Core.Console.GetCommand():ExecuteCommand(line)
 end
+
+test("the console is running in a development build, and in a release build once configured to", function()
+    if Core.EngineUtil.isDebugBuild then
+        yes(Core.Console.IsEnable, "enabled")
+        yes(Core.Console.GetCommand() ~= nil, "a registry")
+        return
+    end
+    yes(not Core.Console.IsEnable, "off in a release build")
+    eq(Core.Console.GetCommand(), nil, "no registry")
+    Core.LuaConsole.AddCommand("unit.early", "", function() end)  -- no effect, and no error
+    Core.Console.Startup('{"startup": true}')
+    yes(Core.Console.IsEnable, "enabled by its configuration")
+    yes(Core.Console.GetCommand() ~= nil, "a registry")
+    yes(not execute("unit.early"), "a command added while it was off is not there")
+end)
 
 test("a Lua command runs with typed arguments", function()
     local seen
@@ -28,9 +44,4 @@ test("a command with a self table runs on it", function()
     execute("unit.bump 1")
     eq(counter.n, 5)
     Core.LuaConsole.RemoveCommand("unit.bump", counter.bump, counter)
-end)
-
-test("the console is running in a development build", function()
-    yes(Core.Console.IsEnable, "enabled")
-    yes(Core.Console.GetCommand() ~= nil, "a registry")
 end)
