@@ -7,13 +7,16 @@ really drawn (our renderer skips a frame identical to the one shown). From that 
 Kestrune game (a UI package whose component holds the objects, and a main module that shows it) and a
 LÖVE game (a generated Lua table of the same objects, drawn by a `love.run` loop of its own).
 
-Both run in a 1280 x 720 window without vsync and without pacing. Our frame time is the "Frame" span of
+Both run in a 1280 x 720 window without vsync and without pacing, drawn by Mesa's software GL (llvmpipe)
+on both sides, pinned to the same cores (four by default: llvmpipe rasterises on threads of its own, as a
+GPU would in parallel; `--cores 1` pins each run to one core), the X server on the core after them. Our
+frame time is the "Frame" span of
 the profiler's trace (`--profile`, frames after a warm-up), the LÖVE one the time between successive
 frame starts taken with `love.timer.getTime` in its loop; each side's figure is the median frame of a
 run. Runs alternate, ours then LÖVE's, for several rounds; a ratio is the median (and spread) of the
 ratios of runs of the same round.
 
-Usage: bench/window_frame.py [--build build/release] [--runs N] [--core C] [--counts 100,1000,5000]
+Usage: bench/window_frame.py [--build build/release] [--runs N] [--core C] [--cores N] [--counts 100,1000,5000]
 """
 
 import argparse
@@ -235,8 +238,17 @@ class Xvfb:
         self.proc.wait()
 
 
-def pinned(command, core):
-    return ["taskset", "-c", str(core)] + command if shutil.which("taskset") else command
+def pinned(command, cores):
+    """`command` on the cores of the taskset list `cores`."""
+    return ["taskset", "-c", cores] + command if shutil.which("taskset") else command
+
+
+def core_list(first, count):
+    """The taskset list of `count` cores from `first` (fewer on a smaller machine), and the core after."""
+    cpus = os.cpu_count() or 1
+    first = min(first, max(0, cpus - 2))
+    last = max(first, min(cpus - 2, first + count - 1))
+    return (f"{first}-{last}" if last > first else str(first)), min(last + 1, cpus - 1)
 
 
 def our_frames(kestrune, content, core, env, trace):
@@ -265,10 +277,12 @@ def love_frames(love, game, core, env):
     return values[WARM_UP:]
 
 
-def measure(kestrune, love, counts, runs, core, log=print):
-    """{count: {"ours": [run medians ms], "love": [...], "ratios": [...], "calls": {...}}}."""
+def measure(kestrune, love, counts, runs, core, cores=4, log=print):
+    """{count: {"ours": [run medians ms], "love": [...], "ratios": [...], "calls": {...}}}, each run on
+    `cores` cores from `core`."""
     results = {}
-    with tempfile.TemporaryDirectory(prefix="kestrune-window-") as tmp, Xvfb(core + 1) as x:
+    core, server = core_list(core, cores)
+    with tempfile.TemporaryDirectory(prefix="kestrune-window-") as tmp, Xvfb(server) as x:
         env = dict(os.environ, DISPLAY=x.display, SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null",
                    XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CACHE_HOME=os.path.join(tmp, "cache"))
         env.pop("SDL_VIDEODRIVER", None)
@@ -302,20 +316,20 @@ def skip_reason(kestrune, love):
     return None
 
 
-def add_rows(table, kestrune, runs, core, counts=(100, 1000, 5000), goal=0.8):
+def add_rows(table, kestrune, runs, core, counts=(100, 1000, 5000), goal=0.8, cores=4):
     """The window rows of bench/compare.py's table: one per object count."""
     love = shutil.which("love")
     reason = skip_reason(kestrune, love)
 
     def row(count, ours, reference, ratio, met):
-        title = f"Window frame, {count:,} objects: rects, images, labels (Xvfb, no vsync, pinned)"
+        title = f"Window frame, {count:,} objects: rects, images, labels (Xvfb, no vsync, {cores} pinned cores)"
         table.add(title, ours, reference, ratio, f"≤ {goal}× LÖVE" if count >= 1000 else "—", met)
 
     if reason:
         for count in counts:
             row(count, "—", reason, "—", None)
         return
-    results = measure(kestrune, love, counts, runs, core, log=lambda text: print(text, file=sys.stderr))
+    results = measure(kestrune, love, counts, runs, core, cores, log=lambda text: print(text, file=sys.stderr))
     for count in counts:
         r = results[count]
         ours, theirs, ratios = (spread(r[k]) for k in ("ours", "love", "ratios"))
@@ -338,6 +352,7 @@ def main():
     parser.add_argument("--build", default="build/release")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--core", type=int, default=1)
+    parser.add_argument("--cores", type=int, default=4, help="how many cores each run is pinned to")
     parser.add_argument("--counts", default="100,1000,5000")
     parser.add_argument("--keep", help="write the two games of the first count into this folder and stop")
     args = parser.parse_args()
@@ -351,7 +366,7 @@ def main():
     reason = skip_reason(kestrune, love)
     if reason:
         sys.exit("window_frame: " + reason)
-    results = measure(kestrune, love, counts, args.runs, args.core)
+    results = measure(kestrune, love, counts, args.runs, args.core, args.cores)
     for count in counts:
         r = results[count]
         print(f"{count:>6} objects: ours {ms(*spread(r['ours']))}, LÖVE {ms(*spread(r['love']))}, "
