@@ -16,6 +16,11 @@ bool SameBatch(const DrawCommand& first, const DrawCommand& next) {
            (first.kind == DrawCommand::Kind::Fill || next.texture == first.texture);
 }
 
+// Whether two quads share a pixel (a rectangle covers [x, x + w) x [y, y + h)).
+bool Overlap(const DrawCommand& a, const DrawCommand& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 void IssueOne(SDL_Renderer* renderer, const DrawCommand& c) {
     const SDL_Rect where{c.x, c.y, c.w, c.h};
     if (c.kind == DrawCommand::Kind::Fill) {
@@ -33,8 +38,9 @@ void IssueOne(SDL_Renderer* renderer, const DrawCommand& c) {
 
 }  // namespace
 
-std::size_t DrawList::IssueBatch(SDL_Renderer* renderer, std::size_t begin, std::size_t end) const {
-    const DrawCommand& first = commands_[begin];
+std::size_t DrawList::IssueBatch(SDL_Renderer* renderer, const std::uint32_t* members,
+                                 std::size_t count) const {
+    const DrawCommand& first = commands_[members[0]];
     SDL_Texture* texture = first.kind == DrawCommand::Kind::Copy ? first.texture : nullptr;
     float tw = 1, th = 1;  // the texture's size, texture coordinates being fractions of it
     if (texture) {
@@ -51,8 +57,8 @@ std::size_t DrawList::IssueBatch(SDL_Renderer* renderer, std::size_t begin, std:
     }
     vertices_.clear();
     indices_.clear();
-    for (std::size_t i = begin; i < end; ++i) {
-        const DrawCommand& c = commands_[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const DrawCommand& c = commands_[members[i]];
         const SDL_Color colour{c.r, c.g, c.b, c.a};
         const float x0 = float(c.x), y0 = float(c.y), x1 = float(c.x + c.w), y1 = float(c.y + c.h);
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -77,35 +83,70 @@ std::size_t DrawList::IssueBatch(SDL_Renderer* renderer, std::size_t begin, std:
                            indices_.data(), static_cast<int>(indices_.size())) == 0)
         return 1;
     // Refused (a part reaching past its texture, which a copy cuts to the texture): one by one then.
-    for (std::size_t i = begin; i < end; ++i)
-        IssueOne(renderer, commands_[i]);
-    return end - begin;
+    for (std::size_t i = 0; i < count; ++i)
+        IssueOne(renderer, commands_[members[i]]);
+    return count;
+}
+
+std::size_t DrawList::IssueBatches(SDL_Renderer* renderer) const {
+    std::size_t calls = 0;
+    for (const Batch& batch : batches_) {
+        if (batch.count == 1) {
+            IssueOne(renderer, commands_[batch.head]);
+            ++calls;
+            continue;
+        }
+        members_.clear();
+        for (std::uint32_t m = batch.head; m != kEnd; m = next_[m])
+            members_.push_back(m);
+        calls += IssueBatch(renderer, members_.data(), members_.size());
+    }
+    batches_.clear();
+    return calls;
+}
+
+void DrawList::Place(std::uint32_t index) const {
+    const DrawCommand& c = commands_[index];
+    next_[index] = kEnd;
+    // The latest batch this quad may join: one of its kind and texture with no quad after it that the
+    // quad overlaps (moving ahead of quads it does not touch leaves every pixel as it was). Batches
+    // are looked through only so far: beyond that the quad starts a batch of its own.
+    std::size_t looked = 0;
+    for (std::size_t k = batches_.size(); k-- > 0;) {
+        Batch& batch = batches_[k];
+        if (SameBatch(commands_[batch.head], c)) {
+            next_[batch.tail] = index;
+            batch.tail = index;
+            ++batch.count;
+            return;
+        }
+        if ((looked += batch.count) > kLookBack) break;
+        bool overlaps = false;
+        for (std::uint32_t m = batch.head; m != kEnd && !overlaps; m = next_[m])
+            overlaps = Overlap(commands_[m], c);
+        if (overlaps) break;
+    }
+    batches_.push_back({index, index, 1});
 }
 
 std::size_t DrawList::Replay(SDL_Renderer* renderer, std::size_t from, Batching batching) const {
     std::size_t calls = 0;
-    for (std::size_t i = from; i < commands_.size();) {
+    if (batching == Batching::On) next_.resize(commands_.size());
+    for (std::size_t i = from; i < commands_.size(); ++i) {
         const DrawCommand& c = commands_[i];
         if (!Draws(c)) {
+            // A clip applies to what follows it: the batches so far are drawn under the clip before.
+            calls += IssueBatches(renderer);
             const SDL_Rect where{c.x, c.y, c.w, c.h};
             SDL_RenderSetClipRect(renderer, c.kind == DrawCommand::Kind::Clip ? &where : nullptr);
-            ++i;
-            continue;
-        }
-        std::size_t end = i + 1;
-        if (batching == Batching::On) {
-            while (end < commands_.size() && SameBatch(c, commands_[end]))
-                ++end;
-        }
-        if (end - i == 1) {
+        } else if (batching == Batching::On) {
+            Place(static_cast<std::uint32_t>(i));
+        } else {
             IssueOne(renderer, c);
             ++calls;
-        } else {
-            calls += IssueBatch(renderer, i, end);
         }
-        i = end;
     }
-    return calls;
+    return calls + IssueBatches(renderer);
 }
 
 }  // namespace Engine

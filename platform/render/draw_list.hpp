@@ -25,9 +25,10 @@ struct DrawCommand {
 // What a frame's draw hooks asked for, kept so that the next frame can tell whether it would draw the
 // very same thing (then nothing needs drawing again), and replayed onto the SDL renderer otherwise.
 //
-// Replayed in batches, consecutive quads of one texture (and consecutive fills) become one
-// SDL_RenderGeometry call with a colour per vertex: the same quads, in the same order and blended the
-// same way, for a fraction of the calls. A lone quad is issued as the copy or fill it was.
+// Replayed in batches, quads of one texture (and fills) become one SDL_RenderGeometry call with a
+// colour per vertex, blended the same way, for a fraction of the calls. A quad joins the latest batch
+// of its texture when it overlaps none of the quads drawn between (so every pixel sees the same quads
+// in the same order); a clip ends every batch. A lone quad is issued as the copy or fill it was.
 class DrawList {
   public:
     enum class Batching : std::uint8_t { Off, On };
@@ -42,11 +43,25 @@ class DrawList {
     std::size_t Replay(SDL_Renderer* renderer, std::size_t from, Batching batching = Batching::On) const;
 
   private:
-    // One call for commands [begin, end), all fills or all copies of one texture; returns the calls
-    // it took.
-    std::size_t IssueBatch(SDL_Renderer* renderer, std::size_t begin, std::size_t end) const;
+    // How many quads of later batches a quad is checked against before it gives up moving ahead.
+    static constexpr std::size_t kLookBack = 64;
+
+    // A batch's commands, in drawing order, are a list through next_.
+    struct Batch {
+        std::uint32_t head, tail, count;
+    };
+    static constexpr std::uint32_t kEnd = 0xFFFFFFFF;
+    // Puts drawing command `index` into a batch.
+    void Place(std::uint32_t index) const;
+    // Draws the batches made so far and forgets them; returns the calls that took.
+    std::size_t IssueBatches(SDL_Renderer* renderer) const;
+    // One call for the commands `members` (fills, or copies of one texture); returns the calls it took.
+    std::size_t IssueBatch(SDL_Renderer* renderer, const std::uint32_t* members, std::size_t count) const;
 
     std::vector<DrawCommand> commands_;
+    // The batches being made; for each command, the next one of its batch; one batch's commands.
+    mutable std::vector<Batch> batches_;
+    mutable std::vector<std::uint32_t> next_, members_;
     // A batch's vertices and indices, kept to spare their allocation each frame.
     mutable std::vector<SDL_Vertex> vertices_;
     mutable std::vector<int> indices_;

@@ -75,6 +75,13 @@ DrawList Scene(SDL_Texture* a, SDL_Texture* b) {
     list.Add(Copy(a, {}, {120, 5, 35, 25}, 255, 255, 255, 160));
     list.Add(Copy(b, {}, {110, 40, 49, 36}, 255, 128, 255, 255));
     list.Add(Copy(b, {2, 1, 4, 3}, {60, 5, 57, 31}, 255, 255, 255, 200));
+    // Side by side, a's and b's quads interleaved: each texture's quads come together in one batch,
+    // but not past the translucent fill laid over the third pair.
+    for (int i = 0; i < 6; ++i) {
+        list.Add(Copy(a, {1, 1, 4, 3}, {2 + 26 * i, 104, 12, 9}, 255, 255, 255, 255));
+        list.Add(Copy(b, {}, {15 + 26 * i, 104, 10, 9}, 255, 255, 255, 200));
+        if (i == 2) list.Add(Fill(60, 100, 40, 16, 255, 255, 255, 100));
+    }
     const SDL_Rect clip{20, 20, 90, 70};
     list.Add(Clip(&clip));
     list.Add(Copy(b, {}, {0, 0, 160, 120}, 255, 255, 255, 90));
@@ -131,9 +138,11 @@ TEST(DrawListTest, BatchesDrawTheSamePixelsAsTheCallsOneByOne) {
     std::size_t single = 0, batched = 0;
     const auto one = Draw(gl.renderer, scene, DrawList::Batching::Off, single);
     const auto many = Draw(gl.renderer, scene, DrawList::Batching::On, batched);
-    EXPECT_EQ(single, 30u);
-    EXPECT_EQ(batched, 7u) << "the fills, a's parts, b's two, (clip) b's two one by one (one reaches past "
-                              "the texture), the two fills, (no clip) a's two";
+    EXPECT_EQ(single, 43u);
+    EXPECT_EQ(batched, 10u)
+        << "the fills, a's parts, b's two and three, the fill over the pairs, a's and b's "
+           "three, (clip) b's two one by one (one reaches past the texture), the two "
+           "fills, (no clip) a's two";
     ASSERT_EQ(one.size(), many.size());
     int differing = 0;
     for (std::size_t i = 0; i < one.size(); i += 4) {
@@ -178,6 +187,12 @@ TEST(DrawListTest, RunsOfOneTextureOrOfFillsBecomeOneCallEach) {
           Copy(a, {6, 4, 3, 3}, {0, 0, 3, 3}, 255, 255, 255, 255)},
          2,
          2},
+        {"a texture's quads around another's that they do not overlap",
+         {Copy(a, {}, {0, 0, 7, 5}, 255, 255, 255, 255), Fill(20, 20, 5, 5, 1, 2, 3, 4),
+          Copy(b, {}, {30, 0, 7, 5}, 255, 255, 255, 255), Copy(a, {}, {40, 0, 7, 5}, 255, 255, 255, 255),
+          Fill(50, 0, 5, 5, 1, 2, 3, 4)},
+         3,
+         5},
         {"two textures",
          {Copy(a, {}, {0, 0, 7, 5}, 255, 255, 255, 255), Copy(b, {}, {0, 0, 7, 5}, 255, 255, 255, 255)},
          2,
