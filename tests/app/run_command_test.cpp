@@ -193,7 +193,7 @@ TEST(RunCommandTest, BadArgumentsAreOneLineWithAPointerToTheHelpAndExitTwo) {
 }
 
 TEST(RunCommandTest, VersionNamesTheBuildTheCommitAndLuaJit) {
-    for (const std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"version"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"}, {"version"}}) {
         auto r = RunKestrune(args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_TRUE(r.out.starts_with("kestrune 0.")) << r.out;

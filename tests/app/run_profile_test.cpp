@@ -176,7 +176,9 @@ TEST_F(RunProfileTest, TraceNestsEachFramesPhasesInItsFrameEventWithCountersAndT
     for (const json& e : trace["traceEvents"]) {
         if (e["ph"] != "C") continue;
         ++counters[e["name"]];
-        if (e["name"] == "Lua memory (KB)") EXPECT_GT(e["args"]["value"].get<double>(), 0);
+        if (e["name"] == "Lua memory (KB)") {
+            EXPECT_GT(e["args"]["value"].get<double>(), 0);
+        }
     }
     for (const char* name :
          {"Frame time (ms)", "Lua memory (KB)", "JIT traces", "Draw calls", "Live nodes", "Log lines"})

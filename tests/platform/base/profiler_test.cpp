@@ -223,7 +223,9 @@ TEST(TraceRecorderTest, WritesTheFramesAskedForWithEveryThreadsEvents) {
     EXPECT_EQ(counts["Frame time (ms)"], 2);
     EXPECT_EQ(counts["Work"], 200);
     for (const auto& e : trace["traceEvents"])
-        if (e["name"] == "Work") EXPECT_EQ(e["tid"], workerTid);
+        if (e["name"] == "Work") {
+            EXPECT_EQ(e["tid"], workerTid);
+        }
 }
 
 }  // namespace

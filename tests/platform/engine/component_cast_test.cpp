@@ -41,8 +41,9 @@ TEST(ComponentCast, AgreesWithDynamicCastForEveryTypeAndEveryTime) {
             EXPECT_EQ(Engine::ComponentCast<const Sized>(c), dynamic_cast<const Sized*>(c));
             EXPECT_EQ(Engine::ComponentCast<SizedLabel>(c), dynamic_cast<SizedLabel*>(c));
             EXPECT_EQ(Engine::ComponentCast<Plain>(c), dynamic_cast<Plain*>(c));
-            if (auto* sized = Engine::ComponentCast<Sized>(c))
+            if (auto* sized = Engine::ComponentCast<Sized>(c)) {
                 EXPECT_EQ(sized->Size(), dynamic_cast<Sized*>(c)->Size());
+            }
         }
     }
     EXPECT_EQ(Engine::ComponentCast<Sized>(nullptr), nullptr);

@@ -222,8 +222,9 @@ TEST_F(NodeTest, LayoutRelevantChangesMarkTheAncestorsStale) {
         EXPECT_TRUE(b->Parent()->LayoutStale()) << what;
         EXPECT_TRUE(root->LayoutStale()) << what;
         Node* uncle = b->Parent() == a ? other : a;
-        if (std::string(what) != "reparenting" && std::string(what) != "reparenting back")
+        if (std::string(what) != "reparenting" && std::string(what) != "reparenting back") {
             EXPECT_FALSE(uncle->LayoutStale()) << what << ": only the ancestors";
+        }
     }
     clearAll();
     b->LocalScale(b->LocalScale());

@@ -261,7 +261,9 @@ TEST_F(NarrowFieldTest, ASingleLineScrollsToKeepTheCaretInView) {
     for (const Step& step : steps) {
         step.act();
         ExpectCaretInside(step.what);
-        if (step.scroll >= 0) EXPECT_EQ(Label()->HorizontalScroll(), step.scroll) << step.what;
+        if (step.scroll >= 0) {
+            EXPECT_EQ(Label()->HorizontalScroll(), step.scroll) << step.what;
+        }
     }
     EXPECT_GT(narrow->CaretPosition(), 5) << "the click put the caret near the right edge";
     Tap(KeyCode::End);

@@ -112,7 +112,9 @@ TEST_F(SoundManagerTest, WhatIsNoPlayableSoundGivesAWarningAndNothing) {
         EXPECT_EQ(Sounds().LoadSound(c.path), nullptr);
         EXPECT_FALSE(Sounds().IsCached(c.path));
         EXPECT_EQ(log.CountContaining("音效资源不存在: " + c.path), 1u);
-        if (!c.alsoLogged.empty()) EXPECT_EQ(log.CountContaining(c.alsoLogged), 1u) << log.Messages().front();
+        if (!c.alsoLogged.empty()) {
+            EXPECT_EQ(log.CountContaining(c.alsoLogged), 1u) << log.Messages().front();
+        }
     }
     EXPECT_TRUE(Sounds().AudioSourcePool().empty());
 }

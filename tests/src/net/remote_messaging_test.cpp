@@ -310,7 +310,9 @@ TEST_F(RemoteTest, FloodPastTheReceiveBoundDisconnectsWithoutGrowing) {
     EXPECT_LT(written.load(), kFlood) << "the peer was stopped by the disconnect";
     // A sanitizer's shadow memory and quarantine grow resident memory by themselves: there the bound on
     // waiting data is shown by the disconnect alone.
-    if (!TestSupport::kSanitized) EXPECT_LT(PeakResident() - peakBefore, std::size_t{64} << 20);
+    if (!TestSupport::kSanitized) {
+        EXPECT_LT(PeakResident() - peakBefore, std::size_t{64} << 20);
+    }
     // Delivery stops after its budget of a frame: at most 4 ms of 200 µs messages, and one more.
     int most = 0;
     for (const auto& [f, count] : perFrame)

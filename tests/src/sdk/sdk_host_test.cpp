@@ -200,9 +200,12 @@ TEST_F(SdkHostTest, RemoteConfigurationFromTheServer) {
         } else {
             ASSERT_EQ(Received().size(), 1u);
             EXPECT_EQ(log.CountContaining("获取远程配置"), 0u);
-            if (!c.message.empty()) EXPECT_EQ(Received()[0], c.message);
-            if (c.answer.body == numeric)
+            if (!c.message.empty()) {
+                EXPECT_EQ(Received()[0], c.message);
+            }
+            if (c.answer.body == numeric) {
                 EXPECT_NE(Received()[0].find(R"("versionCode":"120")"), std::string::npos);
+            }
         }
     }
 }

@@ -123,7 +123,9 @@ TEST_F(ConsoleUiTest, TypeHelpRunALuaCommandBrowseHistorySearchAndCollapse) {
     EXPECT_EQ(View().LogList()->NumItems(), static_cast<int>(collapsed.size()));
     const auto& logs = Ctrl().GetLogWindow().ViewLogs();
     for (int k = 0; k < logs.Count(); ++k)
-        if (logs[k].text == "same again") EXPECT_EQ(Ctrl().GetLogWindow().CollapseCount(logs[k]), 5);
+        if (logs[k].text == "same again") {
+            EXPECT_EQ(Ctrl().GetLogWindow().CollapseCount(logs[k]), 5);
+        }
     View().CollapseButton()->onClick.Invoke();  // back off, so the next test starts as usual
 
     // Dragging the resize handle down by 100 pixels makes the panel 100 units taller.

@@ -267,8 +267,9 @@ TEST_F(RemoteConsoleTest, APageThatReadsNothingCostsNeitherMemoryNorFrames) {
     EXPECT_LE(remote->Hub().RetainedBytes(), std::size_t{8} << 20);
     const std::size_t grown = ResidentBytes() > before ? ResidentBytes() - before : 0;
     // Kept, the lines would take over 120 MiB; the allocator's own slack stays well below 48.
-    if (!kSanitized)
+    if (!kSanitized) {
         EXPECT_LT(grown, std::size_t{48} << 20) << "resident memory grew by " << grown << " bytes";
+    }
 }
 
 TEST_F(RemoteConsoleTest, APostedCommandRunsOnTheMainThreadAndItsResultComesBackInTheStream) {
