@@ -131,6 +131,25 @@ FontEntry* SourceOf(FontEntry& e, char32_t c) {
     return fallback && Provides(fallback->font, c) ? fallback : &e;
 }
 
+// The part of a glyph's picture with a pixel that is not fully transparent (all of it for a format
+// other than SDL2_ttf's ARGB8888): only that part is drawn, the rest of the line height would blend
+// to what is under it anyway.
+SDL_Rect InkOf(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return {0, 0, s->w, s->h};
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = y;
+        }
+    }
+    if (x1 < 0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 FontEntry* OpenOrDefault(const std::string& file, int pixelSize, int style) {
     if (FontEntry* e = Open(file, pixelSize, style)) return e;
     if (file != DEFAULT_FONT) return Open(DEFAULT_FONT, pixelSize, style);
@@ -184,18 +203,21 @@ SDL_Texture* FontCache::GlyphTexture(Glyph& g, const std::string& file, int pixe
         g.textureFailed = true;  // e.g. a glyph larger than the renderer allows: drawn as nothing
         return nullptr;
     }
-    GlyphAtlas::Place place = e->atlas.Add(surface, renderer);
-    g.width = surface->w;
-    g.height = surface->h;
+    const SDL_Rect ink = InkOf(surface);
+    GlyphAtlas::Place place = ink.w > 0 ? e->atlas.Add(surface, renderer) : GlyphAtlas::Place{};
     SDL_FreeSurface(surface);
     if (!place.texture) {
-        g.textureFailed = true;
+        g.textureFailed = true;  // no page, or a picture without a visible pixel: drawn as nothing
         return nullptr;
     }
     ++S().rendered;
     g.texture = place.texture;
-    g.atlasX = place.x;
-    g.atlasY = place.y;
+    g.inkX = ink.x;
+    g.inkY = ink.y;
+    g.width = ink.w;
+    g.height = ink.h;
+    g.atlasX = place.x + ink.x;
+    g.atlasY = place.y + ink.y;
     g.atlas = &e->atlas;
     g.atlasEpoch = e->atlas.Epoch();
     return g.texture;

@@ -22,13 +22,15 @@ inline constexpr const char* FALLBACK_FONT = "/usr/share/fonts/truetype/wqy/wqy-
 
 // One glyph of a font at a pixel size and style. Its white picture (tinted when drawn) spans the
 // font's whole line height from the line's top; `yOffset` moves it for a fallback font whose ascent
-// differs from the primary font's. The picture is the part (atlasX, atlasY, width, height) of a page
-// of its font's glyph atlas.
+// differs from the primary font's. What is drawn of the picture is its ink, the part with visible
+// pixels, width x height at (inkX, inkY) from the picture's top-left corner, found at
+// (atlasX, atlasY) of a page of its font's glyph atlas.
 struct Glyph {
     int advance = 0;
     int yOffset = 0;
     SDL_Texture* texture = nullptr;
     int atlasX = 0, atlasY = 0;
+    int inkX = 0, inkY = 0;
     int width = 0, height = 0;
     const class GlyphAtlas* atlas = nullptr;  // the atlas `texture` is a page of, and its epoch then
     std::uint64_t atlasEpoch = 0;

@@ -218,10 +218,11 @@ void Text::OnDraw(const DrawContext& context, const LayoutFrame& frame, Engine::
                 c = {g.ch.color.r * tint.r, g.ch.color.g * tint.g, g.ch.color.b * tint.b,
                      g.ch.color.a * tint.a * Graphic::Color().a};
             }
-            float glyphTop = lineTop - float(glyph.yOffset);
-            draw.CopyTexturePart(
-                t, SDL_Rect{glyph.atlasX, glyph.atlasY, glyph.width, glyph.height},
-                Rect(x, glyphTop - float(glyph.height), float(glyph.width), float(glyph.height)), c);
+            float glyphTop = lineTop - float(glyph.yOffset) - float(glyph.inkY);
+            draw.CopyTexturePart(t, SDL_Rect{glyph.atlasX, glyph.atlasY, glyph.width, glyph.height},
+                                 Rect(x + float(glyph.inkX), glyphTop - float(glyph.height),
+                                      float(glyph.width), float(glyph.height)),
+                                 c);
         }
     }
 }

@@ -131,9 +131,11 @@ TEST_F(TextRenderTest, GlyphsArePackedIntoAtlasPagesWithoutOverlap) {
     EXPECT_GT(pages.size(), 1u);
     EXPECT_EQ(pages.count(small.front().page), 0u) << "each size has pages of its own";
 
-    auto huge = place(700, U"W");  // taller than a page
+    auto huge = place(700, U"W");  // its line taller than a page
     ASSERT_EQ(huge.size(), 1u);
-    EXPECT_GT(huge[0].rect.h, Gui::GlyphAtlas::kPageSize);
+    int pageWidth = 0, pageHeight = 0;
+    SDL_QueryTexture(huge[0].page, nullptr, nullptr, &pageWidth, &pageHeight);
+    EXPECT_GT(pageHeight, Gui::GlyphAtlas::kPageSize);
     expectPacked(huge);
 
     // A new renderer state (a resized headless screen) drops the pages; glyphs are placed again.
