@@ -110,7 +110,9 @@ TEST_F(TextRenderTest, GlyphsArePackedIntoAtlasPagesWithoutOverlap) {
             for (std::size_t j = 0; j < i; ++j) {
                 const SDL_Rect& o = placed[j].rect;
                 const bool overlap = r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
-                if (placed[j].page == placed[i].page) EXPECT_FALSE(overlap) << "glyphs " << j << " and " << i;
+                if (placed[j].page == placed[i].page) {
+                    EXPECT_FALSE(overlap) << "glyphs " << j << " and " << i;
+                }
             }
         }
     };

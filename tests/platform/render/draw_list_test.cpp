@@ -214,8 +214,9 @@ TEST(DrawListTest, RunsOfOneTextureOrOfFillsBecomeOneCallEach) {
             list.Add(command);
         EXPECT_EQ(list.Replay(renderer, 0, DrawList::Batching::On), c.batched) << c.what;
         EXPECT_EQ(list.Replay(renderer, 0, DrawList::Batching::Off), c.single) << c.what;
-        if (list.Size() > 1)
+        if (list.Size() > 1) {
             EXPECT_EQ(list.Replay(renderer, 1, DrawList::Batching::Off), c.single - 1) << c.what;
+        }
     }
     SDL_DestroyRenderer(renderer);
 }
