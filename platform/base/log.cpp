@@ -1,19 +1,14 @@
 #include "base/log.hpp"
 
 #include <fmt/format.h>
-#include <spdlog/sinks/ansicolor_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
-#include <deque>
-
-#include "base/repeat_filter_sink.hpp"
-#include "base/stderr_sink.hpp"
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,8 +16,11 @@
 #include <vector>
 
 #include "base/exceptions.hpp"
-#include "base/symbolizer_backend.hpp"
+#include "base/repeat_filter_sink.hpp"
+#include "base/stderr_sink.hpp"
 #include "base/type_name.hpp"
+// Last: it defines libdw's names as macros around backward-cpp's header.
+#include "base/symbolizer_backend.hpp"
 
 namespace Engine {
 
